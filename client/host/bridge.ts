@@ -1,0 +1,44 @@
+// The desktop host's command bridge as the page sees it. Outside the host (a plain
+// browser, the development server without the host) there is no bridge.
+
+export interface HostChannel {
+  readonly id: number;
+  toJSON(): { __orvalenChannel: number };
+}
+
+export interface HostBridge {
+  invoke(command: string, args?: Record<string, unknown>): Promise<unknown>;
+  channel(onMessage: (message: unknown) => void): HostChannel;
+}
+
+declare global {
+  interface Window {
+    __ORVALEN_IPC__?: HostBridge;
+  }
+}
+
+export function hostBridge(): HostBridge | undefined {
+  return typeof window === "undefined" ? undefined : window.__ORVALEN_IPC__;
+}
+
+export function insideDesktopHost(): boolean {
+  return hostBridge() !== undefined;
+}
+
+// Failures of host commands are plain texts; anything else that rejects is turned
+// into its message so callers always see a string.
+export function failureText(reason: unknown): string {
+  if (typeof reason === "string") return reason;
+  if (reason instanceof Error) return reason.message;
+  return String(reason);
+}
+
+export async function invokeHost<T>(command: string, args: Record<string, unknown> = {}): Promise<T> {
+  const bridge = hostBridge();
+  if (!bridge) throw "Die Desktop-Anwendung ist nicht verbunden.";
+  try {
+    return (await bridge.invoke(command, args)) as T;
+  } catch (reason) {
+    throw failureText(reason);
+  }
+}

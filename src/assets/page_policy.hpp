@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace orvalen {
+
+// Attribute texts that a page marks an inline element with; each is replaced with a
+// fresh random number whenever the page is served.
+inline constexpr std::string_view kScriptNoncePlaceholder = "nonce=\"__ORVALEN_SCRIPT_NONCE__\"";
+inline constexpr std::string_view kStyleNoncePlaceholder = "nonce=\"__ORVALEN_STYLE_NONCE__\"";
+
+using NonceSource = std::function<std::uint64_t()>;
+
+// Random 64-bit numbers from the system's secure generator.
+NonceSource secureNonceSource();
+
+struct ServedPage {
+  std::string html;
+  std::string policy;
+};
+
+// Fills the page's nonce placeholders and extends the configured policy by those
+// nonces and the script hashes (global ones first, then the page's inline scripts).
+ServedPage buildPagePolicy(std::string html, std::string_view configuredPolicy,
+                           std::span<const std::string_view> globalScriptHashes,
+                           std::span<const std::string_view> pageScriptHashes,
+                           const NonceSource& nextNonce);
+
+}  // namespace orvalen

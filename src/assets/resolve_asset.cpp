@@ -1,0 +1,97 @@
+#include "assets/resolve_asset.hpp"
+
+#include <array>
+
+#include "assets/brotli_body.hpp"
+#include "assets/mime_type.hpp"
+#include "assets/utf8.hpp"
+
+namespace orvalen {
+namespace {
+
+int hexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+std::string percentDecode(std::string_view path) {
+  std::string bytes;
+  bytes.reserve(path.size());
+  for (std::size_t i = 0; i < path.size(); ++i) {
+    if (path[i] == '%' && i + 2 < path.size()) {
+      const int hi = hexValue(path[i + 1]);
+      const int lo = hexValue(path[i + 2]);
+      if (hi >= 0 && lo >= 0) {
+        bytes.push_back(static_cast<char>(hi * 16 + lo));
+        i += 2;
+        continue;
+      }
+    }
+    bytes.push_back(path[i]);
+  }
+  return toValidUtf8(bytes);
+}
+
+// "/" and "\" separate parts; empty and "." parts go; ".." stays, because only exact
+// table keys are ever served and none of them climbs.
+std::string tableKey(std::string_view name) {
+  std::string key;
+  std::size_t start = 0;
+  while (start <= name.size()) {
+    std::size_t end = name.find_first_of("/\\", start);
+    if (end == std::string_view::npos) end = name.size();
+    const std::string_view part = name.substr(start, end - start);
+    if (!part.empty() && part != ".") {
+      key += '/';
+      key += part;
+    }
+    start = end + 1;
+  }
+  return key.empty() ? std::string("/") : key;
+}
+
+bool endsWith(std::string_view s, std::string_view suffix) {
+  return s.size() >= suffix.size() && s.substr(s.size() - suffix.size()) == suffix;
+}
+
+}  // namespace
+
+std::optional<ResolvedAsset> resolveAsset(const EmbeddedAssetTable& table,
+                                          std::string_view requestPath,
+                                          std::string_view configuredPolicy,
+                                          const NonceSource& nextNonce) {
+  std::string name = percentDecode(requestPath);
+  if (!name.empty() && name.back() == '/') name.pop_back();
+  if (name.empty()) {
+    name = "index.html";
+  } else if (name.front() == '/') {
+    name.erase(0, 1);
+  }
+
+  const std::array candidates{tableKey(name), tableKey(name + ".html"),
+                              tableKey(name + "/index.html"), tableKey("index.html")};
+  for (const std::string& key : candidates) {
+    const AssetEntry* entry = table.find(key);
+    if (entry == nullptr) continue;
+    std::optional<std::string> body = decompressBrotli(entry->brotliBody);
+    if (!body) continue;
+
+    ResolvedAsset asset;
+    if (endsWith(key, ".html")) {
+      ServedPage page = buildPagePolicy(toValidUtf8(*body), configuredPolicy,
+                                        table.globalScriptHashes(), entry->pageScriptHashes,
+                                        nextNonce);
+      asset.body = std::move(page.html);
+      asset.policy = std::move(page.policy);
+    } else {
+      asset.body = std::move(*body);
+    }
+    asset.mimeType = mimeTypeFor(name, asset.body);
+    return asset;
+  }
+  return std::nullopt;
+}
+
+}  // namespace orvalen

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace orvalen {
+
+// Copies the bytes, replacing each maximal invalid UTF-8 subsequence with U+FFFD, the
+// way web engines decode text.
+std::string toValidUtf8(std::string_view bytes);
+
+}  // namespace orvalen

@@ -1,0 +1,30 @@
+#include "lib/app_context.hpp"
+
+#include "lib/brand_icon.hpp"
+#include "platform/thread.hpp"
+#include "shell/page_scripts.hpp"
+
+namespace orvalen {
+
+AppContext buildAppContext(bool developmentBuild) {
+  AppContext context;
+  context.config = applicationConfig(developmentBuild);
+  context.assets = &shippedAssetTable();
+  context.permissions = applicationPermissionTable();
+  context.defaultWindowIcon = WindowIcon{32, 32, renderBrandIcon(32)};
+  context.pageScripts.emplace_back(page_scripts::kBridgeScript);
+  if (context.config.withGlobalServiceObject) {
+    context.pageScripts.emplace_back(page_scripts::kServiceApiScript);
+  }
+  context.pageScripts.emplace_back(page_scripts::kLinkInterceptorScript);
+  return context;
+}
+
+AppContext buildOnLargeStack(bool developmentBuild) {
+  constexpr std::size_t kStackSize = 8 * 1024 * 1024;
+  AppContext context;
+  runOnThreadWithStack(kStackSize, [&] { context = buildAppContext(developmentBuild); });
+  return context;
+}
+
+}  // namespace orvalen

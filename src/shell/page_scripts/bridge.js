@@ -1,0 +1,90 @@
+// The command bridge, injected at document start into every page of the window
+// before the page's own scripts. Commands travel as JSON text to the host's script
+// message handler; the host answers with an envelope {ok, value} or {ok, error}.
+// Event channels: the host numbers each channel's messages and closes a channel with
+// the count it sent; messages reach the callback strictly in number order.
+(() => {
+  "use strict";
+  if (window.__ORVALEN_IPC__) return;
+  const handlers = window.webkit && window.webkit.messageHandlers;
+  const handler = handlers && handlers.orvalenIpc;
+  if (!handler) return;
+
+  const channels = new Map();
+  let nextChannelId = 1;
+
+  const asText = (reason) =>
+    typeof reason === "string"
+      ? reason
+      : reason && typeof reason.message === "string"
+        ? reason.message
+        : String(reason);
+
+  function invoke(command, args) {
+    let message;
+    try {
+      message = JSON.stringify({ cmd: String(command), args: args === undefined ? {} : args });
+    } catch (error) {
+      return Promise.reject(asText(error));
+    }
+    return handler.postMessage(message).then(
+      (reply) => {
+        const answer = JSON.parse(reply);
+        if (answer.ok) return answer.value;
+        throw answer.error;
+      },
+      (reason) => {
+        throw asText(reason);
+      },
+    );
+  }
+
+  function channel(onMessage) {
+    const id = nextChannelId++;
+    channels.set(id, { onMessage, next: 0, held: new Map(), total: undefined });
+    return Object.freeze({
+      id,
+      toJSON() {
+        return { __orvalenChannel: id };
+      },
+    });
+  }
+
+  function flush(id, state) {
+    while (state.held.has(state.next)) {
+      const message = state.held.get(state.next);
+      state.held.delete(state.next);
+      state.next += 1;
+      try {
+        state.onMessage(message);
+      } catch (error) {
+        // A failing callback must not stall the channel; report it like any other error.
+        setTimeout(() => {
+          throw error;
+        });
+      }
+    }
+    if (state.total !== undefined && state.next >= state.total) channels.delete(id);
+  }
+
+  function deliver(id, index, message) {
+    const state = channels.get(id);
+    if (!state || index < state.next || state.held.has(index)) return;
+    state.held.set(index, message);
+    flush(id, state);
+  }
+
+  function close(id, count) {
+    const state = channels.get(id);
+    if (!state) return;
+    state.total = count;
+    flush(id, state);
+  }
+
+  Object.defineProperty(window, "__ORVALEN_IPC__", {
+    value: Object.freeze({ invoke, channel, deliver, close }),
+    enumerable: false,
+    configurable: false,
+    writable: false,
+  });
+})();

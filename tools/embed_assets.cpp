@@ -1,0 +1,247 @@
+// Build step: turns the page build into the C++ source of the embedded asset table.
+// Every file is brotli-compressed (identical bodies stored once), script hashes are
+// computed for the content security policy, and gperf makes the path lookup a perfect
+// hash.
+#include <brotli/encode.h>
+#include <sodium.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "html_scripts.hpp"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Options {
+  fs::path input, output, gperf = "gperf";
+};
+
+struct File {
+  std::string servedPath;
+  std::size_t body = 0;
+  std::string scriptHash;  // for ".js" files
+  std::vector<std::string> pageHashes;
+};
+
+std::string readFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw std::runtime_error("cannot read " + path.string());
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+std::string compress(const std::string& bytes) {
+  std::string out(BrotliEncoderMaxCompressedSize(bytes.size()), '\0');
+  std::size_t size = out.size();
+  if (!BrotliEncoderCompress(BROTLI_MAX_QUALITY, BROTLI_DEFAULT_WINDOW, BROTLI_MODE_GENERIC,
+                             bytes.size(), reinterpret_cast<const uint8_t*>(bytes.data()), &size,
+                             reinterpret_cast<uint8_t*>(out.data()))) {
+    throw std::runtime_error("brotli compression failed");
+  }
+  out.resize(size);
+  return out;
+}
+
+std::string scriptHash(const std::string& text) {
+  unsigned char digest[crypto_hash_sha256_BYTES];
+  crypto_hash_sha256(digest, reinterpret_cast<const unsigned char*>(text.data()), text.size());
+  char base64[sodium_base64_ENCODED_LEN(crypto_hash_sha256_BYTES, sodium_base64_VARIANT_ORIGINAL)];
+  sodium_bin2base64(base64, sizeof base64, digest, sizeof digest, sodium_base64_VARIANT_ORIGINAL);
+  return "'sha256-" + std::string(base64) + "'";
+}
+
+std::string cString(const std::string& text) {
+  std::string out = "\"";
+  for (unsigned char c : text) {
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += static_cast<char>(c);
+    } else if (c < 0x20 || c >= 0x7F) {
+      char escape[8];
+      std::snprintf(escape, sizeof escape, "\\%03o", c);
+      out += escape;
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out + "\"";
+}
+
+bool endsWith(const std::string& s, const std::string& suffix) {
+  return s.size() >= suffix.size() && s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+// Files under a folder whose name begins with "." (build manifests of the bundler)
+// are not part of the page.
+bool isHidden(const fs::path& relative) {
+  for (const auto& part : relative) {
+    if (!part.empty() && part.string().front() == '.') return true;
+  }
+  return false;
+}
+
+std::string runGperf(const fs::path& gperf, const std::vector<File>& files) {
+  const fs::path keywords = fs::temp_directory_path() / ("orvalen-assets-" + std::to_string(getpid()) + ".gperf");
+  {
+    std::ofstream out(keywords, std::ios::binary);
+    out << "%language=C++\n%struct-type\n%readonly-tables\n%compare-lengths\n"
+           "%define class-name AssetPerfectHash\n%define lookup-function-name find\n"
+           "%define hash-function-name hash\n"
+           "struct AssetKeyword { const char* name; int index; };\n%%\n";
+    for (std::size_t i = 0; i < files.size(); ++i) {
+      out << cString(files[i].servedPath) << ", " << i << "\n";
+    }
+  }
+  const std::string command = gperf.string() + " " + keywords.string();
+  std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
+  if (!pipe) throw std::runtime_error("cannot run gperf");
+  std::string output;
+  char buffer[4096];
+  std::size_t n;
+  while ((n = fread(buffer, 1, sizeof buffer, pipe.get())) > 0) output.append(buffer, n);
+  const int status = pclose(pipe.release());
+  fs::remove(keywords);
+  if (status != 0) throw std::runtime_error("gperf failed");
+  return output;
+}
+
+void writeBytes(std::ostream& out, const std::string& bytes) {
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    if (i % 20 == 0) out << "\n   ";
+    out << ' ' << static_cast<unsigned>(static_cast<unsigned char>(bytes[i])) << ',';
+  }
+}
+
+Options parseArguments(int argc, char** argv) {
+  Options options;
+  for (int i = 1; i + 1 < argc; i += 2) {
+    const std::string flag = argv[i];
+    if (flag == "--input") options.input = argv[i + 1];
+    else if (flag == "--output") options.output = argv[i + 1];
+    else if (flag == "--gperf") options.gperf = argv[i + 1];
+    else throw std::runtime_error("unknown option " + flag);
+  }
+  if (options.input.empty() || options.output.empty()) {
+    throw std::runtime_error("usage: orvalen-embed-assets --input DIR --output FILE [--gperf PATH]");
+  }
+  return options;
+}
+
+void generate(const Options& options) {
+  std::vector<fs::path> paths;
+  for (const auto& entry : fs::recursive_directory_iterator(options.input)) {
+    if (entry.is_regular_file() && !isHidden(fs::relative(entry.path(), options.input))) {
+      paths.push_back(entry.path());
+    }
+  }
+  if (paths.empty()) throw std::runtime_error("no files in " + options.input.string());
+
+  std::vector<File> files;
+  std::vector<std::string> bodies;
+  std::map<std::string, std::size_t> bodyIndex;
+  std::vector<std::string> globalHashes;
+  for (const fs::path& path : paths) {
+    File file;
+    file.servedPath = "/" + fs::relative(path, options.input).generic_string();
+    const std::string bytes = readFile(path);
+    const auto [it, inserted] = bodyIndex.try_emplace(bytes, bodies.size());
+    if (inserted) bodies.push_back(compress(bytes));
+    file.body = it->second;
+    if (endsWith(file.servedPath, ".js")) file.scriptHash = scriptHash(bytes);
+    if (endsWith(file.servedPath, ".html")) {
+      for (const std::string& script : orvalen::tools::inlineScripts(bytes)) {
+        file.pageHashes.push_back(scriptHash(script));
+      }
+    }
+    files.push_back(std::move(file));
+  }
+  std::sort(files.begin(), files.end(),
+            [](const File& a, const File& b) { return a.servedPath < b.servedPath; });
+  // The global hashes follow path order too.
+  for (const File& file : files) {
+    if (!file.scriptHash.empty()) globalHashes.push_back(file.scriptHash);
+  }
+
+  std::ostringstream out;
+  out << "// Generated by orvalen-embed-assets from the page build; do not edit.\n"
+         "#include <cstdint>\n#include <cstring>\n#include <string_view>\n\n"
+         "#include \"assets/asset_table.hpp\"\n\nnamespace orvalen {\nnamespace {\n\n"
+         "using namespace std::string_view_literals;\n\n";
+  for (std::size_t i = 0; i < bodies.size(); ++i) {
+    out << "alignas(16) constexpr std::uint8_t kBody" << i << "[] = {";
+    writeBytes(out, bodies[i]);
+    out << "\n};\n";
+  }
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    if (files[i].pageHashes.empty()) continue;
+    out << "constexpr std::string_view kPageHashes" << i << "[] = {";
+    for (const auto& hash : files[i].pageHashes) out << cString(hash) << "sv, ";
+    out << "};\n";
+  }
+  out << "constexpr std::string_view kGlobalScriptHashes[] = {";
+  for (const auto& hash : globalHashes) out << "\n    " << cString(hash) << "sv,";
+  if (globalHashes.empty()) out << "\"\"sv";
+  out << "\n};\nconstexpr std::size_t kGlobalScriptHashCount = " << globalHashes.size() << ";\n\n";
+
+  out << "const AssetEntry kEntries[] = {\n";
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    out << "    {" << cString(files[i].servedPath) << "sv, {kBody" << files[i].body << ", sizeof kBody"
+        << files[i].body << "}, ";
+    if (files[i].pageHashes.empty()) out << "{}";
+    else out << "{kPageHashes" << i << "}";
+    out << "},\n";
+  }
+  out << "};\n\n";
+
+  out << "#pragma GCC diagnostic push\n#pragma GCC diagnostic ignored \"-Wmissing-field-initializers\"\n"
+         "#pragma GCC diagnostic ignored \"-Wimplicit-fallthrough\"\n"
+         "#pragma GCC diagnostic ignored \"-Wunused-parameter\"\n"
+      << runGperf(options.gperf, files) << "\n#pragma GCC diagnostic pop\n\n";
+
+  out << "class GeneratedAssetTable final : public EmbeddedAssetTable {\n public:\n"
+         "  const AssetEntry* find(std::string_view path) const override {\n"
+         "    const AssetKeyword* key = AssetPerfectHash::find(path.data(), path.size());\n"
+         "    return key == nullptr ? nullptr : &kEntries[key->index];\n  }\n"
+         "  std::span<const std::string_view> globalScriptHashes() const override {\n"
+         "    return {kGlobalScriptHashes, kGlobalScriptHashCount};\n  }\n};\n\n"
+         "}  // namespace\n\n"
+         "const EmbeddedAssetTable& shippedAssetTable() {\n"
+         "  static const GeneratedAssetTable table;\n  return table;\n}\n\n"
+         "}  // namespace orvalen\n";
+
+  const fs::path temporary = options.output.string() + ".tmp";
+  fs::create_directories(options.output.parent_path());
+  {
+    std::ofstream file(temporary, std::ios::binary);
+    file << out.str();
+    if (!file) throw std::runtime_error("cannot write " + temporary.string());
+  }
+  fs::rename(temporary, options.output);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    if (sodium_init() < 0) throw std::runtime_error("libsodium could not be initialised");
+    generate(parseArguments(argc, argv));
+    return 0;
+  } catch (const std::exception& error) {
+    std::cerr << "orvalen-embed-assets: " << error.what() << "\n";
+    return 1;
+  }
+}
