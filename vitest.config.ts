@@ -1,5 +1,5 @@
 import { defineConfig, mergeConfig } from "vitest/config";
-import viteConfig from "./vite.config";
+import viteConfig from "./vite.config.ts";
 
 export default mergeConfig(
   viteConfig,
@@ -8,7 +8,7 @@ export default mergeConfig(
     test: {
       root: ".",
       environment: "jsdom",
-      include: ["client/**/*.test.ts", "ui/**/*.test.{ts,tsx}"],
+      include: ["client/**/*.test.ts", "ui/**/*.test.{ts,tsx}", "src/**/*.test.ts"],
       setupFiles: ["./ui/test-setup.ts"],
     },
   }),

@@ -44,10 +44,18 @@ std::string readFile(const fs::path& path) {
   return text.str();
 }
 
+// The smallest window that holds the whole file: the decoder's ring buffer is as big
+// as the window, and it is allocated anew for every request.
+int windowBitsFor(std::size_t size) {
+  int bits = BROTLI_MIN_WINDOW_BITS;
+  while (bits < BROTLI_MAX_WINDOW_BITS && (std::size_t{1} << bits) - 16 < size) ++bits;
+  return bits;
+}
+
 std::string compress(const std::string& bytes) {
   std::string out(BrotliEncoderMaxCompressedSize(bytes.size()), '\0');
   std::size_t size = out.size();
-  if (!BrotliEncoderCompress(BROTLI_MAX_QUALITY, BROTLI_DEFAULT_WINDOW, BROTLI_MODE_GENERIC,
+  if (!BrotliEncoderCompress(BROTLI_MAX_QUALITY, windowBitsFor(bytes.size()), BROTLI_MODE_GENERIC,
                              bytes.size(), reinterpret_cast<const uint8_t*>(bytes.data()), &size,
                              reinterpret_cast<uint8_t*>(out.data()))) {
     throw std::runtime_error("brotli compression failed");
@@ -82,7 +90,8 @@ std::string cString(const std::string& text) {
 }
 
 bool endsWith(const std::string& s, const std::string& suffix) {
-  return s.size() >= suffix.size() && s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
+  return s.size() >= suffix.size() &&
+         s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
 // Files under a folder whose name begins with "." (build manifests of the bundler)
@@ -95,7 +104,8 @@ bool isHidden(const fs::path& relative) {
 }
 
 std::string runGperf(const fs::path& gperf, const std::vector<File>& files) {
-  const fs::path keywords = fs::temp_directory_path() / ("orvalen-assets-" + std::to_string(getpid()) + ".gperf");
+  const fs::path keywords =
+      fs::temp_directory_path() / ("orvalen-assets-" + std::to_string(getpid()) + ".gperf");
   {
     std::ofstream out(keywords, std::ios::binary);
     out << "%language=C++\n%struct-type\n%readonly-tables\n%compare-lengths\n"
@@ -130,13 +140,18 @@ Options parseArguments(int argc, char** argv) {
   Options options;
   for (int i = 1; i + 1 < argc; i += 2) {
     const std::string flag = argv[i];
-    if (flag == "--input") options.input = argv[i + 1];
-    else if (flag == "--output") options.output = argv[i + 1];
-    else if (flag == "--gperf") options.gperf = argv[i + 1];
-    else throw std::runtime_error("unknown option " + flag);
+    if (flag == "--input")
+      options.input = argv[i + 1];
+    else if (flag == "--output")
+      options.output = argv[i + 1];
+    else if (flag == "--gperf")
+      options.gperf = argv[i + 1];
+    else
+      throw std::runtime_error("unknown option " + flag);
   }
   if (options.input.empty() || options.output.empty()) {
-    throw std::runtime_error("usage: orvalen-embed-assets --input DIR --output FILE [--gperf PATH]");
+    throw std::runtime_error(
+        "usage: orvalen-embed-assets --input DIR --output FILE [--gperf PATH]");
   }
   return options;
 }
@@ -152,6 +167,7 @@ void generate(const Options& options) {
 
   std::vector<File> files;
   std::vector<std::string> bodies;
+  std::vector<std::size_t> expandedSizes;
   std::map<std::string, std::size_t> bodyIndex;
   std::vector<std::string> globalHashes;
   for (const fs::path& path : paths) {
@@ -159,7 +175,10 @@ void generate(const Options& options) {
     file.servedPath = "/" + fs::relative(path, options.input).generic_string();
     const std::string bytes = readFile(path);
     const auto [it, inserted] = bodyIndex.try_emplace(bytes, bodies.size());
-    if (inserted) bodies.push_back(compress(bytes));
+    if (inserted) {
+      bodies.push_back(compress(bytes));
+      expandedSizes.push_back(bytes.size());
+    }
     file.body = it->second;
     if (endsWith(file.servedPath, ".js")) file.scriptHash = scriptHash(bytes);
     if (endsWith(file.servedPath, ".html")) {
@@ -199,15 +218,18 @@ void generate(const Options& options) {
 
   out << "const AssetEntry kEntries[] = {\n";
   for (std::size_t i = 0; i < files.size(); ++i) {
-    out << "    {" << cString(files[i].servedPath) << "sv, {kBody" << files[i].body << ", sizeof kBody"
-        << files[i].body << "}, ";
-    if (files[i].pageHashes.empty()) out << "{}";
-    else out << "{kPageHashes" << i << "}";
+    out << "    {" << cString(files[i].servedPath) << "sv, {kBody" << files[i].body
+        << ", sizeof kBody" << files[i].body << "}, " << expandedSizes[files[i].body] << ", ";
+    if (files[i].pageHashes.empty())
+      out << "{}";
+    else
+      out << "{kPageHashes" << i << "}";
     out << "},\n";
   }
   out << "};\n\n";
 
-  out << "#pragma GCC diagnostic push\n#pragma GCC diagnostic ignored \"-Wmissing-field-initializers\"\n"
+  out << "#pragma GCC diagnostic push\n#pragma GCC diagnostic ignored "
+         "\"-Wmissing-field-initializers\"\n"
          "#pragma GCC diagnostic ignored \"-Wimplicit-fallthrough\"\n"
          "#pragma GCC diagnostic ignored \"-Wunused-parameter\"\n"
       << runGperf(options.gperf, files) << "\n#pragma GCC diagnostic pop\n\n";

@@ -14,7 +14,9 @@ bool startsWithNoCase(std::string_view text, std::size_t at, std::string_view pr
   return true;
 }
 
-bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
+bool isSpace(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
+}
 
 // Reads the attributes of a start tag beginning after its name; returns the position
 // after ">" and whether a "src" attribute was among them.
@@ -62,9 +64,8 @@ std::vector<std::string> inlineScripts(std::string_view html) {
       pos = end == std::string_view::npos ? html.size() : end + 3;
       continue;
     }
-    if (startsWithNoCase(html, lt, "<script") &&
-        (lt + 7 >= html.size() || isSpace(html[lt + 7]) || html[lt + 7] == '>' ||
-         html[lt + 7] == '/')) {
+    if (startsWithNoCase(html, lt, "<script") && (lt + 7 >= html.size() || isSpace(html[lt + 7]) ||
+                                                  html[lt + 7] == '>' || html[lt + 7] == '/')) {
       bool hasSrc = false;
       const std::size_t bodyStart = readStartTag(html, lt + 7, hasSrc);
       std::size_t bodyEnd = bodyStart;

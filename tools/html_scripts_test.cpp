@@ -28,14 +28,15 @@ INSTANTIATE_TEST_SUITE_P(
              R"(<SCRIPT nonce="x" data-src="no">two()</SCRIPT><script
 >three()</script>)",
              {"two()", "three()"}},
-        Case{"comment_ignored", R"(<!-- <script>hidden()</script> --><script>shown()</script>)",
+        Case{"comment_ignored",
+             R"(<!-- <script>hidden()</script> --><script>shown()</script>)",
              {"shown()"}},
         Case{"src_unquoted", R"(<script src=/a.js></script><script>x</script>)", {"x"}},
         Case{"quoted_gt_in_attribute", R"(<script data-x="a>b">y</script>)", {"y"}},
         Case{"empty_inline_script_counts", R"(<script></script>)", {""}},
         Case{"not_a_script_tag", R"(<scripts>no</scripts><noscript>n</noscript>)", {}},
-        Case{"exact_bytes_kept", "<script>\n  let a = \"ü\";\n</script>",
-             {"\n  let a = \"ü\";\n"}}),
+        Case{
+            "exact_bytes_kept", "<script>\n  let a = \"ü\";\n</script>", {"\n  let a = \"ü\";\n"}}),
     [](const testing::TestParamInfo<Case>& info) { return info.param.name; });
 
 }  // namespace

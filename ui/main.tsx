@@ -1,12 +1,13 @@
+import "./theme/global.css";
 import { StrictMode } from "react";
 import { createRoot } from "react-dom/client";
-import { PageRoot } from "./app/PageRoot";
+import { AppRoot } from "./app/AppRoot";
 
 const container = document.getElementById("root");
 if (container) {
   createRoot(container).render(
     <StrictMode>
-      <PageRoot />
+      <AppRoot />
     </StrictMode>,
   );
 }

@@ -27,8 +27,7 @@ bool globMatches(std::string_view pattern, std::string_view text) {
 bool PermissionTable::allows(std::string_view service, std::string_view command,
                              ExecutionContext context, std::string_view windowLabel,
                              std::string_view webviewLabel) const {
-  const auto row =
-      rows_.find(CommandKey{std::string(service), std::string(command), context});
+  const auto row = rows_.find(CommandKey{std::string(service), std::string(command), context});
   if (row == rows_.end()) return false;
   for (const std::string& pattern : row->second.windowPatterns) {
     if (globMatches(pattern, windowLabel)) return true;
@@ -45,12 +44,17 @@ PermissionTable applicationPermissionTable() {
     const char* command;
   };
   static constexpr std::array kGranted{
-      Row{"store", "load"},        Row{"store", "get"},
-      Row{"store", "set"},         Row{"store", "save"},
-      Row{"credential", "read"},   Row{"credential", "write"},
-      Row{"credential", "remove"}, Row{"updater", "check"},
+      Row{"store", "load"},
+      Row{"store", "get"},
+      Row{"store", "set"},
+      Row{"store", "save"},
+      Row{"credential", "read"},
+      Row{"credential", "write"},
+      Row{"credential", "remove"},
+      Row{"updater", "check"},
       Row{"updater", "download_and_install"},
-      Row{"process", "exit"},      Row{"process", "restart"},
+      Row{"process", "exit"},
+      Row{"process", "restart"},
       Row{"shell", "open"},
   };
   PermissionTable table;

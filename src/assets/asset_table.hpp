@@ -10,6 +10,8 @@ namespace orvalen {
 struct AssetEntry {
   std::string_view path;
   std::span<const std::uint8_t> brotliBody;
+  // The body's size once expanded, so that one allocation holds it.
+  std::size_t expandedSize = 0;
   // The "'sha256-…'" sources of the page's inline scripts, in document order; empty
   // for files that are not HTML.
   std::span<const std::string_view> pageScriptHashes;

@@ -3,7 +3,6 @@
 #include <brotli/decode.h>
 
 #include <algorithm>
-#include <array>
 #include <memory>
 
 namespace orvalen {
@@ -13,41 +12,43 @@ struct DecoderDeleter {
   void operator()(BrotliDecoderState* state) const { BrotliDecoderDestroyInstance(state); }
 };
 
-constexpr std::size_t kWindow = 4096;
+constexpr std::size_t kInputWindow = 4096;
+constexpr std::size_t kMinimumOutputWindow = 4096;
 
 }  // namespace
 
-std::optional<std::string> decompressBrotli(std::span<const std::uint8_t> compressed) {
+std::optional<std::string> decompressBrotli(std::span<const std::uint8_t> compressed,
+                                            std::size_t expectedSize) {
   std::unique_ptr<BrotliDecoderState, DecoderDeleter> decoder(
       BrotliDecoderCreateInstance(nullptr, nullptr, nullptr));
   if (!decoder) return std::nullopt;
 
-  std::string out;
-  out.reserve(compressed.size());
-  std::array<std::uint8_t, kWindow> outWindow{};
+  std::string out(std::max({expectedSize, compressed.size(), kMinimumOutputWindow}), '\0');
+  std::size_t produced = 0;
   std::size_t offset = 0;
   BrotliDecoderResult result = BROTLI_DECODER_RESULT_NEEDS_MORE_INPUT;
-
   while (true) {
-    const std::size_t chunk = std::min(kWindow, compressed.size() - offset);
-    const std::uint8_t* next_in = compressed.data() + offset;
-    std::size_t avail_in = chunk;
+    const std::size_t chunk = std::min(kInputWindow, compressed.size() - offset);
+    const std::uint8_t* nextIn = compressed.data() + offset;
+    std::size_t availIn = chunk;
     do {
-      std::uint8_t* next_out = outWindow.data();
-      std::size_t avail_out = outWindow.size();
-      result = BrotliDecoderDecompressStream(decoder.get(), &avail_in, &next_in, &avail_out,
-                                             &next_out, nullptr);
-      out.append(reinterpret_cast<const char*>(outWindow.data()), outWindow.size() - avail_out);
+      if (produced == out.size()) out.resize(out.size() * 2);
+      auto* nextOut = reinterpret_cast<std::uint8_t*>(out.data() + produced);
+      std::size_t availOut = out.size() - produced;
+      result = BrotliDecoderDecompressStream(decoder.get(), &availIn, &nextIn, &availOut, &nextOut,
+                                             nullptr);
+      produced = out.size() - availOut;
     } while (result == BROTLI_DECODER_RESULT_NEEDS_MORE_OUTPUT);
-    offset += chunk - avail_in;
+    offset += chunk - availIn;
 
     if (result == BROTLI_DECODER_RESULT_SUCCESS) break;
     if (result == BROTLI_DECODER_RESULT_ERROR) return std::nullopt;
     // Needs more input: a truncated body when all input is spent.
     if (offset >= compressed.size()) return std::nullopt;
   }
-  // Trailing bytes after the end of the stream mean the body is not what was stored.
+  // Bytes after the end of the stream mean the body is not what was stored.
   if (offset != compressed.size()) return std::nullopt;
+  out.resize(produced);
   return out;
 }
 

@@ -66,14 +66,21 @@ std::string_view bySuffix(std::string_view name) {
     std::string_view suffix, type;
   };
   static constexpr std::array kTable{
-      Row{"js", "text/javascript"},    Row{"mjs", "text/javascript"},
-      Row{"css", "text/css"},          Row{"less", "text/css"},
-      Row{"sass", "text/css"},         Row{"styl", "text/css"},
-      Row{"html", "text/html"},        Row{"csv", "text/csv"},
+      Row{"js", "text/javascript"},
+      Row{"mjs", "text/javascript"},
+      Row{"css", "text/css"},
+      Row{"less", "text/css"},
+      Row{"sass", "text/css"},
+      Row{"styl", "text/css"},
+      Row{"html", "text/html"},
+      Row{"csv", "text/csv"},
       Row{"ico", "image/vnd.microsoft.icon"},
-      Row{"json", "application/json"}, Row{"jsonld", "application/ld+json"},
-      Row{"mp4", "video/mp4"},         Row{"rtf", "application/rtf"},
-      Row{"svg", "image/svg+xml"},     Row{"txt", "text/plain"},
+      Row{"json", "application/json"},
+      Row{"jsonld", "application/ld+json"},
+      Row{"mp4", "video/mp4"},
+      Row{"rtf", "application/rtf"},
+      Row{"svg", "image/svg+xml"},
+      Row{"txt", "text/plain"},
       Row{"bin", "application/octet-stream"},
   };
   for (const Row& row : kTable) {

@@ -45,6 +45,7 @@ Policy parsePolicy(std::string_view text) {
 
 std::string writePolicy(const Policy& policy) {
   std::string out;
+  out.reserve(1024);
   for (const Directive& d : policy) {
     if (!out.empty()) out += "; ";
     out += d.name;
@@ -83,6 +84,7 @@ void extend(Policy& policy, std::string_view name, const std::vector<std::uint64
             std::span<const std::string_view> pageHashes) {
   if (nonces.empty() && globalHashes.empty() && pageHashes.empty()) return;
   Directive& d = directive(policy, name);
+  d.sources.reserve(d.sources.size() + 1 + nonces.size() + globalHashes.size() + pageHashes.size());
   if (std::find(d.sources.begin(), d.sources.end(), "'self'") == d.sources.end()) {
     d.sources.emplace_back("'self'");
   }

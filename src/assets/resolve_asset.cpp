@@ -70,19 +70,22 @@ std::optional<ResolvedAsset> resolveAsset(const EmbeddedAssetTable& table,
     name.erase(0, 1);
   }
 
-  const std::array candidates{tableKey(name), tableKey(name + ".html"),
-                              tableKey(name + "/index.html"), tableKey("index.html")};
-  for (const std::string& key : candidates) {
+  // The name itself first, then the fallbacks; keys are formed only when needed.
+  const std::array<std::string_view, 4> suffixes{"", ".html", "/index.html", ""};
+  for (std::size_t i = 0; i < suffixes.size(); ++i) {
+    const std::string key =
+        i + 1 < suffixes.size() ? tableKey(name + std::string(suffixes[i])) : "/index.html";
     const AssetEntry* entry = table.find(key);
     if (entry == nullptr) continue;
-    std::optional<std::string> body = decompressBrotli(entry->brotliBody);
+    std::optional<std::string> body = decompressBrotli(entry->brotliBody, entry->expandedSize);
     if (!body) continue;
 
     ResolvedAsset asset;
     if (endsWith(key, ".html")) {
-      ServedPage page = buildPagePolicy(toValidUtf8(*body), configuredPolicy,
-                                        table.globalScriptHashes(), entry->pageScriptHashes,
-                                        nextNonce);
+      makeValidUtf8(*body);
+      ServedPage page =
+          buildPagePolicy(std::move(*body), configuredPolicy, table.globalScriptHashes(),
+                          entry->pageScriptHashes, nextNonce);
       asset.body = std::move(page.html);
       asset.policy = std::move(page.policy);
     } else {

@@ -112,10 +112,14 @@ TEST_F(ResolveAssetTest, NothingAnswersWhenIndexItselfIsUnusable) {
 }
 
 TEST_F(ResolveAssetTest, InvalidUtf8InHtmlIsReplacedNotRefused) {
-  table.add("/bad.html", "<p>a\xFF" "b</p>");
+  table.add("/bad.html",
+            "<p>a\xFF"
+            "b</p>");
   const auto asset = resolve("/bad.html");
   ASSERT_TRUE(asset);
-  EXPECT_EQ(asset->body, "<p>a\xEF\xBF\xBD" "b</p>");
+  EXPECT_EQ(asset->body,
+            "<p>a\xEF\xBF\xBD"
+            "b</p>");
 }
 
 }  // namespace

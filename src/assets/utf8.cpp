@@ -40,6 +40,22 @@ int sequenceAt(std::string_view s, std::size_t i) {
 
 }  // namespace
 
+void makeValidUtf8(std::string& text) {
+  for (std::size_t i = 0; i < text.size();) {
+    // ASCII, the bulk of every page, needs no decoding.
+    if (static_cast<unsigned char>(text[i]) < 0x80) {
+      ++i;
+      continue;
+    }
+    const int n = sequenceAt(text, i);
+    if (n < 0) {
+      text = toValidUtf8(text);
+      return;
+    }
+    i += static_cast<std::size_t>(n);
+  }
+}
+
 std::string toValidUtf8(std::string_view bytes) {
   std::string out;
   out.reserve(bytes.size());

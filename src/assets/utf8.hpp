@@ -9,4 +9,7 @@ namespace orvalen {
 // way web engines decode text.
 std::string toValidUtf8(std::string_view bytes);
 
+// The same, in place; text that is valid already (the usual case) is not copied.
+void makeValidUtf8(std::string& text);
+
 }  // namespace orvalen

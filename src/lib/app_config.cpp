@@ -9,11 +9,12 @@ AppConfig applicationConfig(bool developmentBuild) {
   config.identity = Identity{
       .productName = "Orvalen Studio",
       .version = build::kVersion,
-      .identifier = "com.orvalen.studio",
+      .identifier = kApplicationIdentifier,
       .mainExecutable = "orvalen-studio",
       .authors = "Orvalen",
-      .description = "Orvalen Studio — Video wird Wissen: eigenes Material wird geprüftes, "
-                     "wiederverwendbares Wissen.",
+      .description =
+          "Orvalen Studio — Video wird Wissen: eigenes Material wird geprüftes, "
+          "wiederverwendbares Wissen.",
   };
 
   MainWindowConfig& window = config.mainWindow;

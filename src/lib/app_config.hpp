@@ -7,6 +7,9 @@
 
 namespace orvalen {
 
+// The application's identity towards the desktop; names its per-user folders.
+inline constexpr const char* kApplicationIdentifier = "com.orvalen.studio";
+
 struct Identity {
   std::string productName;
   std::string version;

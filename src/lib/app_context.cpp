@@ -6,10 +6,10 @@
 
 namespace orvalen {
 
-AppContext buildAppContext(bool developmentBuild) {
+AppContext buildAppContext(bool developmentBuild, const EmbeddedAssetTable& assets) {
   AppContext context;
   context.config = applicationConfig(developmentBuild);
-  context.assets = &shippedAssetTable();
+  context.assets = &assets;
   context.permissions = applicationPermissionTable();
   context.defaultWindowIcon = WindowIcon{32, 32, renderBrandIcon(32)};
   context.pageScripts.emplace_back(page_scripts::kBridgeScript);
@@ -20,10 +20,10 @@ AppContext buildAppContext(bool developmentBuild) {
   return context;
 }
 
-AppContext buildOnLargeStack(bool developmentBuild) {
+AppContext buildOnLargeStack(bool developmentBuild, const EmbeddedAssetTable& assets) {
   constexpr std::size_t kStackSize = 8 * 1024 * 1024;
   AppContext context;
-  runOnThreadWithStack(kStackSize, [&] { context = buildAppContext(developmentBuild); });
+  runOnThreadWithStack(kStackSize, [&] { context = buildAppContext(developmentBuild, assets); });
   return context;
 }
 

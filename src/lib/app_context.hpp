@@ -26,10 +26,11 @@ struct AppContext {
   std::vector<std::string> pageScripts;
 };
 
-AppContext buildAppContext(bool developmentBuild);
+// `assets` is the page built into the executable.
+AppContext buildAppContext(bool developmentBuild, const EmbeddedAssetTable& assets);
 
-// Runs `build` on a thread of its own with an 8 MiB stack and hands back its result.
-// Throws when the thread cannot be created.
-AppContext buildOnLargeStack(bool developmentBuild);
+// Builds the context on a thread of its own with an 8 MiB stack. Throws
+// ThreadCreationError when that thread cannot be created.
+AppContext buildOnLargeStack(bool developmentBuild, const EmbeddedAssetTable& assets);
 
 }  // namespace orvalen

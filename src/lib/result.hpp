@@ -11,7 +11,8 @@ namespace orvalen {
 template <class T>
 class Result {
  public:
-  Result(T value) : state_(std::in_place_index<0>, std::move(value)) {}  // NOLINT: implicit by design
+  Result(T value)
+      : state_(std::in_place_index<0>, std::move(value)) {}  // NOLINT: implicit by design
   static Result failure(std::string message) {
     return Result(std::in_place_index<1>, std::move(message));
   }
@@ -33,6 +34,8 @@ struct Done {};
 
 // For steps that yield nothing but may fail.
 using Status = Result<Done>;
-inline Status success() { return Status(Done{}); }
+inline Status success() {
+  return Status(Done{});
+}
 
 }  // namespace orvalen

@@ -28,7 +28,8 @@ void ExternalOpener::call(std::string_view command, const Json& args, const Call
   }
   const auto path = args.find("path");
   if (path == args.end() || !path->is_string()) {
-    return respond(Result<Json>::failure("invalid args `path` for command `open`: expected a string"));
+    return respond(
+        Result<Json>::failure("invalid args `path` for command `open`: expected a string"));
   }
   const std::string target = path->get<std::string>();
   if (!allows(target)) {

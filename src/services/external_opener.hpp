@@ -13,11 +13,14 @@ class ExternalOpener final : public Service {
  public:
   using OpenUrl = std::function<Status(const std::string& url)>;
 
-  // `config` is the service's entry of the service configuration: {"open": false}
-  // refuses everything, true allows web, mail and phone addresses, a string is a
-  // regular expression that the target must match.
-  ExternalOpener(Json config, OpenUrl openUrl) : config_(std::move(config)), openUrl_(std::move(openUrl)) {}
+  explicit ExternalOpener(OpenUrl openUrl) : openUrl_(std::move(openUrl)) {}
   std::string_view name() const override { return "shell"; }
+  // {"open": false} refuses everything (also when the entry is missing), true allows
+  // web, mail and phone addresses, a string is a regular expression that the target
+  // must match.
+  void setup(const Json& ownConfig) override {
+    config_ = ownConfig.is_object() ? ownConfig : Json::object();
+  }
   void call(std::string_view command, const Json& args, const CallContext& caller,
             Responder respond) override;
 
@@ -25,7 +28,7 @@ class ExternalOpener final : public Service {
   bool allows(const std::string& target) const;
 
  private:
-  Json config_;
+  Json config_ = Json::object();
   OpenUrl openUrl_;
 };
 

@@ -8,8 +8,8 @@ void ProcessService::call(std::string_view command, const Json& args, const Call
     int code = 0;
     if (const auto it = args.find("code"); it != args.end() && !it->is_null()) {
       if (!it->is_number_integer()) {
-        return respond(Result<Json>::failure(
-            "invalid args `code` for command `exit`: expected an integer"));
+        return respond(
+            Result<Json>::failure("invalid args `code` for command `exit`: expected an integer"));
       }
       code = it->get<int>();
     }

@@ -30,6 +30,9 @@ class Service {
  public:
   virtual ~Service() = default;
   virtual std::string_view name() const = 0;
+  // Hands the service its own entry of the service configuration (null when it has
+  // none) before the window shell runs.
+  virtual void setup(const Json& /*ownConfig*/) {}
   virtual void call(std::string_view command, const Json& args, const CallContext& caller,
                     Responder respond) = 0;
   // The clean-up that runs before the application exits, however it exits.

@@ -47,7 +47,8 @@ void CommandRouter::route(const Invocation& call, const CallContext& caller,
     return notAllowed();
   }
   Service* target = services_.find(service);
-  if (target == nullptr) return respond(Result<Json>::failure("Command " + call.name + " not found"));
+  if (target == nullptr)
+    return respond(Result<Json>::failure("Command " + call.name + " not found"));
   const Json args = call.args.is_object() ? call.args : Json::object();
   target->call(command, args, caller, respond);
 }

@@ -46,7 +46,7 @@ class MapAssetTable final : public EmbeddedAssetTable {
     const auto it = stored_.find(std::string(path));
     if (it == stored_.end()) return nullptr;
     const Stored& s = it->second;
-    s.entry = AssetEntry{s.path, s.body, s.hashes};
+    s.entry = AssetEntry{s.path, s.body, 0, s.hashes};
     return &s.entry;
   }
   std::span<const std::string_view> globalScriptHashes() const override { return global_; }

@@ -36,12 +36,12 @@ struct Attributes {
 void runOnThreadWithStack(std::size_t stackSize, const std::function<void()>& work) {
   Attributes attributes;
   if (int rc = pthread_attr_setstacksize(&attributes.value, stackSize); rc != 0) {
-    throw std::system_error(rc, std::generic_category(), "pthread_attr_setstacksize");
+    throw ThreadCreationError("pthread_attr_setstacksize: " + std::generic_category().message(rc));
   }
   Job job{&work, nullptr};
   pthread_t thread;
   if (int rc = pthread_create(&thread, &attributes.value, runJob, &job); rc != 0) {
-    throw std::system_error(rc, std::generic_category(), "pthread_create");
+    throw ThreadCreationError("pthread_create: " + std::generic_category().message(rc));
   }
   pthread_join(thread, nullptr);
   if (job.failure) std::rethrow_exception(job.failure);

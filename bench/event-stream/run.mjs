@@ -1,0 +1,136 @@
+#!/usr/bin/env node
+// Runs the event-stream benchmark in Node and in headless Chromium and prints one
+// table: events per second of our reader and of eventsource-parser, and their ratio.
+//   node bench/event-stream/run.mjs [rounds]
+//
+// Times are CPU time of the thread that reads (Node: the process; Chromium: the
+// page's main thread, from the DevTools protocol), so that other work on a
+// shared machine does not decide the ratio. The two readers take turns, one
+// warm-up round is not counted, short inputs get more rounds (at least one
+// second of counted reading per reader), and the best round counts.
+import { mkdtemp, readFile, rm } from "node:fs/promises";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import { fileURLToPath, pathToFileURL } from "node:url";
+import { chromium } from "playwright-core";
+import { build } from "vite";
+
+const here = fileURLToPath(new URL(".", import.meta.url));
+const ROUNDS = Number(process.argv[2] ?? 5);
+const MIN_COUNTED_SECONDS = 1;
+const READERS = ["ours", "parser"];
+const CHROMIUM = process.env.CHROMIUM ?? "/usr/bin/chromium";
+const CHROMIUM_ARGS = [
+  "--headless",
+  "--no-sandbox",
+  "--disable-gpu",
+  "--no-first-run",
+  "--disable-background-networking",
+  "--disable-component-update",
+  "--disable-sync",
+];
+
+async function bundle(outDir) {
+  await build({
+    configFile: false,
+    logLevel: "warn",
+    build: {
+      outDir,
+      emptyOutDir: true,
+      minify: false,
+      target: "es2022",
+      lib: {
+        entry: join(here, "workload.ts"),
+        name: "EventStreamBench",
+        formats: ["es", "iife"],
+        fileName: (format) => `workload.${format}.js`,
+      },
+    },
+  });
+}
+
+// target: { prepare(), runOnce(shapeIndex, reader), cpuSeconds() }, in Node or in the page
+async function measure(where, target) {
+  const shapes = await target.prepare();
+  const rows = [];
+  for (const [index, shape] of shapes.entries()) {
+    const best = { ours: Infinity, parser: Infinity };
+    const counted = { ours: 0, parser: 0 };
+    let rounds = 0;
+    for (let round = 0; round <= ROUNDS || Math.min(counted.ours, counted.parser) < MIN_COUNTED_SECONDS; round++) {
+      for (const reader of READERS) {
+        const before = await target.cpuSeconds();
+        await target.runOnce(index, reader);
+        const spent = (await target.cpuSeconds()) - before;
+        if (round === 0) continue;
+        best[reader] = Math.min(best[reader], spent);
+        counted[reader] += spent;
+      }
+      rounds = round;
+    }
+    rows.push({
+      where,
+      shape: shape.name,
+      MB: (shape.bytes / 1e6).toFixed(1),
+      chunks: shape.chunkCount,
+      rounds,
+      "ours events/s": Math.round(shape.events / best.ours).toLocaleString("en"),
+      "parser events/s": Math.round(shape.events / best.parser).toLocaleString("en"),
+      "ours MB/s": (shape.bytes / 1e6 / best.ours).toFixed(0),
+      "parser MB/s": (shape.bytes / 1e6 / best.parser).toFixed(0),
+      "ours ÷ parser": (best.parser / best.ours).toFixed(2),
+    });
+  }
+  return rows;
+}
+
+function inNode(workload) {
+  return {
+    prepare: () => workload.prepare(),
+    runOnce: (index, reader) => workload.runOnce(index, reader),
+    cpuSeconds: () => {
+      const { user, system } = process.cpuUsage();
+      return (user + system) / 1e6;
+    },
+  };
+}
+
+async function inChromium(script, run) {
+  const profile = await mkdtemp(join(tmpdir(), "event-stream-bench-profile-"));
+  const context = await chromium.launchPersistentContext(profile, {
+    executablePath: CHROMIUM,
+    headless: true,
+    args: CHROMIUM_ARGS,
+  });
+  try {
+    const page = context.pages()[0] ?? (await context.newPage());
+    await page.addScriptTag({ content: script });
+    const devtools = await context.newCDPSession(page);
+    await devtools.send("Performance.enable", { timeDomain: "threadTicks" });
+    return await run({
+      prepare: () => page.evaluate(() => globalThis.EventStreamBench.prepare()),
+      runOnce: (index, reader) =>
+        page.evaluate(([i, r]) => globalThis.EventStreamBench.runOnce(i, r), [index, reader]),
+      cpuSeconds: async () => {
+        const { metrics } = await devtools.send("Performance.getMetrics");
+        return metrics.find((metric) => metric.name === "ThreadTime").value;
+      },
+    });
+  } finally {
+    await context.close();
+    await rm(profile, { recursive: true, force: true });
+  }
+}
+
+const outDir = await mkdtemp(join(tmpdir(), "event-stream-bench-"));
+try {
+  await bundle(outDir);
+  const workload = await import(pathToFileURL(join(outDir, "workload.es.js")).href);
+  const node = await measure("node", inNode(workload));
+  const script = await readFile(join(outDir, "workload.iife.js"), "utf8");
+  const browser = await inChromium(script, (target) => measure("chromium", target));
+  console.log(`Node ${process.version}, ${CHROMIUM}; CPU time, best round after one warm-up`);
+  console.table([...node, ...browser]);
+} finally {
+  await rm(outDir, { recursive: true, force: true });
+}

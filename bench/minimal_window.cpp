@@ -1,0 +1,47 @@
+// The floor for the host's start-up figures: a GTK window with one web view that
+// loads one small page from a custom scheme, and nothing else. Prints
+// "load-finished" when the page has loaded, like the host does for measurements.
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+constexpr const char* kPage =
+    "<!doctype html><html lang=\"de\"><head><meta charset=\"utf-8\"><title>Minimal</title></head>"
+    "<body style=\"background:#0b1320;color:#eef2fb\"><h1>Minimal</h1></body></html>";
+
+void servePage(WebKitURISchemeRequest* request, gpointer) {
+  GInputStream* stream =
+      g_memory_input_stream_new_from_data(kPage, static_cast<gssize>(std::strlen(kPage)), nullptr);
+  webkit_uri_scheme_request_finish(request, stream, static_cast<gint64>(std::strlen(kPage)),
+                                   "text/html");
+  g_object_unref(stream);
+}
+
+void reportLoadFinished(WebKitWebView*, WebKitLoadEvent event, gpointer) {
+  if (event != WEBKIT_LOAD_FINISHED) return;
+  std::printf("load-finished\n");
+  std::fflush(stdout);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  gtk_init(&argc, &argv);
+  WebKitWebContext* context = webkit_web_context_new();
+  webkit_web_context_register_uri_scheme(context, "minimal", servePage, nullptr, nullptr);
+  GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  gtk_window_set_default_size(GTK_WINDOW(window), 1280, 820);
+  GtkWidget* view = webkit_web_view_new_with_context(context);
+  gtk_container_add(GTK_CONTAINER(window), view);
+  g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
+  g_signal_connect(view, "load-changed", G_CALLBACK(reportLoadFinished), nullptr);
+  webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view), "minimal://localhost/");
+  gtk_widget_show_all(window);
+  gtk_main();
+  g_object_unref(context);
+  return 0;
+}

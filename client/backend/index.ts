@@ -1,0 +1,43 @@
+import {
+  askQuestion,
+  commitUnits,
+  deleteUnit,
+  editUnit,
+  exportKnowledge,
+  fetchDiagnostics,
+  listUnits,
+  probeHealth,
+  processFile,
+  searchUnits,
+} from "./operations";
+
+export * from "./records";
+export { NOT_SIGNED_IN } from "./session";
+export {
+  askQuestion,
+  commitUnits,
+  deleteUnit,
+  editUnit,
+  exportKnowledge,
+  fetchDiagnostics,
+  listUnits,
+  probeHealth,
+  processFile,
+  searchUnits,
+};
+
+// The operations as one object, for views that take the client as a whole.
+export const BackendClient = {
+  probeHealth,
+  fetchDiagnostics,
+  processFile,
+  commitUnits,
+  listUnits,
+  askQuestion,
+  searchUnits,
+  exportKnowledge,
+  editUnit,
+  deleteUnit,
+} as const;
+
+export type BackendClient = typeof BackendClient;

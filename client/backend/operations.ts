@@ -1,0 +1,112 @@
+// The backend operations. Each yields its parsed result or fails with a message
+// text; nothing is timed out, retried or cancelled.
+import { failureText } from "../host/bridge";
+import { readAnswerStream, readPreviewStream, type StreamEvent } from "../events";
+import { exportFileName, offerDownload } from "./download";
+import type {
+  CommitResult,
+  DiagnosticsInfo,
+  HealthInfo,
+  KnowledgeUnit,
+  PreviewResult,
+  SearchHit,
+  UnitChanges,
+} from "./records";
+import { baseUrlOnly, requireToken, type Session } from "./session";
+import { failedWithStatus, requireOk, requireOkBodyFirst, streamBody } from "./status";
+
+// Failures reach the views as texts, like those of the host's commands, whether
+// they come from here, the HTTP client, the JSON reader or the settings.
+function asTextFailure<A extends unknown[], R>(operation: (...args: A) => Promise<R>): (...args: A) => Promise<R> {
+  return async (...args) => {
+    try {
+      return await operation(...args);
+    } catch (reason) {
+      throw failureText(reason);
+    }
+  };
+}
+
+// Only the token header and, for JSON bodies, the content type: nothing else is set.
+function send(session: Session, method: string, path: string, body?: FormData): Promise<Response> {
+  return fetch(session.baseUrl + path, { method, headers: { "X-Sorterra-Token": session.token }, body });
+}
+
+function sendJson(session: Session, method: string, path: string, value: unknown): Promise<Response> {
+  return fetch(session.baseUrl + path, {
+    method,
+    headers: { "X-Sorterra-Token": session.token, "Content-Type": "application/json" },
+    body: JSON.stringify(value),
+  });
+}
+
+// One path segment: every character but letters, digits and - _ . ! ~ * ' ( ) escaped.
+const unitPath = (id: string) => "/curate/" + encodeURIComponent(id);
+
+export const probeHealth = asTextFailure(async (): Promise<HealthInfo> => {
+  const response = await fetch((await baseUrlOnly()) + "/health");
+  requireOk(response, "Sorterra /health HTTP " + response.status);
+  return (await response.json()) as HealthInfo;
+});
+
+export const fetchDiagnostics = asTextFailure(async (): Promise<DiagnosticsInfo> => {
+  const response = await send(await requireToken(), "GET", "/diagnostics");
+  requireOk(response, failedWithStatus("Diagnose", response.status));
+  return (await response.json()) as DiagnosticsInfo;
+});
+
+// FormData hands the File itself to the HTTP client, which streams it from disk
+// and sets the multipart content type with its boundary.
+export const processFile = asTextFailure(
+  async (file: File, onProgress: (event: StreamEvent) => void): Promise<PreviewResult> => {
+    const session = await requireToken();
+    const form = new FormData();
+    form.append("file", file);
+    const response = await send(session, "POST", "/preview/stream", form);
+    const body = await streamBody(response, failedWithStatus("Verarbeitung", response.status));
+    return readPreviewStream(body, onProgress);
+  },
+);
+
+export const commitUnits = asTextFailure(async (units: KnowledgeUnit[]): Promise<CommitResult> => {
+  const response = await sendJson(await requireToken(), "POST", "/commit", { units });
+  await requireOkBodyFirst(response, failedWithStatus("Übernahme", response.status));
+  return (await response.json()) as CommitResult;
+});
+
+export const listUnits = asTextFailure(async (limit = 200, offset = 0): Promise<KnowledgeUnit[]> => {
+  const response = await send(await requireToken(), "GET", "/curate?limit=" + limit + "&offset=" + offset);
+  requireOk(response, failedWithStatus("KB laden", response.status));
+  return (await response.json()) as KnowledgeUnit[];
+});
+
+export const askQuestion = asTextFailure(
+  async (question: string, onSources: (sources: KnowledgeUnit[]) => void, onText: (piece: string) => void): Promise<void> => {
+    const response = await sendJson(await requireToken(), "POST", "/ask/stream", { question });
+    const body = await streamBody(response, failedWithStatus("Frage", response.status));
+    await readAnswerStream(body, onSources, onText);
+  },
+);
+
+export const searchUnits = asTextFailure(async (q: string, limit = 20): Promise<SearchHit[]> => {
+  const response = await sendJson(await requireToken(), "POST", "/search", { q, limit });
+  requireOk(response, failedWithStatus("Suche", response.status));
+  return (await response.json()) as SearchHit[];
+});
+
+export const exportKnowledge = asTextFailure(async (format: string): Promise<void> => {
+  const response = await send(await requireToken(), "GET", "/export?format=" + format);
+  requireOk(response, failedWithStatus("Export", response.status));
+  offerDownload(await response.blob(), exportFileName(format));
+});
+
+export const editUnit = asTextFailure(async (id: string, changes: UnitChanges): Promise<UnitChanges> => {
+  const response = await sendJson(await requireToken(), "PATCH", unitPath(id), changes);
+  requireOk(response, failedWithStatus("Bearbeiten", response.status));
+  return (await response.json()) as UnitChanges;
+});
+
+export const deleteUnit = asTextFailure(async (id: string): Promise<void> => {
+  const response = await send(await requireToken(), "DELETE", unitPath(id));
+  requireOk(response, failedWithStatus("Löschen", response.status));
+});

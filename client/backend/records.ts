@@ -1,0 +1,73 @@
+// The backend's JSON records, with members spelled as the backend spells them.
+// Members the page does not read are carried as received, so a unit sent back
+// in a commit holds everything the processing call delivered.
+
+export interface UnitSource {
+  source_name?: string;
+  [member: string]: unknown;
+}
+
+export interface KnowledgeUnit {
+  id: string;
+  kind: string;
+  text: string;
+  /** Null or empty for a plain fact. */
+  question: string | null;
+  /** Absent counts as no tags. */
+  tags?: string[];
+  source?: UnitSource;
+  [member: string]: unknown;
+}
+
+/** The members of a unit that an edit changes, and the members its answer replaces. */
+export type UnitChanges = Partial<KnowledgeUnit>;
+
+export interface DuplicateHint {
+  /** `id` of a unit in the same PreviewResult. */
+  unit_id: string;
+  existing_text: string;
+  /** Similarity from 0 to 1. */
+  score: number;
+}
+
+export interface PreviewResult {
+  /** The backend's description of the processed source; carried, not read. */
+  source: unknown;
+  units: KnowledgeUnit[];
+  rejected_verbatim: number;
+  pages: number;
+  duplicates: DuplicateHint[];
+}
+
+export interface HealthInfo {
+  app: string;
+  version: string;
+  sink_kind: string;
+  /** Only shown as text. */
+  tokens_configured: unknown;
+}
+
+export interface ModelStatus {
+  name: string;
+  present: boolean;
+}
+
+export interface DiagnosticsInfo {
+  backend: boolean;
+  ollama_ok: boolean;
+  tesseract_ok: boolean;
+  models: { distill?: ModelStatus; embedding?: ModelStatus; vision?: ModelStatus };
+  sink_kind: string;
+  ocr_backend: string;
+  dragdrop_logins: number;
+}
+
+export interface SearchHit {
+  unit: KnowledgeUnit;
+  /** Relevance from 0 to 1. */
+  score: number;
+}
+
+export interface CommitResult {
+  added: number;
+}

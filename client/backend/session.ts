@@ -1,0 +1,21 @@
+// Where and as whom a backend call goes, read anew at every call so that a saved
+// change of mode or token applies to the very next request.
+import { backendBaseUrl, loadSettings } from "../settings";
+
+export const NOT_SIGNED_IN = "Nicht angemeldet (kein Token).";
+
+export interface Session {
+  baseUrl: string;
+  token: string;
+}
+
+// Fails before anything is sent while nobody is signed in.
+export async function requireToken(): Promise<Session> {
+  const settings = await loadSettings();
+  if (settings.token === "") throw NOT_SIGNED_IN;
+  return { baseUrl: backendBaseUrl(settings), token: settings.token };
+}
+
+export async function baseUrlOnly(): Promise<string> {
+  return backendBaseUrl(await loadSettings());
+}

@@ -1,0 +1,98 @@
+import fc from "fast-check";
+import { describe, expect, it } from "vitest";
+import { readEventStream, type StreamEvent } from ".";
+import { cutAt, streamOf, utf8 } from "./test-stream";
+
+async function eventsOf(chunks: ReadonlyArray<string | Uint8Array>): Promise<StreamEvent[]> {
+  const events: StreamEvent[] = [];
+  await readEventStream(streamOf(chunks), (event) => events.push(event));
+  return events;
+}
+
+// "ü" is two bytes in UTF-8; this cuts between them.
+function cutInsideUmlaut(text: string): Uint8Array[] {
+  const bytes = utf8(text);
+  return cutAt(bytes, [bytes.indexOf(0xc3) + 1]);
+}
+
+describe("readEventStream framing", () => {
+  it.each<[string, ReadonlyArray<string | Uint8Array>, StreamEvent[]]>([
+    ["an empty stream", [], []],
+    ["a block split inside ü", cutInsideUmlaut('data: {"label":"Prüfung"}\n\n'), [{ label: "Prüfung" }]],
+    ["two events in one chunk", ['data: {"n":1}\n\ndata: {"n":2}\n\n'], [{ n: 1 }, { n: 2 }]],
+    ["a blank line split across chunks", ['data: {"n":1}\n', '\ndata: {"n":2}\n', "\n"], [{ n: 1 }, { n: 2 }]],
+    ["a block in one-character chunks", [..."data: {\"n\":1}\n\n"], [{ n: 1 }]],
+    ["a last block without its blank line", ['data: {"n":1}\n\ndata: {"n":2}\n'], [{ n: 1 }]],
+    ["broken JSON, then a good block", ['data: {"n":\n\ndata: {"n":2}\n\n'], [{ n: 2 }]],
+    ["an event: line before the data", ['event: done\ndata: {"type":"progress"}\n\n'], [{ type: "progress" }]],
+    ["CR LF CR LF between events", ['data: {"n":1}\r\n\r\ndata: {"n":2}\r\n\r\n'], []],
+    ["a CR LF line end inside an LF LF block", ['data: {"n":1}\r\n\n'], [{ n: 1 }]],
+    ["no blank after data:", ['data:{"n":1}\n\n'], [{ n: 1 }]],
+    ["only the first data line counts", ['data: {"n":1}\ndata: {"n":2}\n\n'], [{ n: 1 }]],
+    ["a block without a data line", [': Kommentar\nid: 7\n\ndata: {"n":2}\n\n'], [{ n: 2 }]],
+    ["data: not at the start of a line", [' data: {"n":1}\n\nData: {"n":2}\n\n'], []],
+    ["a third line feed starting the next block", ['data: {"n":1}\n\n\ndata: {"n":2}\n\n'], [{ n: 1 }, { n: 2 }]],
+    ["data that is not a JSON object", ['data: 42\n\ndata: [1]\n\ndata: null\n\ndata: "x"\n\n'], []],
+    ["invalid bytes", [new Uint8Array([...utf8('data: {"t":"a'), 0xff, ...utf8('b"}\n\n')])], [{ t: "a\uFFFDb" }]],
+    ["an unfinished character at the end", [new Uint8Array([...utf8('data: {"n":1}\n\n'), 0xc3])], [{ n: 1 }]],
+  ])("%s", async (_case, chunks, expected) => {
+    expect(await eventsOf(chunks)).toEqual(expected);
+  });
+
+  it("fails with the body's failure after handing on what came before", async () => {
+    const events: StreamEvent[] = [];
+    let reads = 0;
+    const body = new ReadableStream<Uint8Array>({
+      pull(controller) {
+        if (reads++ === 0) controller.enqueue(utf8('data: {"n":1}\n\ndata: {"n"'));
+        else controller.error(new TypeError("Verbindung abgebrochen"));
+      },
+    });
+    await expect(readEventStream(body, (event) => events.push(event))).rejects.toThrow("Verbindung abgebrochen");
+    expect(events).toEqual([{ n: 1 }]);
+  });
+});
+
+describe("readEventStream whatever the chunking", () => {
+  // Cut points anywhere in the bytes, also inside multi-byte characters.
+  const chunkedBytes = (text: string): fc.Arbitrary<Uint8Array[]> => {
+    const bytes = utf8(text);
+    if (bytes.length < 2) return fc.constant([bytes]);
+    return fc
+      .uniqueArray(fc.integer({ min: 1, max: bytes.length - 1 }), { maxLength: 40 })
+      .map((offsets) => cutAt(bytes, offsets.sort((a, b) => a - b)));
+  };
+
+  const jsonObject = fc.dictionary(
+    fc.string({ unit: "grapheme", maxLength: 6 }),
+    fc.oneof(fc.string({ unit: "grapheme", maxLength: 12 }), fc.integer(), fc.boolean(), fc.constant(null)),
+    { maxKeys: 4 },
+  );
+
+  it("hands on exactly the events that were sent", async () => {
+    const block = jsonObject.chain((event) =>
+      fc
+        .constantFrom("data: ", "data:", "event: x\ndata: ", ": kommentar\ndata:  ")
+        .map((prefix) => ({ event, text: prefix + JSON.stringify(event) + "\n\n" })),
+    );
+    const stream = fc
+      .array(block, { maxLength: 8 })
+      .chain((blocks) => chunkedBytes(blocks.map((b) => b.text).join("")).map((chunks) => ({ blocks, chunks })));
+    await fc.assert(
+      fc.asyncProperty(stream, async ({ blocks, chunks }) => {
+        expect(await eventsOf(chunks)).toEqual(blocks.map((b) => b.event));
+      }),
+    );
+  });
+
+  it("hands on the same events as one single chunk, for any text", async () => {
+    const piece = fc.constantFrom("\n", "\n\n", "\r\n", "data:", "data: ", "event: x", "ü", "€", "😀", "{", "}", '"', ":", "a", '{"t":"ö"}', 'data: {"t":"😀"}\n');
+    const text = fc.array(piece, { maxLength: 60 }).map((pieces) => pieces.join(""));
+    await fc.assert(
+      fc.asyncProperty(text.chain((t) => chunkedBytes(t).map((chunks) => ({ t, chunks }))), async ({ t, chunks }) => {
+        expect(await eventsOf(chunks)).toEqual(await eventsOf([t]));
+      }),
+      { numRuns: 300 },
+    );
+  });
+});

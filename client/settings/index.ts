@@ -1,0 +1,2 @@
+export { backendBaseUrl, defaultSettings, type ConnectionSettings } from "./connection";
+export { loadSettings, saveSettings } from "./persist";

@@ -1,0 +1,138 @@
+import { describe, expect, it } from "vitest";
+import { installFakeHost } from "./test-host";
+import { backendBaseUrl, defaultSettings, loadSettings, saveSettings, type ConnectionSettings } from ".";
+
+const DEFAULTS = { mode: "local", email: "", localTunnelPort: 18800, localDirectPort: 8800, token: "" };
+
+describe("loadSettings inside the host", () => {
+  it.each<[string, { connection?: unknown; credential?: string }, Partial<ConnectionSettings>]>([
+    ["no file and no credential", {}, DEFAULTS],
+    ["only mode beta", { connection: { mode: "beta" } }, { ...DEFAULTS, mode: "beta" }],
+    [
+      "a legacy token in the file and no credential",
+      { connection: { email: "a@b.de", token: "alt" } },
+      { email: "a@b.de", token: "alt" },
+    ],
+    ["a credential beside a differing legacy token", { connection: { token: "alt" }, credential: "neu" }, { token: "neu" }],
+    ["a credential and no file", { credential: "neu" }, { ...DEFAULTS, token: "neu" }],
+    [
+      "members the record does not define",
+      { connection: { mode: "beta", theme: "dunkel", window: { width: 1280 } } },
+      { mode: "beta", theme: "dunkel", window: { width: 1280 } },
+    ],
+    ["a port changed in the file", { connection: { localDirectPort: 9911 } }, { ...DEFAULTS, localDirectPort: 9911 }],
+    ["a record that is not an object", { connection: "kaputt" }, DEFAULTS],
+    ["a record that is an array", { connection: [1, 2] }, DEFAULTS],
+    ["known members of the wrong type", { connection: { localTunnelPort: "abc", mode: 7, email: "x@y.de" } }, { ...DEFAULTS, email: "x@y.de" }],
+  ])("%s", async (_case, start, expected) => {
+    installFakeHost(start);
+    expect(await loadSettings()).toMatchObject(expected);
+  });
+
+  it("reaches the tunnel port when the file holds only mode beta", async () => {
+    installFakeHost({ connection: { mode: "beta" } });
+    expect(backendBaseUrl(await loadSettings())).toBe("http://127.0.0.1:18800");
+  });
+
+  it("opens studio.json with autoSave and reads the key connection", async () => {
+    const host = installFakeHost({ connection: { email: "a@b.de" } });
+    await loadSettings();
+    await loadSettings();
+    const loads = host.calls.filter((call) => call.command === "store:load");
+    expect(loads).toEqual([{ command: "store:load", args: { path: "studio.json", options: { autoSave: true } } }]);
+    expect(host.calls.filter((call) => call.command === "store:get").map((call) => call.args.key)).toEqual([
+      "connection",
+      "connection",
+    ]);
+  });
+
+  it.each(["store:load", "store:get", "credential:read"])("passes a failing %s on as its text", async (command) => {
+    const host = installFakeHost();
+    host.failures.set(command, "Schlüsselbund gesperrt");
+    await expect(loadSettings()).rejects.toBe("Schlüsselbund gesperrt");
+  });
+
+  it("tries to open the store again after a failed load", async () => {
+    const host = installFakeHost({ connection: { email: "a@b.de" } });
+    host.failures.set("store:load", "belegt");
+    await expect(loadSettings()).rejects.toBe("belegt");
+    host.failures.clear();
+    expect((await loadSettings()).email).toBe("a@b.de");
+  });
+});
+
+describe("saveSettings inside the host", () => {
+  it("stores the token in the credential first, then the record without it, then saves", async () => {
+    const host = installFakeHost({ connection: { email: "a@b.de", token: "alt", theme: "dunkel" } });
+    const settings = await loadSettings();
+    host.calls.length = 0;
+
+    await saveSettings(settings);
+
+    expect(host.calls.map((call) => call.command)).toEqual(["credential:write", "store:set", "store:save"]);
+    expect(host.credential).toBe("alt");
+    expect(host.savedFile).toEqual({
+      connection: { email: "a@b.de", mode: "local", localTunnelPort: 18800, localDirectPort: 8800, theme: "dunkel" },
+    });
+  });
+
+  it("removes the credential when the token is empty and keeps the rest", async () => {
+    const host = installFakeHost({ connection: { email: "a@b.de", mode: "beta" }, credential: "geheim" });
+    await saveSettings({ ...(await loadSettings()), token: "" });
+
+    expect(host.credential).toBeUndefined();
+    expect(host.calls.map((call) => call.command)).toContain("credential:remove");
+    expect(await loadSettings()).toMatchObject({ email: "a@b.de", mode: "beta", token: "" });
+  });
+
+  it("leaves the file holding the last record when an earlier save is answered late", async () => {
+    const host = installFakeHost();
+    let answerFirstWrite = () => {};
+    host.holds.set("credential:write", new Promise<void>((resolve) => (answerFirstWrite = resolve)));
+
+    const first = saveSettings({ ...defaultSettings(), email: "erst@b.de", token: "t1" });
+    const second = saveSettings({ ...defaultSettings(), email: "zuletzt@b.de", token: "t2" });
+    answerFirstWrite();
+    await Promise.all([first, second]);
+
+    expect(host.credential).toBe("t2");
+    expect(host.savedFile).toMatchObject({ connection: { email: "zuletzt@b.de" } });
+  });
+
+  it.each(["credential:write", "store:set", "store:save"])("passes a failing %s on and still runs the next save", async (command) => {
+    const host = installFakeHost();
+    host.failures.set(command, "Zugriff verweigert");
+    await expect(saveSettings({ ...defaultSettings(), token: "t" })).rejects.toBe("Zugriff verweigert");
+
+    host.failures.clear();
+    await saveSettings({ ...defaultSettings(), email: "b@c.de", token: "t" });
+    expect(host.savedFile).toMatchObject({ connection: { email: "b@c.de" } });
+  });
+});
+
+describe("outside the host", () => {
+  it("yields the defaults with the build-time token and persists nothing", async () => {
+    expect(await loadSettings()).toEqual({ ...DEFAULTS, token: __STUDIO_DEFAULT_TOKEN__ });
+    await expect(saveSettings({ ...DEFAULTS, email: "a@b.de", token: "t" })).resolves.toBeUndefined();
+    expect((await loadSettings()).email).toBe("");
+  });
+});
+
+describe("backendBaseUrl", () => {
+  it.each([
+    ["beta", "http://127.0.0.1:18800"],
+    ["local", "http://127.0.0.1:8800"],
+    ["Beta", "http://127.0.0.1:8800"],
+    ["BETA", "http://127.0.0.1:8800"],
+    ["", "http://127.0.0.1:8800"],
+    ["remote", "http://127.0.0.1:8800"],
+  ])("mode %j uses %s", (mode, url) => {
+    expect(backendBaseUrl({ ...defaultSettings(), mode })).toBe(url);
+  });
+
+  it("uses the ports the record carries", () => {
+    const settings = { ...defaultSettings(), localTunnelPort: 2222, localDirectPort: 3333 };
+    expect(backendBaseUrl({ ...settings, mode: "beta" })).toBe("http://127.0.0.1:2222");
+    expect(backendBaseUrl(settings)).toBe("http://127.0.0.1:3333");
+  });
+});

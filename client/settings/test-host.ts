@@ -1,0 +1,81 @@
+// A stand-in for the desktop host's bridge in unit tests: an in-memory settings
+// store and token credential behind the same commands the host answers.
+import type { HostBridge } from "../host/bridge";
+
+export interface FakeHostCall {
+  command: string;
+  args: Record<string, unknown>;
+}
+
+export interface FakeHost {
+  /** The store's keys as the host holds them in memory. */
+  store: Record<string, unknown>;
+  /** The store's keys as last written to studio.json by an explicit save. */
+  savedFile: Record<string, unknown> | undefined;
+  credential: string | undefined;
+  calls: FakeHostCall[];
+  /** Commands that reject with the given text. */
+  failures: Map<string, string>;
+  /** Commands whose next answer waits for the promise (once). */
+  holds: Map<string, Promise<void>>;
+}
+
+export interface FakeHostStart {
+  connection?: unknown;
+  credential?: string;
+}
+
+// Values cross the bridge as JSON text, so nothing is shared with the page by reference.
+const overWire = (value: unknown): unknown => (value === undefined ? null : JSON.parse(JSON.stringify(value)));
+
+export function installFakeHost(start: FakeHostStart = {}): FakeHost {
+  const host: FakeHost = {
+    store: start.connection === undefined ? {} : { connection: overWire(start.connection) },
+    savedFile: undefined,
+    credential: start.credential,
+    calls: [],
+    failures: new Map(),
+    holds: new Map(),
+  };
+  const answer = (command: string, args: Record<string, unknown>): unknown => {
+    switch (command) {
+      case "store:load":
+        return 1;
+      case "store:get":
+        return host.store[String(args.key)] ?? null;
+      case "store:set":
+        host.store[String(args.key)] = args.value;
+        return null;
+      case "store:save":
+        host.savedFile = overWire(host.store) as Record<string, unknown>;
+        return null;
+      case "credential:read":
+        return host.credential ?? null;
+      case "credential:write":
+        host.credential = String(args.token);
+        return null;
+      case "credential:remove":
+        host.credential = undefined;
+        return null;
+      default:
+        throw `unbekannter Befehl ${command}`;
+    }
+  };
+  const bridge: HostBridge = {
+    async invoke(command, args = {}) {
+      const sent = overWire(args) as Record<string, unknown>;
+      host.calls.push({ command, args: sent });
+      const hold = host.holds.get(command);
+      host.holds.delete(command);
+      await hold;
+      const failure = host.failures.get(command);
+      if (failure !== undefined) throw failure;
+      return overWire(answer(command, sent));
+    },
+    channel() {
+      throw "Kanäle gibt es im Test nicht.";
+    },
+  };
+  window.__ORVALEN_IPC__ = bridge;
+  return host;
+}

@@ -1,0 +1,2 @@
+export { checkForUpdate } from "./check";
+export type { UpdateOffer, UpdateProgress } from "./offer";

@@ -1,0 +1,62 @@
+#include "app/command_line.hpp"
+
+#include <charconv>
+
+namespace sorterra {
+namespace {
+
+std::optional<int> parsePort(const std::string& text) {
+  int port = -1;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), port);
+  if (error != std::errc() || end != text.data() + text.size() || port < 0 || port > 65535) {
+    return std::nullopt;
+  }
+  return port;
+}
+
+}  // namespace
+
+CommandLine parseCommandLine(const std::vector<std::string>& args) {
+  CommandLine result;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    std::string option = args[i];
+    std::optional<std::string> value;
+    if (const auto equals = option.find('=');
+        option.starts_with("--") && equals != std::string::npos) {
+      value = option.substr(equals + 1);
+      option.resize(equals);
+    }
+    if (option == "--help" || option == "-h") {
+      result.help = true;
+      continue;
+    }
+    if (option != "--port" && option != "--data") {
+      result.error = "Unbekannte Option: " + option;
+      return result;
+    }
+    if (!value) {
+      if (i + 1 >= args.size()) {
+        result.error = option + " braucht einen Wert.";
+        return result;
+      }
+      value = args[++i];
+    }
+    if (option == "--port") {
+      const auto port = parsePort(*value);
+      if (!port) {
+        result.error = "--port braucht eine Zahl von 0 bis 65535.";
+        return result;
+      }
+      result.port = *port;
+    } else {
+      if (value->empty()) {
+        result.error = "--data braucht ein Verzeichnis.";
+        return result;
+      }
+      result.data_dir = *value;
+    }
+  }
+  return result;
+}
+
+}  // namespace sorterra

@@ -1,0 +1,46 @@
+#include "app/command_line.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace sorterra {
+namespace {
+
+TEST(CommandLine, ReadsPortAndDataFolder) {
+  const struct {
+    std::vector<std::string> args;
+    int port;
+    std::string data_dir;
+  } cases[] = {
+      {{}, 8800, ""},
+      {{"--port", "9000"}, 9000, ""},
+      {{"--port=0"}, 0, ""},
+      {{"--data", "/srv/wissen", "--port", "8801"}, 8801, "/srv/wissen"},
+      {{"--data=./daten"}, 8800, "./daten"},
+  };
+  for (const auto& c : cases) {
+    const CommandLine parsed = parseCommandLine(c.args);
+    EXPECT_FALSE(parsed.error) << *parsed.error;
+    EXPECT_EQ(parsed.port, c.port);
+    EXPECT_EQ(parsed.data_dir.value_or("").string(), c.data_dir);
+  }
+}
+
+TEST(CommandLine, RefusesWhatMakesNoSense) {
+  const std::vector<std::vector<std::string>> cases = {
+      {"--port"}, {"--port", "achtzig"}, {"--port", "70000"}, {"--port", "-1"}, {"--port=80x"},
+      {"--data"}, {"--data="},           {"--verbose"},       {"8800"},
+  };
+  for (const auto& args : cases) {
+    EXPECT_TRUE(parseCommandLine(args).error) << args.front();
+  }
+}
+
+TEST(CommandLine, HelpIsRecognised) {
+  EXPECT_TRUE(parseCommandLine({"--help"}).help);
+}
+
+}  // namespace
+}  // namespace sorterra

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "extract/zip_archive.hpp"
+
+namespace sorterra {
+
+// The text of Office Open XML files, one entry per page: for Word documents the parts
+// between hard page breaks, for presentations the slides, for workbooks the sheets.
+// Nothing when the archive lacks the parts of that format.
+std::optional<std::vector<std::string>> wordPages(const ZipArchive& archive);
+std::optional<std::vector<std::string>> slidePages(const ZipArchive& archive);
+std::optional<std::vector<std::string>> sheetPages(const ZipArchive& archive);
+
+}  // namespace sorterra

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "extract/file_format.hpp"
+
+namespace sorterra {
+
+struct Extraction {
+  FileFormat format = FileFormat::Unknown;
+  std::vector<std::string> pages;    // UTF-8 text, one entry per page, slide or sheet
+  std::optional<std::string> error;  // German, when the file cannot be read
+};
+
+// Reads the text of an uploaded file. `file_name` is the name the client gave it.
+Extraction extractText(const std::filesystem::path& file, std::string_view file_name);
+
+}  // namespace sorterra

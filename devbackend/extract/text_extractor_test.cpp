@@ -1,0 +1,232 @@
+#include "extract/text_extractor.hpp"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "sys/find_on_path.hpp"
+#include "sys/run_process.hpp"
+#include "tests/document_fixtures.hpp"
+#include "tests/temp_dir.hpp"
+
+namespace sorterra {
+namespace {
+
+using testing::TempDir;
+
+struct ExtractCase {
+  std::string name;
+  std::string file_name;
+  std::function<std::string()> content;
+  std::size_t pages;
+  std::vector<std::string> present;  // in the text, in this order
+  std::vector<std::string> absent;
+  const char* needs_tool = nullptr;
+};
+
+void PrintTo(const ExtractCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+std::string joinPages(const std::vector<std::string>& pages) {
+  std::string all;
+  for (const auto& page : pages) all += page + "\n";
+  return all;
+}
+
+Extraction extractBytes(const std::string& file_name, const std::string& bytes) {
+  const TempDir dir;
+  const auto file = dir.path() / "upload";
+  std::ofstream(file, std::ios::binary) << bytes;
+  return extractText(file, file_name);
+}
+
+class Readable : public ::testing::TestWithParam<ExtractCase> {};
+
+TEST_P(Readable, GivesTheTextPageByPage) {
+  const ExtractCase& c = GetParam();
+  if (c.needs_tool != nullptr && !findOnPath(c.needs_tool)) GTEST_SKIP() << c.needs_tool;
+  const Extraction result = extractBytes(c.file_name, c.content());
+  ASSERT_FALSE(result.error) << *result.error;
+  EXPECT_EQ(result.pages.size(), c.pages);
+  const std::string text = joinPages(result.pages);
+  std::size_t after = 0;
+  for (const auto& expected : c.present) {
+    const std::size_t at = text.find(expected, after);
+    EXPECT_NE(at, std::string::npos) << "»" << expected << "« missing or out of order in:\n"
+                                     << text;
+    if (at != std::string::npos) after = at + expected.size();
+  }
+  for (const auto& unexpected : c.absent) {
+    EXPECT_EQ(text.find(unexpected), std::string::npos) << unexpected << " in:\n" << text;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Formats, Readable,
+    ::testing::Values(
+        ExtractCase{"PlainText",
+                    "notiz.txt",
+                    [] { return std::string("Grüße aus Köln."); },
+                    1,
+                    {"Grüße aus Köln."},
+                    {}},
+        ExtractCase{"Windows1252TextBecomesUtf8",
+                    "alt.txt",
+                    [] {
+                      return std::string(
+                          "Gr\xFC\xDF"
+                          "e \x96 Stra\xDF"
+                          "e");
+                    },
+                    1,
+                    {"Grüße – Straße"},
+                    {}},
+        ExtractCase{"ByteOrderMarkIsDropped",
+                    "bom.txt",
+                    [] { return std::string("\xEF\xBB\xBFText mit BOM."); },
+                    1,
+                    {"Text mit BOM."},
+                    {"\xEF\xBB\xBF"}},
+        ExtractCase{"HtmlWithoutMarkupScriptsAndHead",
+                    "seite.html",
+                    [] {
+                      return std::string(
+                          "<html><head><title>Titel</title><style>p{color:red}</style></head>"
+                          "<body><h1>Preise &amp; Rabatte</h1><p>Rabatt gibt es ab 3&nbsp;Lizenzen"
+                          "&#46;</p><script>alert('x')</script><ul><li>M&uuml;nchen</li>"
+                          "<li>K&#xF6;ln</li></ul><!-- Kommentar --></body></html>");
+                    },
+                    1,
+                    {"Preise & Rabatte", "Rabatt gibt es ab 3 Lizenzen.", "- München", "- Köln"},
+                    {"Titel", "color", "alert", "Kommentar", "<", "&amp;", "&nbsp;", "&#"}},
+        ExtractCase{"MarkdownProse",
+                    "notizen.md",
+                    [] {
+                      return std::string(
+                          "# Einwände\n\nSiehe [das Handbuch](https://example.org/h) und "
+                          "**immer** `ruhig` bleiben.\n\n```\ncode();\n```\n\n* Punkt eins\n\n"
+                          "| Begriff | Erklärung |\n|---|---|\n| Lead | Kontakt mit Interesse |\n");
+                    },
+                    1,
+                    {"Einwände", "Siehe das Handbuch und immer ruhig bleiben.", "- Punkt eins",
+                     "Lead: Kontakt mit Interesse"},
+                    {"https://", "**", "`", "code()", "#", "|---"}},
+        ExtractCase{"WordPagesSplitAtPageBreaks",
+                    "bericht.docx",
+                    [] {
+                      return testing::docxBytes(
+                          {"Erster Absatz &amp; mehr.", "Zweiter Absatz.", "\f", "Neue Seite."});
+                    },
+                    2,
+                    {"Erster Absatz & mehr.", "Zweiter Absatz.", "Neue Seite."},
+                    {"w:t"}},
+        ExtractCase{"SlidesInNumberOrder",
+                    "folien.pptx",
+                    [] {
+                      std::vector<std::vector<std::string>> slides;
+                      for (int i = 1; i <= 10; ++i)
+                        slides.push_back({"Folie " + std::to_string(i)});
+                      return testing::pptxBytes(slides);
+                    },
+                    10,
+                    {"Folie 1\n", "Folie 2\n", "Folie 9\n", "Folie 10\n"},
+                    {}},
+        ExtractCase{"SheetRowsAsTermAndExplanation",
+                    "tabelle.xlsx",
+                    [] {
+                      return testing::xlsxBytes(
+                          {{"Lead", "Kontakt mit Interesse"}, {"Churn", "Kündigungsquote"}});
+                    },
+                    1,
+                    {"Lead: Kontakt mit Interesse", "Churn: Kündigungsquote"},
+                    {}},
+        ExtractCase{"PdfPages",
+                    "skript.pdf",
+                    [] {
+                      return testing::pdfBytes({{"Angebote werden nach zwei Tagen nachgefasst."},
+                                                {"Rabatte gibt es nur bei Jahresvertraegen."}});
+                    },
+                    2,
+                    {"Angebote werden nach zwei Tagen nachgefasst.", "Rabatte gibt es nur"},
+                    {},
+                    "pdftotext"},
+        ExtractCase{"UnknownExtensionButText",
+                    "LIESMICH",
+                    [] { return std::string("Nur Text ohne Endung."); },
+                    1,
+                    {"Nur Text ohne Endung."},
+                    {}}),
+    [](const auto& info) { return info.param.name; });
+
+struct UnreadableCase {
+  std::string name;
+  std::string file_name;
+  std::string content;
+};
+
+void PrintTo(const UnreadableCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class Unreadable : public ::testing::TestWithParam<UnreadableCase> {};
+
+TEST_P(Unreadable, GivesAGermanErrorAndNoText) {
+  const UnreadableCase& c = GetParam();
+  const Extraction result = extractBytes(c.file_name, c.content);
+  ASSERT_TRUE(result.error);
+  EXPECT_FALSE(result.error->empty());
+  EXPECT_TRUE(result.pages.empty() ||
+              joinPages(result.pages).find_first_not_of(" \n\t\r") == std::string::npos);
+}
+
+const std::string kRandomBytes("\x00\x13\xFE\x7F\x80\x81\x00\x00\xC3\x28garbage\x00\x01", 20);
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, Unreadable,
+    ::testing::Values(UnreadableCase{"Video", "clip.mp4", kRandomBytes},
+                      UnreadableCase{"Audio", "ton.mp3", kRandomBytes},
+                      UnreadableCase{"BinaryWithoutKnownExtension", "daten.bin", kRandomBytes},
+                      UnreadableCase{"BinaryNamedText", "falsch.txt", kRandomBytes},
+                      UnreadableCase{"EmptyFile", "leer.txt", ""},
+                      UnreadableCase{"OnlyBlanks", "leer.md", "  \n\n\t \n"},
+                      UnreadableCase{"HtmlWithoutText", "leer.html", "<html><body></body></html>"},
+                      UnreadableCase{"BrokenOfficeFile", "kaputt.docx", "PK\x03\x04kaputt"},
+                      UnreadableCase{"ZipWithoutDocument", "falsch.pptx",
+                                     testing::zipBytes({{"a", "b"}})}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(UnreadablePdf, GivesAnError) {
+  if (!findOnPath("pdftotext")) GTEST_SKIP() << "pdftotext";
+  EXPECT_TRUE(extractBytes("kaputt.pdf", "%PDF-1.4\nkaputt").error);
+}
+
+TEST(ImageText, IsReadByOcr) {
+  const auto renderer = findOnPath("pdftoppm");
+  if (!renderer || !findOnPath("tesseract")) GTEST_SKIP() << "pdftoppm or tesseract";
+  const TempDir dir;
+  std::ofstream(dir.path() / "seite.pdf", std::ios::binary)
+      << testing::pdfBytes({{"Angebote werden nach zwei Tagen nachgefasst."}});
+  const ProcessResult rendered =
+      runProcess(*renderer,
+                 {"-png", "-r", "200", "-singlefile", (dir.path() / "seite.pdf").string(),
+                  (dir.path() / "seite").string()},
+                 1024);
+  ASSERT_EQ(rendered.exit_code, 0);
+  const Extraction result = extractText(dir.path() / "seite.png", "foto.png");
+  ASSERT_FALSE(result.error) << *result.error;
+  EXPECT_NE(joinPages(result.pages).find("Angebote werden nach zwei Tagen nachgefasst."),
+            std::string::npos)
+      << joinPages(result.pages);
+}
+
+TEST(UnreadableImage, GivesAnError) {
+  if (!findOnPath("tesseract")) GTEST_SKIP() << "tesseract";
+  EXPECT_TRUE(extractBytes("foto.png", kRandomBytes).error);
+}
+
+}  // namespace
+}  // namespace sorterra

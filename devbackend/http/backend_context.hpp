@@ -1,0 +1,33 @@
+#pragma once
+
+#include <chrono>
+#include <filesystem>
+
+#include "http/cors.hpp"
+#include "http/token_guard.hpp"
+#include "store/unit_store.hpp"
+
+namespace sorterra {
+
+inline constexpr const char* kAppName = "sorterra-dev";
+inline constexpr const char* kSinkKind = "sqlite";
+
+// What the routes share.
+struct BackendContext {
+  BackendContext(const std::filesystem::path& database_file, std::vector<std::string> token_list,
+                 std::vector<std::string> origins, std::filesystem::path uploads,
+                 std::chrono::milliseconds pace)
+      : store(database_file),
+        tokens(std::move(token_list)),
+        cors(std::move(origins)),
+        upload_dir(std::move(uploads)),
+        answer_pace(pace) {}
+
+  UnitStore store;
+  TokenGuard tokens;
+  CorsPolicy cors;
+  std::filesystem::path upload_dir;
+  std::chrono::milliseconds answer_pace;
+};
+
+}  // namespace sorterra

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <httplib.h>
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace sorterra {
+
+struct BackendSettings {
+  std::filesystem::path data_dir;
+  std::vector<std::string> tokens;
+  std::vector<std::string> allowed_origins;
+  // Pause between the pieces of a streamed answer, so that it visibly streams.
+  std::chrono::milliseconds answer_pace{30};
+};
+
+struct BackendContext;
+
+// sorterra-dev's HTTP server on 127.0.0.1 with its knowledge base in settings.data_dir.
+class BackendServer {
+ public:
+  explicit BackendServer(const BackendSettings& settings);
+  ~BackendServer();
+  BackendServer(const BackendServer&) = delete;
+  BackendServer& operator=(const BackendServer&) = delete;
+
+  // Binds 127.0.0.1:`port`, or a free port for 0; the port bound, or nothing.
+  std::optional<int> bind(int port);
+  // Serves until stop(); requests in progress are finished.
+  void run();
+  void stop();
+
+ private:
+  std::unique_ptr<BackendContext> context_;
+  httplib::Server server_;
+};
+
+}  // namespace sorterra

@@ -1,0 +1,59 @@
+#include "http/request_input.hpp"
+
+#include <charconv>
+
+#include "knowledge/unit_json.hpp"
+
+namespace sorterra {
+
+nlohmann::json jsonObjectBody(const httplib::Request& request) {
+  auto body = nlohmann::json::parse(request.body, nullptr, false);
+  if (body.is_discarded()) throw RequestError("Der Anfrageinhalt ist kein gültiges JSON.");
+  if (!body.is_object()) throw RequestError("Der Anfrageinhalt muss ein JSON-Objekt sein.");
+  return body;
+}
+
+std::int64_t queryNumber(const httplib::Request& request, const std::string& name,
+                         std::int64_t fallback, std::int64_t min, std::int64_t max) {
+  if (!request.has_param(name)) return fallback;
+  const std::string text = request.get_param_value(name);
+  std::int64_t value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size() || value < min || value > max) {
+    throw RequestError("»" + name + "« muss eine ganze Zahl von " + std::to_string(min) + " bis " +
+                       std::to_string(max) + " sein.");
+  }
+  return value;
+}
+
+std::int64_t memberNumber(const nlohmann::json& object, const std::string& name,
+                          std::int64_t fallback, std::int64_t min, std::int64_t max) {
+  const auto found = object.find(name);
+  if (found == object.end() || found->is_null()) return fallback;
+  if (!found->is_number_integer() || found->get<std::int64_t>() < min ||
+      found->get<std::int64_t>() > max) {
+    throw RequestError("»" + name + "« muss eine ganze Zahl von " + std::to_string(min) + " bis " +
+                       std::to_string(max) + " sein.");
+  }
+  return found->get<std::int64_t>();
+}
+
+std::string memberString(const nlohmann::json& object, const std::string& name) {
+  const auto found = object.find(name);
+  if (found == object.end() || !found->is_string()) {
+    throw RequestError("»" + name + "« fehlt oder ist kein Text.");
+  }
+  return found->get<std::string>();
+}
+
+void replyText(httplib::Response& response, int status, const std::string& text) {
+  response.status = status;
+  response.set_content(text, "text/plain; charset=utf-8");
+}
+
+void replyJson(httplib::Response& response, const nlohmann::json& value, int status) {
+  response.status = status;
+  response.set_content(jsonText(value), "application/json; charset=utf-8");
+}
+
+}  // namespace sorterra

@@ -1,0 +1,125 @@
+// sorterra-dev: the local knowledge backend that Orvalen Studio talks to, for demos
+// and end-to-end tests. It listens on 127.0.0.1 only.
+//
+//   sorterra-dev [--port 8800] [--data DIR]
+//
+// --port 0 picks a free port; the port is printed on the first line of output.
+// Access tokens: SORTERRA_TOKENS=a,b in the environment, else the same line in the file
+// .env.sorterra in the working folder, else the development token "dev-token".
+// Extra page origins that may call it (besides orvalen://localhost and the development
+// server on port 3400): SORTERRA_ALLOWED_ORIGINS=http://127.0.0.1:4173,...
+// The knowledge base is DIR/knowledge.sqlite3; DIR defaults to
+// $XDG_DATA_HOME/sorterra-dev, else ~/.local/share/sorterra-dev, else ./.sorterra-data.
+// SIGINT and SIGTERM end it after the requests in progress.
+#include <pthread.h>
+#include <signal.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <future>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "app/command_line.hpp"
+#include "app/data_dir.hpp"
+#include "app/token_config.hpp"
+#include "http/backend_server.hpp"
+#include "http/cors.hpp"
+
+namespace {
+
+std::optional<std::string_view> environment(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr ? std::optional<std::string_view>(value) : std::nullopt;
+}
+
+sorterra::BackendSettings settingsFrom(const sorterra::CommandLine& command_line,
+                                       const sorterra::TokenConfig& tokens) {
+  sorterra::BackendSettings settings;
+  settings.data_dir = command_line.data_dir.value_or(sorterra::defaultDataDir());
+  settings.tokens = tokens.tokens;
+  settings.allowed_origins = sorterra::defaultAllowedOrigins();
+  if (const auto extra = environment("SORTERRA_ALLOWED_ORIGINS")) {
+    for (auto& origin : sorterra::splitCommaList(*extra)) {
+      settings.allowed_origins.push_back(std::move(origin));
+    }
+  }
+  return settings;
+}
+
+int serve(const sorterra::CommandLine& command_line) {
+  const sorterra::TokenConfig tokens =
+      sorterra::loadTokens(environment("SORTERRA_TOKENS"), ".env.sorterra");
+  const sorterra::BackendSettings settings = settingsFrom(command_line, tokens);
+
+  // Signals are taken by one thread with sigwait; every other thread blocks them.
+  sigset_t stop_signals;
+  sigemptyset(&stop_signals);
+  sigaddset(&stop_signals, SIGINT);
+  sigaddset(&stop_signals, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &stop_signals, nullptr);
+  signal(SIGPIPE, SIG_IGN);
+
+  sorterra::BackendServer server(settings);
+  const auto port = server.bind(command_line.port);
+  if (!port) {
+    std::cerr << "Fehler: Port " << command_line.port
+              << " auf 127.0.0.1 ist belegt oder nicht verfügbar.\n";
+    return 1;
+  }
+  std::cout << "sorterra-dev " << SORTERRA_VERSION << " hört auf http://127.0.0.1:" << *port
+            << " · Daten: " << settings.data_dir.string() << std::endl;
+  if (tokens.is_default) {
+    std::cout << "Hinweis: Kein Token konfiguriert (SORTERRA_TOKENS oder .env.sorterra), "
+                 "der Standard-Token ist aktiv."
+              << std::endl;
+  } else {
+    std::cout << tokens.tokens.size() << " Token(s) konfiguriert." << std::endl;
+  }
+
+  std::atomic<bool> signalled{false};
+  std::promise<void> finished;
+  std::future<void> finished_signal = finished.get_future();
+  std::thread watcher([&] {
+    int received = 0;
+    sigwait(&stop_signals, &received);
+    signalled = true;
+    // A signal right after start can come before the server runs; repeat until it ends.
+    do {
+      server.stop();
+    } while (finished_signal.wait_for(std::chrono::milliseconds(100)) != std::future_status::ready);
+  });
+  server.run();
+  finished.set_value();
+  // Wakes the watcher when the server ended on its own.
+  if (!signalled) pthread_kill(watcher.native_handle(), SIGTERM);
+  watcher.join();
+  std::cout << "sorterra-dev beendet." << std::endl;
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const sorterra::CommandLine command_line =
+      sorterra::parseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+  if (command_line.help) {
+    std::cout << sorterra::kUsage;
+    return 0;
+  }
+  if (command_line.error) {
+    std::cerr << "Fehler: " << *command_line.error << "\n\n" << sorterra::kUsage;
+    return 2;
+  }
+  try {
+    return serve(command_line);
+  } catch (const std::exception& error) {
+    std::cerr << "Fehler: " << error.what() << "\n";
+    return 1;
+  }
+}

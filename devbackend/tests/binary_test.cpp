@@ -1,0 +1,100 @@
+// The sorterra-dev program itself: its output, its tokens and its shutdown.
+#include <signal.h>
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <regex>
+
+#include "tests/child_process.hpp"
+#include "tests/temp_dir.hpp"
+
+namespace sorterra::testing {
+namespace {
+
+using nlohmann::json;
+
+int portFromFirstLine(const std::string& line) {
+  std::smatch match;
+  if (!std::regex_search(line, match, std::regex(R"(http://127\.0\.0\.1:(\d+))"))) return -1;
+  return std::stoi(match[1]);
+}
+
+class Binary : public ::testing::Test {
+ protected:
+  TempDir work_;
+  std::vector<std::string> args_ = {"--port", "0", "--data", (work_.path() / "daten").string()};
+};
+
+TEST_F(Binary, TakesTokensFromTheEnvironmentNeverPrintsThemAndStopsOnSigterm) {
+  ChildProcess process(SORTERRA_DEV_BINARY, args_, {"SORTERRA_TOKENS=geheim-123,geheim-456"},
+                       work_.path());
+  const std::string first = process.readLine();
+  const int port = portFromFirstLine(first);
+  ASSERT_GT(port, 0) << first;
+
+  httplib::Client client("127.0.0.1", port);
+  const auto health = client.Get("/health");
+  ASSERT_TRUE(health);
+  EXPECT_EQ(json::parse(health->body)["tokens_configured"], 2);
+  EXPECT_EQ(client.Get("/curate", {{"X-Sorterra-Token", "geheim-456"}})->status, 200);
+  EXPECT_EQ(client.Get("/curate", {{"X-Sorterra-Token", "dev-token"}})->status, 401);
+
+  process.signal(SIGTERM);
+  const std::string rest = process.readRest();
+  EXPECT_EQ(process.wait(), 0);
+  EXPECT_NE(rest.find("beendet"), std::string::npos) << rest;
+  EXPECT_EQ((first + rest).find("geheim"), std::string::npos) << first << rest;
+}
+
+TEST_F(Binary, ReadsTokensFromTheEnvFileInItsWorkingFolder) {
+  std::ofstream(work_.path() / ".env.sorterra") << "SORTERRA_TOKENS=aus-datei\n";
+  ChildProcess process(SORTERRA_DEV_BINARY, args_, {"SORTERRA_TOKENS="}, work_.path());
+  const int port = portFromFirstLine(process.readLine());
+  ASSERT_GT(port, 0);
+  httplib::Client client("127.0.0.1", port);
+  EXPECT_EQ(client.Get("/curate", {{"X-Sorterra-Token", "aus-datei"}})->status, 200);
+  process.signal(SIGINT);
+  const std::string rest = process.readRest();
+  EXPECT_EQ(process.wait(), 0);
+  EXPECT_EQ(rest.find("aus-datei"), std::string::npos) << rest;
+}
+
+TEST_F(Binary, DefaultTokenIsAnnouncedButNotPrinted) {
+  ChildProcess process(SORTERRA_DEV_BINARY, args_, {"SORTERRA_TOKENS="}, work_.path());
+  const std::string first = process.readLine();
+  const int port = portFromFirstLine(first);
+  ASSERT_GT(port, 0) << first;
+  const std::string hint = process.readLine();
+  EXPECT_NE(hint.find("Standard-Token"), std::string::npos) << hint;
+  httplib::Client client("127.0.0.1", port);
+  EXPECT_EQ(client.Get("/curate", {{"X-Sorterra-Token", "dev-token"}})->status, 200);
+  process.signal(SIGTERM);
+  const std::string rest = process.readRest();
+  EXPECT_EQ(process.wait(), 0);
+  EXPECT_EQ((first + hint + rest).find("dev-token"), std::string::npos);
+}
+
+TEST_F(Binary, APortInUseIsAClearError) {
+  ChildProcess first(SORTERRA_DEV_BINARY, args_, {}, work_.path());
+  const int port = portFromFirstLine(first.readLine());
+  ASSERT_GT(port, 0);
+  ChildProcess second(SORTERRA_DEV_BINARY,
+                      {"--port", std::to_string(port), "--data", (work_.path() / "b").string()}, {},
+                      work_.path());
+  const std::string output = second.readRest();
+  EXPECT_EQ(second.wait(), 1);
+  EXPECT_NE(output.find("belegt"), std::string::npos) << output;
+}
+
+TEST_F(Binary, BadArgumentsShowTheUsage) {
+  ChildProcess process(SORTERRA_DEV_BINARY, {"--port", "neunzig"}, {}, work_.path());
+  const std::string output = process.readRest();
+  EXPECT_EQ(process.wait(), 2);
+  EXPECT_NE(output.find("Aufruf: sorterra-dev"), std::string::npos) << output;
+}
+
+}  // namespace
+}  // namespace sorterra::testing

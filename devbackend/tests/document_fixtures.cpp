@@ -1,0 +1,136 @@
+#include "tests/document_fixtures.hpp"
+
+#include <zip.h>
+
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <stdexcept>
+
+#include "tests/temp_dir.hpp"
+
+namespace sorterra::testing {
+namespace {
+
+struct Discard {
+  void operator()(zip_t* archive) const { zip_discard(archive); }
+};
+
+std::string readAll(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+}  // namespace
+
+std::string zipBytes(const std::vector<std::pair<std::string, std::string>>& entries) {
+  const TempDir dir;
+  const auto file = dir.path() / "archive.zip";
+  int error = 0;
+  std::unique_ptr<zip_t, Discard> archive(
+      zip_open(file.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error));
+  if (!archive) throw std::runtime_error("zip_open failed");
+  for (const auto& [name, content] : entries) {
+    // libzip reads the buffers at zip_close, and `entries` outlives that.
+    zip_source_t* source = zip_source_buffer(archive.get(), content.data(), content.size(), 0);
+    if (source == nullptr ||
+        zip_file_add(archive.get(), name.c_str(), source, ZIP_FL_ENC_UTF_8) < 0) {
+      zip_source_free(source);
+      throw std::runtime_error("zip_file_add failed");
+    }
+  }
+  if (zip_close(archive.get()) != 0) throw std::runtime_error("zip_close failed");
+  archive.release();  // closed
+  return readAll(file);
+}
+
+std::string docxBytes(const std::vector<std::string>& paragraphs) {
+  std::string body;
+  for (const auto& paragraph : paragraphs) {
+    if (paragraph == "\f") {
+      body += R"(<w:p><w:r><w:br w:type="page"/></w:r></w:p>)";
+      continue;
+    }
+    body += "<w:p><w:pPr><w:pStyle w:val=\"Standard\"/></w:pPr><w:r><w:t xml:space=\"preserve\">" +
+            paragraph + "</w:t></w:r></w:p>";
+  }
+  return zipBytes({
+      {"[Content_Types].xml", "<?xml version=\"1.0\"?><Types/>"},
+      {"word/document.xml",
+       "<?xml version=\"1.0\" encoding=\"UTF-8\"?><w:document "
+       "xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"><w:body>" +
+           body + "</w:body></w:document>"},
+  });
+}
+
+std::string pptxBytes(const std::vector<std::vector<std::string>>& slides) {
+  std::vector<std::pair<std::string, std::string>> entries = {
+      {"[Content_Types].xml", "<?xml version=\"1.0\"?><Types/>"}};
+  for (std::size_t i = 0; i < slides.size(); ++i) {
+    std::string body;
+    for (const auto& paragraph : slides[i]) {
+      body += "<a:p><a:r><a:rPr lang=\"de-DE\"/><a:t>" + paragraph + "</a:t></a:r></a:p>";
+    }
+    entries.emplace_back("ppt/slides/slide" + std::to_string(i + 1) + ".xml",
+                         "<p:sld><p:cSld><p:spTree><p:sp><p:txBody>" + body +
+                             "</p:txBody></p:sp></p:spTree></p:cSld></p:sld>");
+  }
+  return zipBytes(entries);
+}
+
+std::string xlsxBytes(const std::vector<std::pair<std::string, std::string>>& rows) {
+  std::string shared;
+  std::string sheet;
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    shared += "<si><t>" + rows[i].first + "</t></si>";
+    const std::string row = std::to_string(i + 1);
+    sheet += "<row r=\"" + row + "\"><c r=\"A" + row + "\" t=\"s\"><v>" + std::to_string(i) +
+             "</v></c><c r=\"B" + row + "\" t=\"inlineStr\"><is><t>" + rows[i].second +
+             "</t></is></c></row>";
+  }
+  return zipBytes({
+      {"xl/sharedStrings.xml", "<sst>" + shared + "</sst>"},
+      {"xl/worksheets/sheet1.xml", "<worksheet><sheetData>" + sheet + "</sheetData></worksheet>"},
+  });
+}
+
+std::string pdfBytes(const std::vector<std::vector<std::string>>& pages) {
+  // Objects: 1 catalog, 2 page tree, 3 font, then per page its page and content objects.
+  std::vector<std::string> objects;
+  std::string kids;
+  for (std::size_t i = 0; i < pages.size(); ++i) {
+    kids += std::to_string(4 + 2 * i) + " 0 R ";
+  }
+  objects.push_back("<< /Type /Catalog /Pages 2 0 R >>");
+  objects.push_back("<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(pages.size()) +
+                    " >>");
+  objects.push_back("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
+  for (std::size_t i = 0; i < pages.size(); ++i) {
+    std::string stream = "BT /F1 11 Tf 14 TL 60 780 Td\n";
+    for (const auto& line : pages[i]) stream += "(" + line + ") Tj T*\n";
+    stream += "ET";
+    objects.push_back(
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Resources << /Font "
+        "<< /F1 3 0 R >> >> /Contents " +
+        std::to_string(5 + 2 * i) + " 0 R >>");
+    objects.push_back("<< /Length " + std::to_string(stream.size()) + " >>\nstream\n" + stream +
+                      "\nendstream");
+  }
+  std::string pdf = "%PDF-1.4\n";
+  std::vector<std::size_t> offsets;
+  for (std::size_t i = 0; i < objects.size(); ++i) {
+    offsets.push_back(pdf.size());
+    pdf += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
+  }
+  const std::size_t xref = pdf.size();
+  pdf += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
+  for (const std::size_t offset : offsets) {
+    const std::string number = std::to_string(offset);
+    pdf += std::string(10 - number.size(), '0') + number + " 00000 n \n";
+  }
+  pdf += "trailer\n<< /Size " + std::to_string(objects.size() + 1) +
+         " /Root 1 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
+  return pdf;
+}
+
+}  // namespace sorterra::testing

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace sorterra::testing {
+
+// The bytes of a ZIP archive holding `entries` (name, content).
+std::string zipBytes(const std::vector<std::pair<std::string, std::string>>& entries);
+
+// Minimal Office Open XML files with the given paragraphs, slides or rows.
+std::string docxBytes(const std::vector<std::string>& paragraphs);
+std::string pptxBytes(const std::vector<std::vector<std::string>>& slides);
+std::string xlsxBytes(const std::vector<std::pair<std::string, std::string>>& rows);
+
+// A PDF with one page per entry, each holding its lines of ASCII text.
+std::string pdfBytes(const std::vector<std::vector<std::string>>& pages);
+
+}  // namespace sorterra::testing

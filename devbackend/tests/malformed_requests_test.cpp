@@ -1,0 +1,115 @@
+// Requests that cannot be served get a 4xx with a German text and change nothing.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "tests/running_backend.hpp"
+#include "tests/temp_dir.hpp"
+
+namespace sorterra::testing {
+namespace {
+
+using nlohmann::json;
+
+struct Malformed {
+  const char* name;
+  const char* method;
+  const char* path;
+  std::string body;
+  const char* content_type;
+  int status;
+};
+
+void PrintTo(const Malformed& c, std::ostream* out) {
+  *out << c.name;
+}
+
+const json kStored = {
+    {{"id", "a"}, {"kind", "fakt"}, {"text", "Angebote gehen am Folgetag raus."}},
+    {{"id", "b/c d"}, {"kind", "frage"}, {"question", "Wann?"}, {"text", "Am Folgetag."}},
+};
+
+constexpr const char* kJson = "application/json";
+
+const std::string kMultipartWithoutFile =
+    "--grenze\r\nContent-Disposition: form-data; name=\"anderes\"; filename=\"a.txt\"\r\n\r\n"
+    "Text\r\n--grenze--\r\n";
+
+class MalformedRequests : public ::testing::TestWithParam<Malformed> {
+ protected:
+  TempDir data_;
+  RunningBackend backend_{data_.path()};
+  std::unique_ptr<httplib::Client> client_ = backend_.client();
+
+  void SetUp() override {
+    const auto committed = client_->Post("/commit", json{{"units", kStored}}.dump(), kJson);
+    ASSERT_EQ(committed->status, 200) << committed->body;
+  }
+
+  json stored() { return json::parse(client_->Get("/export?format=json")->body); }
+};
+
+TEST_P(MalformedRequests, AreRefusedWithAReasonAndChangeNothing) {
+  const Malformed& c = GetParam();
+  const std::string method = c.method;
+  const httplib::Result response =
+      method == "GET"     ? client_->Get(c.path)
+      : method == "POST"  ? client_->Post(c.path, c.body, c.content_type)
+      : method == "PATCH" ? client_->Patch(c.path, c.body, c.content_type)
+                          : client_->Delete(c.path);
+  ASSERT_TRUE(response);
+  EXPECT_EQ(response->status, c.status) << response->body;
+  EXPECT_FALSE(response->body.empty());
+  EXPECT_EQ(response->get_header_value("Content-Type"), "text/plain; charset=utf-8");
+  EXPECT_EQ(stored(), kStored);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MalformedRequests,
+    ::testing::Values(
+        Malformed{"CommitBrokenJson", "POST", "/commit", "{\"units\": [", kJson, 400},
+        Malformed{"CommitArrayBody", "POST", "/commit", "[]", kJson, 400},
+        Malformed{"CommitWithoutUnits", "POST", "/commit", "{}", kJson, 400},
+        Malformed{"CommitUnitsNoList", "POST", "/commit", R"({"units":{}})", kJson, 400},
+        Malformed{"CommitOneBadUnitStoresNone", "POST", "/commit",
+                  R"({"units":[{"id":"neu","kind":"fakt","text":"gut"},{"id":"x","kind":"fakt"}]})",
+                  kJson, 400},
+        Malformed{"CommitReplacementWithBadUnitChangesNone", "POST", "/commit",
+                  R"({"units":[{"id":"a","kind":"fakt","text":"anders"},{"id":7}]})", kJson, 400},
+        Malformed{"CommitEmptyId", "POST", "/commit",
+                  R"({"units":[{"id":"","kind":"fakt","text":"x"}]})", kJson, 400},
+        Malformed{"CommitTagsNoList", "POST", "/commit",
+                  R"({"units":[{"id":"n","kind":"fakt","text":"x","tags":"a"}]})", kJson, 400},
+        Malformed{"CommitQuestionNumber", "POST", "/commit",
+                  R"({"units":[{"id":"n","kind":"fakt","text":"x","question":5}]})", kJson, 400},
+        Malformed{"CommitUnitNoObject", "POST", "/commit", R"({"units":["a"]})", kJson, 400},
+        Malformed{"SearchNoJson", "POST", "/search", "suche", kJson, 400},
+        Malformed{"SearchQueryNumber", "POST", "/search", R"({"q":5})", kJson, 400},
+        Malformed{"SearchWithoutQuery", "POST", "/search", R"({"limit":5})", kJson, 400},
+        Malformed{"SearchLimitText", "POST", "/search", R"({"q":"x","limit":"3"})", kJson, 400},
+        Malformed{"SearchLimitZero", "POST", "/search", R"({"q":"x","limit":0})", kJson, 400},
+        Malformed{"AskWithoutQuestion", "POST", "/ask/stream", "{}", kJson, 400},
+        Malformed{"AskBlankQuestion", "POST", "/ask/stream", R"({"question":"  "})", kJson, 400},
+        Malformed{"AskNoJson", "POST", "/ask/stream", "Frage?", kJson, 400},
+        Malformed{"EditBrokenJson", "PATCH", "/curate/a", "{", kJson, 400},
+        Malformed{"EditTextNumber", "PATCH", "/curate/a", R"({"text":5})", kJson, 400},
+        Malformed{"EditBlankText", "PATCH", "/curate/a", R"({"text":"  "})", kJson, 400},
+        Malformed{"EditNothing", "PATCH", "/curate/a", R"({"kind":"frage"})", kJson, 400},
+        Malformed{"EditQuestionNumber", "PATCH", "/curate/a", R"({"question":3})", kJson, 400},
+        Malformed{"EditBrokenEscape", "PATCH", "/curate/a%zz", R"({"text":"x"})", kJson, 400},
+        Malformed{"EditTwoSegments", "PATCH", "/curate/b/c%20d", R"({"text":"x"})", kJson, 400},
+        Malformed{"EditUnknownUnit", "PATCH", "/curate/fehlt", R"({"text":"x"})", kJson, 404},
+        Malformed{"DeleteUnknownUnit", "DELETE", "/curate/fehlt", "", kJson, 404},
+        Malformed{"DeleteUndecodedId", "DELETE", "/curate/b/c%20d", "", kJson, 400},
+        Malformed{"ListNegativeLimit", "GET", "/curate?limit=-1", "", kJson, 400},
+        Malformed{"ListLimitNoNumber", "GET", "/curate?limit=viele", "", kJson, 400},
+        Malformed{"ListOffsetFraction", "GET", "/curate?offset=1.5", "", kJson, 400},
+        Malformed{"ExportUnknownFormat", "GET", "/export?format=pdf", "", kJson, 400},
+        Malformed{"ExportWithoutFormat", "GET", "/export", "", kJson, 400},
+        Malformed{"PreviewNoMultipart", "POST", "/preview/stream", "Text", "text/plain", 400},
+        Malformed{"PreviewWithoutFilePart", "POST", "/preview/stream", kMultipartWithoutFile,
+                  "multipart/form-data; boundary=grenze", 400}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace sorterra::testing

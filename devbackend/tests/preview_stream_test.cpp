@@ -1,0 +1,124 @@
+// Processing uploads: duplicates, unreadable files, several pages, no leftovers.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "sys/find_on_path.hpp"
+#include "tests/document_fixtures.hpp"
+#include "tests/fixture_texts.hpp"
+#include "tests/running_backend.hpp"
+#include "tests/temp_dir.hpp"
+
+namespace sorterra::testing {
+namespace {
+
+using nlohmann::json;
+
+class PreviewStream : public ::testing::Test {
+ protected:
+  TempDir data_;
+  RunningBackend backend_{data_.path()};
+  std::unique_ptr<httplib::Client> client_ = backend_.client();
+};
+
+std::vector<std::string> progressLabels(const std::vector<json>& events) {
+  std::vector<std::string> labels;
+  for (const auto& event : events) {
+    if (event["type"] == "progress") labels.push_back(event["label"]);
+  }
+  return labels;
+}
+
+TEST_F(PreviewStream, KnownUnitsAreMarkedAsDuplicatesOnTheSecondIngest) {
+  const json first = lastEvent(uploadFile(*client_, "vertrieb.txt", kSalesNotes), "done");
+  ASSERT_FALSE(first["units"].empty());
+  const auto committed =
+      client_->Post("/commit", json{{"units", first["units"]}}.dump(), "application/json");
+  ASSERT_EQ(committed->status, 200);
+
+  const json second = lastEvent(uploadFile(*client_, "vertrieb-kopie.txt", kSalesNotes), "done");
+  ASSERT_EQ(second["units"].size(), first["units"].size());
+  ASSERT_EQ(second["duplicates"].size(), second["units"].size());
+  for (const auto& hint : second["duplicates"]) {
+    // The hint names a proposal of this result and the text of a stored unit.
+    bool proposal_found = false;
+    for (const auto& unit : second["units"]) proposal_found |= unit["id"] == hint["unit_id"];
+    EXPECT_TRUE(proposal_found) << hint;
+    bool stored_found = false;
+    for (const auto& unit : first["units"]) stored_found |= unit["text"] == hint["existing_text"];
+    EXPECT_TRUE(stored_found) << hint;
+    EXPECT_GE(hint["score"].get<double>(), 0.6);
+    EXPECT_LE(hint["score"].get<double>(), 1.0);
+  }
+  // New proposals get new ids; committing them does not overwrite the stored ones.
+  for (const auto& unit : second["units"]) {
+    for (const auto& stored : first["units"]) EXPECT_NE(unit["id"], stored["id"]);
+  }
+}
+
+TEST_F(PreviewStream, UnreadableFilesEndWithAnErrorEvent) {
+  const std::string random_bytes("\x00\x9F\x13\xFE\x7F\x80\x00\xC3\x28\x01\x02\x03", 12);
+  for (const auto& [name, content] : std::vector<std::pair<std::string, std::string>>{
+           {"aufnahme.mp4", random_bytes},
+           {"daten.bin", random_bytes},
+           {"leer.txt", ""},
+           {"kaputt.docx", "PK\x03\x04 nicht wirklich"}}) {
+    const auto events = uploadFile(*client_, name, content);
+    ASSERT_FALSE(events.empty()) << name;
+    EXPECT_EQ(events.back()["type"], "error") << name;
+    EXPECT_FALSE(events.back()["error"].get<std::string>().empty()) << name;
+    EXPECT_TRUE(lastEvent(events, "done").is_null()) << name;
+    EXPECT_FALSE(progressLabels(events).empty()) << name;
+  }
+}
+
+TEST_F(PreviewStream, SeveralPagesAreReportedOneByOne) {
+  if (!findOnPath("pdftotext")) GTEST_SKIP() << "pdftotext";
+  const auto events =
+      uploadFile(*client_, "skript.pdf",
+                 pdfBytes({{"Angebote werden nach zwei Tagen nachgefasst."},
+                           {"Rabatte gibt es nur bei Jahresvertraegen mit Vorauszahlung."},
+                           {"Ein Lead ist ein Kontakt mit erkennbarem Kaufinteresse."}}));
+  const auto labels = progressLabels(events);
+  for (const char* page : {"Seite 1 von 3…", "Seite 2 von 3…", "Seite 3 von 3…"}) {
+    EXPECT_NE(std::find(labels.begin(), labels.end(), page), labels.end()) << page;
+  }
+  const json done = lastEvent(events, "done");
+  EXPECT_EQ(done["pages"], 3);
+  EXPECT_EQ(done["units"].size(), 3U);
+}
+
+TEST_F(PreviewStream, OfficeFilesAreRead) {
+  const json done = lastEvent(
+      uploadFile(*client_, "folien.pptx",
+                 pptxBytes({{"Nachfassen", "Angebote werden nach zwei Tagen nachgefasst."},
+                            {"Rabatte gibt es nur bei Jahresverträgen mit Vorauszahlung."}})),
+      "done");
+  EXPECT_EQ(done["pages"], 2);
+  EXPECT_EQ(done["units"].size(), 2U);
+  EXPECT_EQ(done["source"]["source_name"], "folien.pptx");
+}
+
+TEST_F(PreviewStream, TheUploadIsNotKeptAfterProcessing) {
+  uploadFile(*client_, "vertrieb.txt", kSalesNotes);
+  uploadFile(*client_, "clip.mp4", "kein Video");
+  EXPECT_TRUE(std::filesystem::is_empty(data_.path() / "incoming"));
+}
+
+TEST_F(PreviewStream, OnlyTheFirstFilePartCounts) {
+  const httplib::MultipartFormDataItems items = {
+      {"titel", "Notizen", "", ""},
+      {"file", kSalesNotes, "ordner/vertrieb.txt", "text/plain"},
+      {"file", "Zweite Datei mit anderem Inhalt über Rabatte.", "zweite.txt", "text/plain"},
+  };
+  const auto response = client_->Post("/preview/stream", items);
+  ASSERT_EQ(response->status, 200);
+  const json done = lastEvent(parseEvents(response->body), "done");
+  EXPECT_EQ(done["source"]["source_name"], "vertrieb.txt");
+  for (const auto& unit : done["units"]) {
+    EXPECT_EQ(unit["text"].get<std::string>().find("Rabatte"), std::string::npos);
+  }
+}
+
+}  // namespace
+}  // namespace sorterra::testing

@@ -1,0 +1,98 @@
+// The table generated from the page build in out/: every file served, and the policy
+// of each page listing the hashes of exactly the scripts that were built.
+#include <gtest/gtest.h>
+#include <sodium.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+
+#include "assets/asset_table.hpp"
+#include "assets/brotli_body.hpp"
+#include "assets/resolve_asset.hpp"
+#include "lib/app_config.hpp"
+
+namespace orvalen {
+namespace {
+
+namespace fs = std::filesystem;
+const fs::path kPageBuild = fs::path(ORVALEN_SOURCE_DIR) / "out";
+
+std::string readFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+std::string sha256Source(const std::string& bytes) {
+  unsigned char digest[crypto_hash_sha256_BYTES];
+  crypto_hash_sha256(digest, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+  char base64[sodium_base64_ENCODED_LEN(crypto_hash_sha256_BYTES, sodium_base64_VARIANT_ORIGINAL)];
+  sodium_bin2base64(base64, sizeof base64, digest, sizeof digest, sodium_base64_VARIANT_ORIGINAL);
+  return "'sha256-" + std::string(base64) + "'";
+}
+
+std::vector<std::string> builtFiles() {
+  std::vector<std::string> files;
+  for (const auto& entry : fs::recursive_directory_iterator(kPageBuild)) {
+    const std::string relative = fs::relative(entry.path(), kPageBuild).generic_string();
+    if (entry.is_regular_file() && relative.front() != '.') files.push_back("/" + relative);
+  }
+  return files;
+}
+
+class ShippedAssetTable : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_GE(sodium_init(), 0);
+    ASSERT_TRUE(fs::exists(kPageBuild / "index.html")) << "the page build is missing";
+  }
+  const EmbeddedAssetTable& table = shippedAssetTable();
+};
+
+TEST_F(ShippedAssetTable, HoldsEveryBuiltFileByteForByte) {
+  for (const std::string& path : builtFiles()) {
+    SCOPED_TRACE(path);
+    const AssetEntry* entry = table.find(path);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(decompressBrotli(entry->brotliBody), readFile(kPageBuild / path.substr(1)));
+  }
+  EXPECT_EQ(table.find("/nothing-here.js"), nullptr);
+  EXPECT_EQ(table.find("index.html"), nullptr);
+}
+
+TEST_F(ShippedAssetTable, NotFoundPagesShareOneBody) {
+  const AssetEntry* flat = table.find("/404.html");
+  const AssetEntry* folder = table.find("/404/index.html");
+  ASSERT_TRUE(flat && folder);
+  EXPECT_EQ(flat->brotliBody.data(), folder->brotliBody.data());
+}
+
+TEST_F(ShippedAssetTable, IndexPolicyListsEveryScriptHash) {
+  std::vector<std::string> expected;
+  for (const std::string& path : builtFiles()) {
+    if (path.ends_with(".js")) expected.push_back(sha256Source(readFile(kPageBuild / path.substr(1))));
+  }
+  const std::string index = readFile(kPageBuild / "index.html");
+  const std::regex inlineScript(R"(<script>([\s\S]*?)</script>)");
+  for (auto it = std::sregex_iterator(index.begin(), index.end(), inlineScript);
+       it != std::sregex_iterator(); ++it) {
+    expected.push_back(sha256Source((*it)[1].str()));
+  }
+  ASSERT_GT(expected.size(), 1u);
+
+  const auto served = resolveAsset(table, "/", applicationConfig(false).contentSecurityPolicy,
+                                   secureNonceSource());
+  ASSERT_TRUE(served && served->policy);
+  const std::string& policy = *served->policy;
+  const std::string scriptSrc = policy.substr(policy.find("script-src"));
+  for (const std::string& hash : expected) {
+    EXPECT_NE(scriptSrc.find(hash), std::string::npos) << hash;
+  }
+  EXPECT_EQ(served->mimeType, "text/html");
+}
+
+}  // namespace
+}  // namespace orvalen

@@ -1,0 +1,200 @@
+#include "platform/child_process.hpp"
+
+#include <windows.h>
+
+#include <cwctype>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/windows_command_line.hpp"
+#include "platform/windows_program_search.hpp"
+
+namespace orvalen {
+namespace {
+
+std::wstring widen(const std::string& text) {
+  if (text.empty()) return {};
+  const int size =
+      MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+  std::wstring out(static_cast<std::size_t>(size), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), size);
+  return out;
+}
+
+std::string narrow(const std::wstring& text) {
+  if (text.empty()) return {};
+  const int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
+                                       nullptr, 0, nullptr, nullptr);
+  std::string out(static_cast<std::size_t>(size), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), size,
+                      nullptr, nullptr);
+  return out;
+}
+
+std::string systemMessage(DWORD code) {
+  wchar_t* buffer = nullptr;
+  const DWORD length = FormatMessageW(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+      nullptr, code, 0, reinterpret_cast<LPWSTR>(&buffer), 0, nullptr);
+  if (length == 0 || buffer == nullptr) return "unknown error";
+  std::wstring message(buffer, length);
+  LocalFree(buffer);
+  while (!message.empty() && std::iswspace(message.back())) message.pop_back();
+  return narrow(message);
+}
+
+// Reads a text that a Windows function writes into a caller's buffer, growing the
+// buffer until it fits. `fill(buffer, size)` returns the length it needs or wrote.
+template <class Fill>
+std::string readSystemText(Fill fill) {
+  std::wstring buffer(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD length = fill(buffer.data(), static_cast<DWORD>(buffer.size()));
+    if (length == 0) return {};
+    if (length < buffer.size()) {
+      buffer.resize(length);
+      return narrow(buffer);
+    }
+    buffer.resize(static_cast<std::size_t>(length) * 2);
+  }
+}
+
+std::string executableDirectory() {
+  const std::string path =
+      readSystemText([](wchar_t* b, DWORD n) { return GetModuleFileNameW(nullptr, b, n); });
+  const auto slash = path.find_last_of("\\/");
+  return slash == std::string::npos ? std::string() : path.substr(0, slash);
+}
+
+std::string pathVariable() {
+  return readSystemText([](wchar_t* b, DWORD n) { return GetEnvironmentVariableW(L"PATH", b, n); });
+}
+
+std::vector<std::string> systemDirectories() {
+  const std::string system =
+      readSystemText([](wchar_t* b, DWORD n) { return GetSystemDirectoryW(b, n); });
+  const std::string windows =
+      readSystemText([](wchar_t* b, DWORD n) { return GetWindowsDirectoryW(b, n); });
+  return {system, windows.empty() ? std::string() : windows + "\\System", windows};
+}
+
+std::optional<std::wstring> findProgram(const std::string& program) {
+  for (const std::string& candidate : windowsProgramCandidates(
+           program, executableDirectory(), systemDirectories(), pathVariable())) {
+    std::wstring path = widen(candidate);
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+      return path;
+    }
+  }
+  return std::nullopt;
+}
+
+// Owns one kernel handle.
+class Handle {
+ public:
+  Handle() = default;
+  explicit Handle(HANDLE handle) : handle_(handle) {}
+  Handle(Handle&& other) noexcept : handle_(std::exchange(other.handle_, nullptr)) {}
+  Handle& operator=(Handle&& other) noexcept {
+    if (this != &other) {
+      close();
+      handle_ = std::exchange(other.handle_, nullptr);
+    }
+    return *this;
+  }
+  Handle(const Handle&) = delete;
+  Handle& operator=(const Handle&) = delete;
+  ~Handle() { close(); }
+
+  HANDLE get() const { return handle_; }
+  explicit operator bool() const { return handle_ != nullptr; }
+
+ private:
+  void close() {
+    if (handle_ != nullptr && handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
+    handle_ = nullptr;
+  }
+  HANDLE handle_ = nullptr;
+};
+
+// An inheritable copy of one of the host's standard handles, or none when the host has
+// none (a GUI program started without a console).
+Handle inheritableStandardHandle(DWORD which) {
+  const HANDLE original = GetStdHandle(which);
+  if (original == nullptr || original == INVALID_HANDLE_VALUE) return Handle();
+  HANDLE copy = nullptr;
+  if (!DuplicateHandle(GetCurrentProcess(), original, GetCurrentProcess(), &copy, 0, TRUE,
+                       DUPLICATE_SAME_ACCESS)) {
+    return Handle();
+  }
+  return Handle(copy);
+}
+
+}  // namespace
+
+struct ChildProcess::Native {
+  Handle process;
+  Handle thread;
+  DWORD pid = 0;
+};
+
+Result<ChildProcess> ChildProcess::spawn(const std::string& program,
+                                         const std::vector<std::string>& args) {
+  const std::optional<std::wstring> path = findProgram(program);
+  if (!path) {
+    return Result<ChildProcess>::failure(spawnErrorText(true, "", ERROR_FILE_NOT_FOUND));
+  }
+  std::wstring commandLine = widen(windowsCommandLine(program, args));
+
+  // The child shares the host's standard streams. A host without any leaves the
+  // platform's default: a console program then gets a console of its own, where ssh
+  // can ask the user for a password.
+  const Handle input = inheritableStandardHandle(STD_INPUT_HANDLE);
+  const Handle output = inheritableStandardHandle(STD_OUTPUT_HANDLE);
+  const Handle error = inheritableStandardHandle(STD_ERROR_HANDLE);
+  const bool shareStreams = input || output || error;
+  STARTUPINFOW startup{};
+  startup.cb = sizeof(startup);
+  if (shareStreams) {
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = input.get();
+    startup.hStdOutput = output.get();
+    startup.hStdError = error.get();
+  }
+
+  PROCESS_INFORMATION info{};
+  if (!CreateProcessW(path->c_str(), commandLine.data(), nullptr, nullptr,
+                      shareStreams ? TRUE : FALSE, 0, nullptr, nullptr, &startup, &info)) {
+    const DWORD code = GetLastError();
+    const bool notFound = code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND;
+    return Result<ChildProcess>::failure(spawnErrorText(notFound, systemMessage(code), code));
+  }
+  auto native = std::make_unique<Native>();
+  native->process = Handle(info.hProcess);
+  native->thread = Handle(info.hThread);
+  native->pid = info.dwProcessId;
+  return ChildProcess(std::move(native));
+}
+
+ChildProcess::ChildProcess(std::unique_ptr<Native> native) : native_(std::move(native)) {}
+ChildProcess::ChildProcess(ChildProcess&&) noexcept = default;
+ChildProcess& ChildProcess::operator=(ChildProcess&&) noexcept = default;
+// Closing the handles neither stops the child nor waits for it.
+ChildProcess::~ChildProcess() = default;
+
+bool ChildProcess::isRunning() {
+  return WaitForSingleObject(native_->process.get(), 0) == WAIT_TIMEOUT;
+}
+
+void ChildProcess::kill() noexcept {
+  TerminateProcess(native_->process.get(), 1);
+}
+
+std::int64_t ChildProcess::id() const {
+  return native_->pid;
+}
+
+}  // namespace orvalen

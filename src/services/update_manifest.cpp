@@ -1,0 +1,117 @@
+#include "services/update_manifest.hpp"
+
+#include "services/rfc3339.hpp"
+#include "services/update_url.hpp"
+
+namespace orvalen {
+namespace {
+
+using Json = nlohmann::json;
+
+// A member that is absent or null counts as missing.
+const Json* member(const Json& object, const char* name) {
+  const auto it = object.find(name);
+  return it == object.end() || it->is_null() ? nullptr : &*it;
+}
+
+Result<std::optional<std::string>> optionalText(const Json& object, const char* name) {
+  const Json* value = member(object, name);
+  if (value == nullptr) return std::optional<std::string>();
+  if (!value->is_string()) {
+    return Result<std::optional<std::string>>::failure(std::string("\"") + name +
+                                                       "\" ist kein Text");
+  }
+  return std::optional<std::string>(value->get<std::string>());
+}
+
+// "url" and "signature" of the object; `where` names it in the error text.
+Result<PlatformEntry> readEntry(const Json& object, const std::string& where) {
+  if (!object.is_object()) return Result<PlatformEntry>::failure(where + " ist kein Objekt");
+  PlatformEntry entry;
+  for (const auto& [name, target] :
+       {std::pair{"url", &entry.url}, {"signature", &entry.signature}}) {
+    const Json* value = member(object, name);
+    if (value == nullptr) {
+      return Result<PlatformEntry>::failure(where + ": \"" + name + "\" fehlt");
+    }
+    if (!value->is_string()) {
+      return Result<PlatformEntry>::failure(where + ": \"" + name + "\" ist kein Text");
+    }
+    *target = value->get<std::string>();
+  }
+  if (!isValidUrl(entry.url)) {
+    return Result<PlatformEntry>::failure(where + ": \"" + entry.url + "\" ist keine gültige URL");
+  }
+  return entry;
+}
+
+}  // namespace
+
+Result<UpdateManifest> parseUpdateManifest(const Json& json) {
+  using Parsed = Result<UpdateManifest>;
+  if (!json.is_object()) return Parsed::failure("die Update-Beschreibung ist kein JSON-Objekt");
+  UpdateManifest manifest;
+  manifest.raw = json;
+
+  const Json* version = member(json, "version");
+  if (version == nullptr) version = member(json, "name");
+  if (version == nullptr) return Parsed::failure("\"version\" fehlt");
+  if (!version->is_string()) return Parsed::failure("\"version\" ist kein Text");
+  std::string_view versionText = version->get_ref<const std::string&>();
+  while (!versionText.empty() && versionText.front() == 'v') versionText.remove_prefix(1);
+  auto parsedVersion = parseSemVer(versionText);
+  if (!parsedVersion) return Parsed::failure(parsedVersion.error());
+  manifest.version = std::move(parsedVersion).value();
+
+  auto notes = optionalText(json, "notes");
+  if (!notes) return Parsed::failure(notes.error());
+  manifest.notes = std::move(notes).value();
+
+  auto date = optionalText(json, "pub_date");
+  if (!date) return Parsed::failure(date.error());
+  if (date.value()) {
+    auto normalised = normaliseRfc3339(*date.value());
+    if (!normalised) return Parsed::failure(normalised.error());
+    manifest.date = std::move(normalised).value();
+  }
+
+  if (const Json* platforms = member(json, "platforms")) {
+    if (!platforms->is_object()) return Parsed::failure("\"platforms\" ist kein Objekt");
+    std::map<std::string, PlatformEntry> entries;
+    for (const auto& [key, value] : platforms->items()) {
+      auto entry = readEntry(value, "\"platforms\" / \"" + key + "\"");
+      if (!entry) return Parsed::failure(entry.error());
+      entries.emplace(key, std::move(entry).value());
+    }
+    manifest.platforms = std::move(entries);
+  } else {
+    auto entry = readEntry(json, "ohne \"platforms\"");
+    if (!entry) return Parsed::failure(entry.error());
+    manifest.everyPlatform = std::move(entry).value();
+  }
+  return manifest;
+}
+
+std::vector<std::string> platformKeys(const UpdateIdentity& identity,
+                                      const std::optional<std::string>& target) {
+  if (target) return {*target};
+  const std::string base = identity.os + "-" + identity.arch;
+  if (identity.packageKind.empty()) return {base};
+  return {base + "-" + identity.packageKind, base};
+}
+
+Result<PlatformEntry> choosePlatform(const UpdateManifest& manifest,
+                                     const std::vector<std::string>& keys) {
+  if (!manifest.platforms) return *manifest.everyPlatform;
+  for (const std::string& key : keys) {
+    if (const auto it = manifest.platforms->find(key); it != manifest.platforms->end()) {
+      return it->second;
+    }
+  }
+  std::string wanted;
+  for (const std::string& key : keys) wanted += (wanted.empty() ? "" : ", ") + key;
+  return Result<PlatformEntry>::failure(
+      "Die Update-Beschreibung enthält kein Paket für diese Plattform (gesucht: " + wanted + ")");
+}
+
+}  // namespace orvalen

@@ -1,0 +1,208 @@
+#include "services/updater_service.hpp"
+
+#include <stdexcept>
+
+#include "platform/package_installer.hpp"
+#include "services/update_check.hpp"
+#include "services/updater_args.hpp"
+#include "services/verified_download.hpp"
+
+namespace orvalen {
+namespace {
+
+Result<Json> failed(std::string text) {
+  return Result<Json>::failure(std::move(text));
+}
+
+// Closes the page's channel however the job ends, so the page can let go of it.
+class ClosingChannel {
+ public:
+  explicit ClosingChannel(std::shared_ptr<EventChannel> channel) : channel_(std::move(channel)) {}
+  ~ClosingChannel() { close(); }
+  ClosingChannel(const ClosingChannel&) = delete;
+  ClosingChannel& operator=(const ClosingChannel&) = delete;
+  void send(const Json& message) { channel_->send(message); }
+  void close() { channel_->close(); }
+
+ private:
+  std::shared_ptr<EventChannel> channel_;
+};
+
+}  // namespace
+
+UpdaterService::UpdaterService(ApplicationControl& application, UpdaterSettings settings)
+    : application_(application), settings_(std::move(settings)) {}
+
+void UpdaterService::setup(const Json& ownConfig) {
+  auto config = parseUpdaterConfig(ownConfig);
+  if (!config) throw std::invalid_argument(config.error());
+  config_ = std::move(config).value();
+}
+
+void UpdaterService::call(std::string_view command, const Json& args, const CallContext& caller,
+                          Responder respond) {
+  if (command == "check") return check(args, std::move(respond));
+  if (command == "download_and_install") {
+    return download(command, args, caller, true, std::move(respond));
+  }
+  if (command == "download") return download(command, args, caller, false, std::move(respond));
+  if (command == "install") return install(args, std::move(respond));
+  respond(failed("Command updater:" + std::string(command) + " not found"));
+}
+
+std::shared_ptr<const UpdaterService::UpdateRecord> UpdaterService::findUpdate(std::uint64_t rid) {
+  std::lock_guard lock(mutex_);
+  const auto it = updates_.find(rid);
+  return it == updates_.end() ? nullptr : it->second;
+}
+
+void UpdaterService::check(const Json& args, Responder respond) {
+  constexpr std::string_view kCommand = "check";
+  CheckOptions options;
+  auto headers = headersArgument(args, kCommand);
+  if (!headers) return respond(failed(headers.error()));
+  options.headers = std::move(headers).value();
+  auto timeout = timeoutArgument(args, kCommand);
+  if (!timeout) return respond(failed(timeout.error()));
+  options.timeout = timeout.value();
+  auto proxy = optionalTextArgument(args, "proxy", kCommand);
+  if (!proxy) return respond(failed(proxy.error()));
+  options.proxy = std::move(proxy).value();
+  auto target = optionalTextArgument(args, "target", kCommand);
+  if (!target) return respond(failed(target.error()));
+  options.target = std::move(target).value();
+  const auto downgrades = flagArgument(args, "allowDowngrades", kCommand);
+  if (!downgrades) return respond(failed(downgrades.error()));
+  options.allowDowngrades = downgrades.value();
+
+  const Status started =
+      tasks_.start([this, options = std::move(options), respond](const std::atomic<bool>& stop) {
+        auto found =
+            checkForUpdate(config_.endpoints, settings_.identity, options, settings_.caFile, &stop);
+        if (!found) return respond(failed(found.error()));
+        if (!found.value()) return respond(Json(nullptr));
+        const FoundUpdate& update = *found.value();
+        auto record = std::make_shared<UpdateRecord>(UpdateRecord{
+            toString(update.manifest.version), update.package, options.headers, options.proxy});
+        std::uint64_t rid = 0;
+        {
+          std::lock_guard lock(mutex_);
+          rid = nextHandle_++;
+          updates_.emplace(rid, record);
+        }
+        respond(Json{
+            {"rid", rid},
+            {"currentVersion", settings_.identity.currentVersion},
+            {"version", record->version},
+            {"date", update.manifest.date ? Json(*update.manifest.date) : Json(nullptr)},
+            {"body", update.manifest.notes ? Json(*update.manifest.notes) : Json(nullptr)},
+            {"rawJson", update.manifest.raw},
+        });
+      });
+  if (!started) respond(failed(started.error()));
+}
+
+void UpdaterService::download(std::string_view command, const Json& args, const CallContext& caller,
+                              bool thenInstall, Responder respond) {
+  // The channel first: whatever is refused below, the page is told it is closed.
+  const auto onEvent = args.is_object() ? args.find("onEvent") : args.end();
+  std::shared_ptr<EventChannel> channel =
+      onEvent != args.end() && caller.openChannel ? caller.openChannel(*onEvent) : nullptr;
+  if (!channel) {
+    return respond(failed("invalid args `onEvent` for command `" + std::string(command) +
+                          "`: expected a channel"));
+  }
+  const auto refuse = [&channel, &respond](std::string text) {
+    channel->close();
+    respond(failed(std::move(text)));
+  };
+  const auto rid = handleArgument(args, "rid", command);
+  if (!rid) return refuse(rid.error());
+  auto headers = headersArgument(args, command);
+  if (!headers) return refuse(headers.error());
+  const auto timeout = timeoutArgument(args, command);
+  if (!timeout) return refuse(timeout.error());
+  auto update = findUpdate(rid.value());
+  if (!update) return refuse("Unbekanntes Update (Kennung " + std::to_string(rid.value()) + ").");
+
+  HttpOptions options{
+      .headers = update->headers,
+      .accept = "application/octet-stream",
+      .userAgent = updaterUserAgent(settings_.identity),
+      .timeout = timeout.value(),
+      .proxy = update->proxy,
+      .caFile = settings_.caFile,
+  };
+  options.headers.insert(options.headers.end(), headers.value().begin(), headers.value().end());
+
+  const Status started =
+      tasks_.start([this, update, channel, thenInstall, respond,
+                    options = std::move(options)](const std::atomic<bool>& stop) mutable {
+        ClosingChannel events(channel);
+        options.stop = &stop;
+        auto bytes =
+            downloadVerified(update->package.url, update->package.signature, config_.publicKey,
+                             options, [&events](const Json& event) { events.send(event); });
+        events.close();
+        if (!bytes) return respond(failed(bytes.error()));
+        if (thenInstall) return installAndAnswer(bytes.value(), *update, respond);
+        std::uint64_t handle = 0;
+        {
+          std::lock_guard lock(mutex_);
+          handle = nextHandle_++;
+          packages_.emplace(handle, std::make_shared<const std::string>(std::move(bytes).value()));
+        }
+        respond(Json(handle));
+      });
+  if (!started) refuse(started.error());
+}
+
+void UpdaterService::install(const Json& args, Responder respond) {
+  constexpr std::string_view kCommand = "install";
+  const auto updateRid = handleArgument(args, "updateRid", kCommand);
+  if (!updateRid) return respond(failed(updateRid.error()));
+  const auto bytesRid = handleArgument(args, "bytesRid", kCommand);
+  if (!bytesRid) return respond(failed(bytesRid.error()));
+  auto update = findUpdate(updateRid.value());
+  if (!update) {
+    return respond(
+        failed("Unbekanntes Update (Kennung " + std::to_string(updateRid.value()) + ")."));
+  }
+  std::shared_ptr<const std::string> package;
+  {
+    // Taken, not copied: an installed package is not kept in memory for nothing.
+    std::lock_guard lock(mutex_);
+    const auto it = packages_.find(bytesRid.value());
+    if (it != packages_.end()) {
+      package = std::move(it->second);
+      packages_.erase(it);
+    }
+  }
+  if (!package) {
+    return respond(failed("Unbekanntes heruntergeladenes Paket (Kennung " +
+                          std::to_string(bytesRid.value()) + ")."));
+  }
+  const Status started = tasks_.start([this, update, package, respond](const std::atomic<bool>&) {
+    installAndAnswer(*package, *update, respond);
+  });
+  if (!started) respond(failed(started.error()));
+}
+
+void UpdaterService::installAndAnswer(const std::string& package, const UpdateRecord& update,
+                                      const Responder& respond) {
+  const InstallRequest request{
+      .appName = settings_.identity.appName,
+      .version = update.version,
+      .forwardedArguments = settings_.forwardedArguments,
+      .installMode = config_.installMode,
+      .installerArguments = config_.installerArguments,
+      .installCommand = settings_.installCommand,
+  };
+  const auto outcome = installPackage(package, request, application_);
+  if (!outcome) return respond(failed(outcome.error()));
+  // On Windows the application is ending: the page must not go on to restart it.
+  if (outcome.value() == InstallOutcome::ApplicationEnding) return;
+  respond(Json(nullptr));
+}
+
+}  // namespace orvalen

@@ -1,0 +1,10 @@
+#pragma once
+
+#include <functional>
+
+namespace orvalen::gtk {
+
+// Runs `work` on the thread of the GTK main loop, from any thread.
+void postToMainThread(std::function<void()> work);
+
+}  // namespace orvalen::gtk

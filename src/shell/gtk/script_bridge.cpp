@@ -1,0 +1,136 @@
+#include "shell/gtk/script_bridge.hpp"
+
+#include <atomic>
+
+#include "shell/gtk/gobject_ptr.hpp"
+#include "shell/gtk/main_thread.hpp"
+
+namespace orvalen::gtk {
+
+namespace {
+
+std::string jsonText(const Json& value) {
+  return value.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+// One pending answer to the page. Settled at most once.
+class PendingReply {
+ public:
+  PendingReply(WebKitScriptMessageReply* reply, JSCContext* context)
+      : reply_(webkit_script_message_reply_ref(reply)),
+        context_(JSC_CONTEXT(g_object_ref(context))) {}
+  ~PendingReply() {
+    webkit_script_message_reply_unref(reply_);
+    g_object_unref(context_);
+  }
+  PendingReply(const PendingReply&) = delete;
+  PendingReply& operator=(const PendingReply&) = delete;
+
+  void settle(const Result<Json>& result) {
+    if (settled_.exchange(true)) return;
+    const Json envelope = result.ok() ? Json{{"ok", true}, {"value", result.value()}}
+                                      : Json{{"ok", false}, {"error", result.error()}};
+    GObjectPtr<JSCValue> text(jsc_value_new_string(context_, jsonText(envelope).c_str()));
+    webkit_script_message_reply_return_value(reply_, text.get());
+  }
+
+ private:
+  WebKitScriptMessageReply* reply_;
+  JSCContext* context_;
+  std::atomic<bool> settled_ = false;
+};
+
+void runScript(const std::weak_ptr<ScriptBridge::Page>& page, std::string script);
+
+}  // namespace
+
+ScriptBridge::ScriptBridge(WebKitWebView* view, WebKitUserContentManager* contentManager,
+                           const CommandRouter& router, std::string windowLabel,
+                           std::vector<std::string> applicationOrigins)
+    : contentManager_(contentManager),
+      router_(router),
+      windowLabel_(std::move(windowLabel)),
+      applicationOrigins_(std::move(applicationOrigins)),
+      page_(std::make_shared<Page>(Page{view})) {
+  webkit_user_content_manager_register_script_message_handler_with_reply(contentManager_,
+                                                                         kHandlerName, nullptr);
+  handlerId_ = g_signal_connect(contentManager_, "script-message-with-reply-received::orvalenIpc",
+                                G_CALLBACK(onMessage), this);
+}
+
+ScriptBridge::~ScriptBridge() {
+  g_signal_handler_disconnect(contentManager_, handlerId_);
+  webkit_user_content_manager_unregister_script_message_handler(contentManager_, kHandlerName);
+  page_->view = nullptr;
+}
+
+bool ScriptBridge::fromApplicationOrigin() const {
+  if (page_->view == nullptr) return false;
+  const char* uri = webkit_web_view_get_uri(page_->view);
+  if (uri == nullptr) return false;
+  const std::string_view address(uri);
+  for (const std::string& origin : applicationOrigins_) {
+    if (address.substr(0, origin.size() + 1) == origin + "/") return true;
+  }
+  return false;
+}
+
+gboolean ScriptBridge::onMessage(WebKitUserContentManager*, JSCValue* value,
+                                 WebKitScriptMessageReply* reply, gpointer data) {
+  auto* self = static_cast<ScriptBridge*>(data);
+  auto pending = std::make_shared<PendingReply>(reply, jsc_value_get_context(value));
+  const Responder respond = [pending](Result<Json> result) {
+    postToMainThread([pending, result = std::move(result)] { pending->settle(result); });
+  };
+
+  Json message = Json::object();
+  if (jsc_value_is_string(value)) {
+    GCharPtr text(jsc_value_to_string(value));
+    message = Json::parse(text.get(), nullptr, false);
+  }
+  if (!message.is_object() || !message.contains("cmd") || !message["cmd"].is_string()) {
+    respond(Result<Json>::failure("Ungültige Nachricht an die Anwendung"));
+    return TRUE;
+  }
+
+  Invocation call{message["cmd"].get<std::string>(),
+                  message.contains("args") ? message["args"] : Json::object(), self->windowLabel_,
+                  self->windowLabel_, self->fromApplicationOrigin()};
+
+  std::weak_ptr<Page> page = self->page_;
+  CallContext caller;
+  caller.windowLabel = self->windowLabel_;
+  caller.openChannel = [page](const Json& argument) -> std::shared_ptr<EventChannel> {
+    const auto id = argument.is_object() ? argument.find("__orvalenChannel") : argument.end();
+    if (!argument.is_object() || id == argument.end() || !id->is_number_unsigned()) return nullptr;
+    return std::make_shared<EventChannel>(
+        id->get<std::uint64_t>(),
+        [page](std::uint64_t channel, std::uint64_t index, const Json& payload) {
+          runScript(page, "window.__ORVALEN_IPC__&&window.__ORVALEN_IPC__.deliver(" +
+                              std::to_string(channel) + "," + std::to_string(index) + "," +
+                              jsonText(payload) + ")");
+        },
+        [page](std::uint64_t channel, std::uint64_t count) {
+          runScript(page, "window.__ORVALEN_IPC__&&window.__ORVALEN_IPC__.close(" +
+                              std::to_string(channel) + "," + std::to_string(count) + ")");
+        });
+  };
+  self->router_.route(call, caller, respond);
+  return TRUE;
+}
+
+namespace {
+
+void runScript(const std::weak_ptr<ScriptBridge::Page>& page, std::string script) {
+  postToMainThread([page, script = std::move(script)] {
+    const auto alive = page.lock();
+    if (!alive || alive->view == nullptr) return;
+    webkit_web_view_evaluate_javascript(alive->view, script.c_str(),
+                                        static_cast<gssize>(script.size()), nullptr, nullptr,
+                                        nullptr, nullptr, nullptr);
+  });
+}
+
+}  // namespace
+
+}  // namespace orvalen::gtk

@@ -1,0 +1,108 @@
+// The injected bridge script, run in a page with a stand-in for the host's message
+// handler.
+import { beforeEach, describe, expect, it } from "vitest";
+import bridgeSource from "./bridge.js?raw";
+
+interface Bridge {
+  invoke(command: string, args?: unknown): Promise<unknown>;
+  channel(onMessage: (message: unknown) => void): { id: number; toJSON(): unknown };
+  deliver(id: number, index: number, message: unknown): void;
+  close(id: number, count: number): void;
+}
+
+type Reply = (message: string) => Promise<string>;
+
+function installBridge(reply: Reply): Bridge {
+  const w = window as unknown as Record<string, unknown>;
+  delete w.__ORVALEN_IPC__;
+  w.webkit = { messageHandlers: { orvalenIpc: { postMessage: reply } } };
+  // The script defines a non-configurable property; a fresh window per test is not
+  // available in jsdom, so the property is made configurable for the tests.
+  const defineProperty = Object.defineProperty;
+  Object.defineProperty = ((target: object, key: PropertyKey, descriptor: PropertyDescriptor) =>
+    defineProperty(target, key, { ...descriptor, configurable: true })) as typeof Object.defineProperty;
+  try {
+    new Function(bridgeSource)();
+  } finally {
+    Object.defineProperty = defineProperty;
+  }
+  return w.__ORVALEN_IPC__ as Bridge;
+}
+
+describe("invoke", () => {
+  let sent: unknown[];
+  beforeEach(() => {
+    sent = [];
+  });
+
+  it.each([
+    ["a value", JSON.stringify({ ok: true, value: { rid: 1 } }), { resolves: { rid: 1 } }],
+    ["null", JSON.stringify({ ok: true, value: null }), { resolves: null }],
+    ["a refusal as plain text", JSON.stringify({ ok: false, error: "Command x not found" }), { rejects: "Command x not found" }],
+  ])("settles with %s", async (_, answer, expected) => {
+    const bridge = installBridge(async (message) => {
+      sent.push(JSON.parse(message));
+      return answer;
+    });
+    const call = bridge.invoke("store:load", { path: "studio.json" });
+    if ("resolves" in expected) await expect(call).resolves.toEqual(expected.resolves);
+    else await expect(call).rejects.toBe(expected.rejects);
+    expect(sent).toEqual([{ cmd: "store:load", args: { path: "studio.json" } }]);
+  });
+
+  it("turns a transport error object into its text", async () => {
+    const bridge = installBridge(() => Promise.reject(new Error("handler gone")));
+    await expect(bridge.invoke("x")).rejects.toBe("handler gone");
+  });
+
+  it("sends channels as their reference", async () => {
+    const bridge = installBridge(async (message) => {
+      sent.push(JSON.parse(message));
+      return JSON.stringify({ ok: true, value: null });
+    });
+    const channel = bridge.channel(() => undefined);
+    await bridge.invoke("updater:download_and_install", { rid: 3, onEvent: channel });
+    expect(sent).toEqual([{ cmd: "updater:download_and_install", args: { rid: 3, onEvent: { __orvalenChannel: channel.id } } }]);
+  });
+});
+
+describe("event channels", () => {
+  const noReply: Reply = async () => JSON.stringify({ ok: true, value: null });
+
+  it("hands messages to the callback strictly in number order", () => {
+    const bridge = installBridge(noReply);
+    const seen: unknown[] = [];
+    const channel = bridge.channel((message) => seen.push(message));
+    bridge.deliver(channel.id, 1, "b");
+    expect(seen).toEqual([]);
+    bridge.deliver(channel.id, 0, "a");
+    expect(seen).toEqual(["a", "b"]);
+    bridge.deliver(channel.id, 2, "c");
+    expect(seen).toEqual(["a", "b", "c"]);
+  });
+
+  it("ignores repeats and releases the channel after the closing delivery", () => {
+    const bridge = installBridge(noReply);
+    const seen: unknown[] = [];
+    const channel = bridge.channel((message) => seen.push(message));
+    bridge.deliver(channel.id, 0, "a");
+    bridge.deliver(channel.id, 0, "again");
+    bridge.close(channel.id, 2);
+    expect(seen).toEqual(["a"]);
+    bridge.deliver(channel.id, 1, "b");
+    expect(seen).toEqual(["a", "b"]);
+    bridge.deliver(channel.id, 2, "after the end");
+    expect(seen).toEqual(["a", "b"]);
+  });
+
+  it("keeps channels apart", () => {
+    const bridge = installBridge(noReply);
+    const first: unknown[] = [];
+    const second: unknown[] = [];
+    const a = bridge.channel((m) => first.push(m));
+    const b = bridge.channel((m) => second.push(m));
+    bridge.deliver(b.id, 0, "to b");
+    bridge.deliver(a.id, 0, "to a");
+    expect([first, second]).toEqual([["to a"], ["to b"]]);
+  });
+});

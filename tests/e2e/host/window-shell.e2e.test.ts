@@ -1,0 +1,199 @@
+// The real window under Xvfb: identity, the page served from the executable with its
+// policy, and the command bridge with its permission checks.
+import { spawnSync } from "node:child_process";
+import { createServer, type Server } from "node:http";
+import { existsSync, readFileSync, readdirSync } from "node:fs";
+import { join } from "node:path";
+import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import { applicationBinary, removeHome, startApp, type RunningApp } from "../support/app";
+import { until } from "../support/webdriver";
+
+type Outcome = { ok: true; value: unknown } | { ok: false; error: unknown };
+
+// Runs one bridge call in the page and reports how it settled.
+const invokeInPage = `
+  const [command, args, done] = arguments;
+  window.__ORVALEN_IPC__.invoke(command, args).then(
+    (value) => done({ ok: true, value }),
+    (error) => done({ ok: false, error }));`;
+
+describe("application window", () => {
+  let app: RunningApp;
+
+  beforeAll(async () => {
+    app = await startApp();
+    await app.session.waitFor("#root > *");
+  });
+
+  afterAll(async () => {
+    await app?.stop();
+    if (app) removeHome(app.home);
+  });
+
+  it("opens titled, at 1280 × 820 and centred, and cannot shrink below 940 × 640", async () => {
+    await app.screenshot("window-shell-start");
+    expect(await app.session.title()).toBe("Orvalen Studio");
+    const rect = await app.session.windowRect();
+    expect([rect.width, rect.height]).toEqual([1280, 820]);
+    // Xvfb's screen is 1600 × 1000.
+    expect([rect.x, rect.y]).toEqual([160, 90]);
+    const shrunk = await app.session.setWindowRect({ width: 600, height: 400 });
+    expect(shrunk.width).toBeGreaterThanOrEqual(940);
+    expect(shrunk.height).toBeGreaterThanOrEqual(640);
+    await app.session.setWindowRect({ width: 1280, height: 820 });
+  });
+
+  it("serves the page from the executable under its own origin", async () => {
+    expect(await app.session.url()).toMatch(/^orvalen:\/\/localhost\//);
+    const page = await app.session.execute<{ lang: string; description: string | null; scripts: string[] }>(`
+      return {
+        lang: document.documentElement.lang,
+        description: document.querySelector('meta[name="description"]')?.content ?? null,
+        scripts: [...document.querySelectorAll('script[src]')].map((s) => s.getAttribute('src')),
+      };`);
+    expect(page.lang).toBe("de");
+    expect(page.description).toBe("Orvalen Studio — Wissen wird Status.");
+    expect(page.scripts.length).toBeGreaterThan(0);
+    for (const src of page.scripts) expect(src).toMatch(/^\/static\/.+\.js$/);
+  });
+
+  it("runs no inline script whose hash the policy does not list", async () => {
+    const outcome = await app.session.executeAsync<{ ran: boolean; violation: string | null }>(`
+      const done = arguments[arguments.length - 1];
+      let violation = null;
+      document.addEventListener('securitypolicyviolation', (e) => { violation = e.violatedDirective; });
+      const script = document.createElement('script');
+      script.textContent = 'window.__unlistedScriptRan = true;';
+      document.head.appendChild(script);
+      setTimeout(() => done({ ran: window.__unlistedScriptRan === true, violation }), 200);`);
+    expect(outcome.ran).toBe(false);
+    expect(outcome.violation).toMatch(/^script-src/);
+  });
+
+  it("serves the not-found page with a fresh style nonce each time", async () => {
+    const nonces: string[] = [];
+    for (const path of ["/404", "/404/"]) {
+      await app.session.navigate(`orvalen://localhost${path}`);
+      const seen = await app.session.execute<{ heading: string; nonce: string; styled: string }>(`
+        return {
+          heading: document.querySelector('h1').textContent,
+          nonce: document.querySelector('style').nonce,
+          styled: getComputedStyle(document.body).backgroundColor,
+        };`);
+      expect(seen.heading).toBe("Seite nicht gefunden");
+      // The inline style applied, so its nonce was listed in style-src.
+      expect(seen.styled).toBe("rgb(11, 19, 32)");
+      nonces.push(seen.nonce);
+    }
+    expect(nonces[0]).not.toBe(nonces[1]);
+    await app.session.navigate("orvalen://localhost/");
+    await app.session.waitFor("#root > *");
+  });
+
+  describe("command bridge", () => {
+    const cases: { name: string; command: string; args: Record<string, unknown>; expected: Outcome }[] = [
+      {
+        name: "a granted command passes the table and is refused by the opener's own configuration",
+        command: "shell:open",
+        args: { path: "https://orvalen.de" },
+        expected: { ok: false, error: "Das Öffnen externer Ziele ist nicht erlaubt." },
+      },
+      {
+        name: "a window command outside the table is refused",
+        command: "window:set_title",
+        args: { title: "x" },
+        expected: { ok: false, error: "Command window:set_title not allowed by ACL" },
+      },
+      {
+        name: "an unknown host command is refused",
+        command: "open_tunel",
+        args: {},
+        expected: { ok: false, error: "Command open_tunel not found" },
+      },
+    ];
+    it.each(cases)("$name", async ({ command, args, expected }) => {
+      expect(await app.session.executeAsync<Outcome>(invokeInPage, command, args)).toEqual(expected);
+    });
+
+    it("answers granted store commands and writes the settings file", async () => {
+      const load = await app.session.executeAsync<Outcome>(invokeInPage, "store:load", {
+        path: "studio.json",
+        options: { autoSave: true },
+      });
+      expect(load.ok).toBe(true);
+      const rid = load.ok ? load.value : undefined;
+      expect(typeof rid).toBe("number");
+      const record = { email: "anna@example.com", mode: "local" };
+      expect(await app.session.executeAsync(invokeInPage, "store:set", { rid, key: "connection", value: record })).toEqual({
+        ok: true,
+        value: null,
+      });
+      expect(await app.session.executeAsync(invokeInPage, "store:save", { rid })).toEqual({ ok: true, value: null });
+      const file = join(app.env.XDG_CONFIG_HOME ?? "", "com.orvalen.studio", "studio.json");
+      expect(readFileSync(file, "utf8")).toBe(
+        '{\n  "connection": {\n    "email": "anna@example.com",\n    "mode": "local"\n  }\n}',
+      );
+    });
+
+    it("is present in the page", async () => {
+      expect(await app.session.execute<string>("return typeof window.__ORVALEN_IPC__.invoke")).toBe("function");
+    });
+  });
+
+  describe("a page from another origin", () => {
+    let server: Server;
+    let address = "";
+    beforeAll(async () => {
+      server = createServer((_, response) => {
+        response.setHeader("Content-Type", "text/html");
+        response.end("<!doctype html><title>fremd</title><p>fremd</p>");
+      });
+      await new Promise<void>((resolve) => server.listen(0, "127.0.0.1", resolve));
+      const port = (server.address() as { port: number }).port;
+      address = `http://127.0.0.1:${port}/`;
+    });
+    afterAll(async () => {
+      await app.session.navigate("orvalen://localhost/");
+      server.close();
+    });
+
+    it("reaches neither host commands nor services", async () => {
+      await app.session.navigate(address);
+      await until("the foreign page", async () => ((await app.session.title()) === "fremd" ? true : undefined));
+      for (const command of ["tunnel_alive", "shell:open"]) {
+        expect(await app.session.executeAsync<Outcome>(invokeInPage, command, { path: "https://x.y" })).toEqual({
+          ok: false,
+          error: `Command ${command} not allowed by ACL`,
+        });
+      }
+    });
+  });
+
+  it("saves a download the page starts into the download folder, under a free name", async () => {
+    const downloads = app.env.XDG_DOWNLOAD_DIR ?? "";
+    const startDownload = `
+      const link = document.createElement('a');
+      link.href = URL.createObjectURL(new Blob(['# Wissen\\n'], { type: 'text/markdown' }));
+      link.download = 'orvalen-wissen.md';
+      document.body.appendChild(link);
+      link.click();
+      link.remove();`;
+    for (const expected of ["orvalen-wissen.md", "orvalen-wissen (1).md"]) {
+      await app.session.execute(startDownload);
+      await until(expected, async () => (existsSync(join(downloads, expected)) ? true : undefined));
+      expect(readFileSync(join(downloads, expected), "utf8")).toBe("# Wissen\n");
+    }
+    expect(readdirSync(downloads).sort()).toEqual(["orvalen-wissen (1).md", "orvalen-wissen.md"]);
+  });
+});
+
+describe("without a display", () => {
+  it("exits with status 101 and says why on standard error", () => {
+    const env = { ...process.env };
+    delete env.DISPLAY;
+    delete env.WAYLAND_DISPLAY;
+    const run = spawnSync(applicationBinary, [], { env, encoding: "utf8", timeout: 60_000 });
+    expect(run.status).toBe(101);
+    expect(run.stderr).toMatch(/^error while running Orvalen Studio: .+/m);
+  });
+});

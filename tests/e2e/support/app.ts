@@ -1,0 +1,68 @@
+// Starts the real application for a suite: its own settings, data and download
+// folders, the window driven through WebKitWebDriver.
+import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join, resolve } from "node:path";
+import { WebDriver, WebDriverSession } from "./webdriver";
+
+export const repositoryRoot = resolve(new URL("../../..", import.meta.url).pathname);
+export const applicationBinary = join(repositoryRoot, "build", "orvalen-studio");
+export const artifactFolder = join(repositoryRoot, "build", "e2e-artifacts");
+
+export interface RunningApp {
+  session: WebDriverSession;
+  home: string;
+  env: NodeJS.ProcessEnv;
+  screenshot(name: string): Promise<void>;
+  stop(): Promise<void>;
+}
+
+// The web processes may still be writing caches for a moment after the window ended.
+export function removeHome(home: string): void {
+  rmSync(home, { recursive: true, force: true, maxRetries: 20, retryDelay: 250 });
+}
+
+export function isolatedEnvironment(extra: NodeJS.ProcessEnv = {}): { home: string; env: NodeJS.ProcessEnv } {
+  const home = mkdtempSync(join(tmpdir(), "orvalen-e2e-"));
+  const env: NodeJS.ProcessEnv = {
+    ...process.env,
+    XDG_CONFIG_HOME: join(home, "config"),
+    XDG_DATA_HOME: join(home, "data"),
+    XDG_CACHE_HOME: join(home, "cache"),
+    XDG_DOWNLOAD_DIR: join(home, "Downloads"),
+    ...extra,
+  };
+  return { home, env };
+}
+
+export async function startApp(extra: NodeJS.ProcessEnv = {}, reuseHome?: string): Promise<RunningApp> {
+  const isolated = isolatedEnvironment(extra);
+  const home = reuseHome ?? isolated.home;
+  const env = reuseHome
+    ? { ...isolated.env, XDG_CONFIG_HOME: join(home, "config"), XDG_DATA_HOME: join(home, "data"),
+        XDG_CACHE_HOME: join(home, "cache"), XDG_DOWNLOAD_DIR: join(home, "Downloads") }
+    : isolated.env;
+  if (reuseHome) rmSync(isolated.home, { recursive: true, force: true });
+  const driver = await WebDriver.start(env);
+  let session: WebDriverSession;
+  try {
+    session = await driver.newSession(applicationBinary);
+  } catch (error) {
+    driver.stop();
+    throw error;
+  }
+  mkdirSync(artifactFolder, { recursive: true });
+  return {
+    session,
+    home,
+    env,
+    async screenshot(name: string) {
+      const png = await session.screenshot();
+      writeFileSync(join(artifactFolder, `${name}.png`), Buffer.from(png, "base64"));
+    },
+    async stop() {
+      await session.close();
+      driver.stop();
+    },
+  };
+}

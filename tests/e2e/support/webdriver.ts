@@ -1,0 +1,149 @@
+// A small W3C WebDriver client for driving the real application window through
+// WebKitWebDriver.
+import { spawn, type ChildProcess } from "node:child_process";
+import { createServer } from "node:net";
+
+const ELEMENT_KEY = "element-6066-11e4-a52e-4f735466cecf";
+
+export async function freePort(): Promise<number> {
+  return new Promise((resolve, reject) => {
+    const server = createServer();
+    server.once("error", reject);
+    server.listen(0, "127.0.0.1", () => {
+      const address = server.address();
+      const port = typeof address === "object" && address ? address.port : 0;
+      server.close(() => resolve(port));
+    });
+  });
+}
+
+async function until<T>(what: string, probe: () => Promise<T | undefined>, seconds = 30): Promise<T> {
+  const deadline = Date.now() + seconds * 1000;
+  let lastError: unknown;
+  while (Date.now() < deadline) {
+    try {
+      const value = await probe();
+      if (value !== undefined) return value;
+    } catch (error) {
+      lastError = error;
+    }
+    await new Promise((resolve) => setTimeout(resolve, 100));
+  }
+  throw new Error(`timed out waiting for ${what}${lastError ? `: ${String(lastError)}` : ""}`);
+}
+
+export interface Element {
+  readonly id: string;
+}
+
+export class WebDriverSession {
+  constructor(
+    private readonly base: string,
+    readonly id: string,
+  ) {}
+
+  async command<T>(method: string, path: string, body?: unknown): Promise<T> {
+    const response = await fetch(`${this.base}/session/${this.id}${path}`, {
+      method,
+      headers: body === undefined ? {} : { "Content-Type": "application/json" },
+      body: body === undefined ? undefined : JSON.stringify(body),
+    });
+    const payload = (await response.json()) as { value: T & { error?: string; message?: string } };
+    if (!response.ok) {
+      throw new Error(`${method} ${path}: ${payload.value.error ?? response.status} ${payload.value.message ?? ""}`);
+    }
+    return payload.value;
+  }
+
+  execute<T>(script: string, ...args: unknown[]): Promise<T> {
+    return this.command<T>("POST", "/execute/sync", { script, args });
+  }
+
+  // The script's last argument is the callback that ends it.
+  executeAsync<T>(script: string, ...args: unknown[]): Promise<T> {
+    return this.command<T>("POST", "/execute/async", { script, args });
+  }
+
+  title(): Promise<string> {
+    return this.command<string>("GET", "/title");
+  }
+
+  url(): Promise<string> {
+    return this.command<string>("GET", "/url");
+  }
+
+  navigate(url: string): Promise<void> {
+    return this.command<void>("POST", "/url", { url });
+  }
+
+  windowRect(): Promise<{ x: number; y: number; width: number; height: number }> {
+    return this.command("GET", "/window/rect");
+  }
+
+  setWindowRect(rect: { width?: number; height?: number; x?: number; y?: number }) {
+    return this.command<{ x: number; y: number; width: number; height: number }>("POST", "/window/rect", rect);
+  }
+
+  async find(css: string): Promise<Element> {
+    const found = await this.command<Record<string, string>>("POST", "/element", { using: "css selector", value: css });
+    return { id: found[ELEMENT_KEY] ?? "" };
+  }
+
+  async waitFor(css: string, seconds = 20): Promise<Element> {
+    return until(`element ${css}`, () => this.find(css), seconds);
+  }
+
+  click(element: Element): Promise<void> {
+    return this.command<void>("POST", `/element/${element.id}/click`, {});
+  }
+
+  screenshot(): Promise<string> {
+    return this.command<string>("GET", "/screenshot");
+  }
+
+  async close(): Promise<void> {
+    await fetch(`${this.base}/session/${this.id}`, { method: "DELETE" }).catch(() => undefined);
+  }
+}
+
+export class WebDriver {
+  private constructor(
+    private readonly process: ChildProcess,
+    private readonly base: string,
+  ) {}
+
+  // Starts WebKitWebDriver; the application it launches inherits `env`.
+  static async start(env: NodeJS.ProcessEnv): Promise<WebDriver> {
+    const port = await freePort();
+    const child = spawn("WebKitWebDriver", [`--port=${port}`], { env, stdio: ["ignore", "ignore", "inherit"] });
+    const base = `http://127.0.0.1:${port}`;
+    await until("WebKitWebDriver", async () => {
+      const response = await fetch(`${base}/status`);
+      return response.ok ? true : undefined;
+    });
+    return new WebDriver(child, base);
+  }
+
+  async newSession(binary: string, args: string[] = []): Promise<WebDriverSession> {
+    const response = await fetch(`${this.base}/session`, {
+      method: "POST",
+      headers: { "Content-Type": "application/json" },
+      body: JSON.stringify({
+        capabilities: {
+          alwaysMatch: { "webkitgtk:browserOptions": { binary, args: ["--automation", ...args] } },
+        },
+      }),
+    });
+    const payload = (await response.json()) as { value: { sessionId?: string; message?: string } };
+    if (!response.ok || !payload.value.sessionId) {
+      throw new Error(`new session failed: ${payload.value.message ?? response.status}`);
+    }
+    return new WebDriverSession(this.base, payload.value.sessionId);
+  }
+
+  stop(): void {
+    this.process.kill("SIGTERM");
+  }
+}
+
+export { until };

@@ -1,0 +1,84 @@
+import { render, screen, waitFor } from "@testing-library/react";
+import userEvent from "@testing-library/user-event";
+import { describe, expect, it } from "vitest";
+import { answerJson } from "../../client/backend/test-server";
+import { installFakeHost, type FakeHostStart } from "../../client/settings/test-host";
+import { AppRoot } from "./AppRoot";
+import { backendForEachTest, byPath, HEALTH } from "./test-backend";
+
+const backend = backendForEachTest(byPath({ "/health": answerJson(HEALTH), "/curate": answerJson([]) }));
+
+function installHost(start: FakeHostStart) {
+  return installFakeHost({ ...start, connection: { localDirectPort: backend().port, ...(start.connection as object) } });
+}
+
+const loginShown = () => screen.findByRole("button", { name: "Anmelden" });
+const layoutShown = () => screen.findByRole("button", { name: "Abmelden" });
+
+describe("before the settings are there", () => {
+  it("shows nothing at all while they load", async () => {
+    const host = installHost({});
+    let answer = () => {};
+    host.holds.set("store:get", new Promise<void>((resolve) => (answer = resolve)));
+    const { container } = render(<AppRoot />);
+
+    await waitFor(() => expect(host.calls.map((call) => call.command)).toContain("store:get"));
+    expect(container.innerHTML).toBe("");
+
+    answer();
+    await loginShown();
+  });
+
+  it("says in German that they could not be loaded", async () => {
+    const host = installHost({});
+    host.failures.set("credential:read", "Schlüsselbund gesperrt");
+    render(<AppRoot />);
+
+    expect((await screen.findByRole("alert")).textContent).toBe(
+      "Die Einstellungen konnten nicht geladen werden: Schlüsselbund gesperrt",
+    );
+    expect(screen.queryByRole("button")).toBeNull();
+  });
+});
+
+describe("the gate at start", () => {
+  it.each<[string, "login" | "layout", FakeHostStart]>([
+    ["e-mail and token stored", "layout", { connection: { email: "anna@orvalen.de" }, credential: "tok" }],
+    ["no token", "login", { connection: { email: "anna@orvalen.de" } }],
+    ["no e-mail", "login", { credential: "tok" }],
+  ])("%s: shows the %s", async (_case, shown, start) => {
+    installHost(start);
+    render(<AppRoot />);
+    await (shown === "layout" ? layoutShown() : loginShown());
+  });
+});
+
+describe("signing in and out", () => {
+  it("opens the main layout on the overview after a successful sign-in", async () => {
+    installHost({});
+    render(<AppRoot />);
+    const user = userEvent.setup();
+    await loginShown();
+    await user.type(screen.getByLabelText("E-Mail"), "anna@orvalen.de");
+    await user.type(screen.getByLabelText("Drag-&-Drop-Passwort"), "geheim");
+    await user.click(screen.getByRole("button", { name: "Anmelden" }));
+
+    await layoutShown();
+    expect(screen.getByRole("button", { name: "Übersicht" }).getAttribute("aria-current")).toBe("page");
+    expect(await screen.findByRole("heading", { name: "Willkommen, anna 👋" })).toBeTruthy();
+  });
+
+  it("stores an empty token at sign-out and offers the stored e-mail and mode again", async () => {
+    const host = installHost({ connection: { email: "anna@orvalen.de", mode: "beta" }, credential: "tok" });
+    render(<AppRoot />);
+    const user = userEvent.setup();
+    await user.click(await layoutShown());
+
+    await loginShown();
+    expect(host.credential).toBeUndefined();
+    expect(host.savedFile).toMatchObject({ connection: { email: "anna@orvalen.de", mode: "beta" } });
+    await waitFor(() => expect(screen.getByLabelText<HTMLInputElement>("E-Mail").value).toBe("anna@orvalen.de"));
+    expect(screen.getByLabelText<HTMLSelectElement>("Modus").value).toBe("beta");
+    expect(screen.getByLabelText<HTMLInputElement>("Drag-&-Drop-Passwort").value).toBe("");
+  });
+});

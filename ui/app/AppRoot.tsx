@@ -1,0 +1,64 @@
+import { useEffect, useState } from "react";
+import { loadSettings, saveSettings } from "../../client/settings";
+import { MainLayout } from "../layout/MainLayout";
+import styles from "./AppRoot.module.css";
+import { failureMessage } from "./failure-message";
+import { LoginView } from "./LoginView";
+import { isSignedIn, loadFailureText } from "./sign-in-gate";
+
+type Gate =
+  | { state: "loading" }
+  | { state: "unreadable"; message: string }
+  | { state: "signed-out" }
+  | { state: "signed-in" };
+
+// The sign-in gate. The stored settings decide only at start; afterwards only a
+// sign-in and a sign-out move the gate.
+export function AppRoot() {
+  const [gate, setGate] = useState<Gate>({ state: "loading" });
+
+  useEffect(() => {
+    let alive = true;
+    loadSettings().then(
+      (settings) => {
+        if (alive) setGate({ state: isSignedIn(settings) ? "signed-in" : "signed-out" });
+      },
+      (reason: unknown) => {
+        if (alive) setGate({ state: "unreadable", message: loadFailureText(failureMessage(reason, "")) });
+      },
+    );
+    return () => {
+      alive = false;
+    };
+  }, []);
+
+  // The token goes, everything else stays, so the login view offers the e-mail again.
+  // The user leaves even when storing fails: that is what was asked for.
+  async function signOut() {
+    try {
+      const settings = await loadSettings();
+      await saveSettings({ ...settings, token: "" });
+    } catch {
+      // nothing to show here; the login view meets the same store
+    } finally {
+      setGate({ state: "signed-out" });
+    }
+  }
+
+  switch (gate.state) {
+    case "loading":
+      return null;
+    case "unreadable":
+      return (
+        <div className={styles.failed}>
+          <div className={styles.notice} role="alert">
+            {gate.message}
+          </div>
+        </div>
+      );
+    case "signed-out":
+      return <LoginView onLoggedIn={() => setGate({ state: "signed-in" })} />;
+    case "signed-in":
+      return <MainLayout onLogout={signOut} />;
+  }
+}

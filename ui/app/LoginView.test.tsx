@@ -1,0 +1,164 @@
+import { render, screen, waitFor } from "@testing-library/react";
+import userEvent from "@testing-library/user-event";
+import { describe, expect, it, vi } from "vitest";
+import { answerJson, answerText } from "../../client/backend/test-server";
+import { installFakeHost, type FakeHost } from "../../client/settings/test-host";
+import { LoginView } from "./LoginView";
+import { backendForEachTest, HEALTH, held } from "./test-backend";
+
+const backend = backendForEachTest(answerJson(HEALTH));
+
+const emailField = () => screen.getByLabelText<HTMLInputElement>("E-Mail");
+const passwordField = () => screen.getByLabelText<HTMLInputElement>("Drag-&-Drop-Passwort");
+const modeSelect = () => screen.getByLabelText<HTMLSelectElement>("Modus");
+const submitButton = () => screen.getByRole<HTMLButtonElement>("button");
+
+// Renders the login against a host whose stored record points at the test backend,
+// and waits until the view has taken that record over.
+async function renderLogin(connection: Record<string, unknown> = {}) {
+  const stored = { localDirectPort: backend().port, ...connection };
+  const host = installFakeHost({ connection: stored });
+  const onLoggedIn = vi.fn();
+  render(<LoginView onLoggedIn={onLoggedIn} />);
+  await screen.findByRole("option", { name: "local (localhost:" + stored.localDirectPort + ")" });
+  return { host, onLoggedIn, user: userEvent.setup() };
+}
+
+async function fillIn(user: ReturnType<typeof userEvent.setup>, email: string, password: string) {
+  if (email !== "") await user.type(emailField(), email);
+  if (password !== "") await user.type(passwordField(), password);
+}
+
+const written = (host: FakeHost) => host.calls.filter((call) => call.command === "credential:write");
+
+describe("the form at first start", () => {
+  it("offers local on port 8800 with empty fields and a disabled button", async () => {
+    const host = installFakeHost();
+    render(<LoginView onLoggedIn={() => {}} />);
+    await waitFor(() => expect(host.calls.map((call) => call.command)).toContain("credential:read"));
+
+    expect(modeSelect().value).toBe("local");
+    expect([...modeSelect().options].map((option) => option.text)).toEqual([
+      "local (localhost:8800)",
+      "beta (SSH-Tunnel localhost:18800)",
+    ]);
+    expect(emailField().value).toBe("");
+    expect(passwordField().value).toBe("");
+    expect(submitButton()).toHaveProperty("disabled", true);
+    expect(submitButton().textContent).toBe("Anmelden");
+  });
+
+  it("fills in the stored e-mail but never the stored token", async () => {
+    installFakeHost({ connection: { email: "anna@orvalen.de", mode: "beta" }, credential: "geheim" });
+    render(<LoginView onLoggedIn={() => {}} />);
+
+    await waitFor(() => expect(emailField().value).toBe("anna@orvalen.de"));
+    expect(modeSelect().value).toBe("beta");
+    expect(passwordField().value).toBe("");
+  });
+
+  it.each([
+    ["", "", true],
+    ["anna@orvalen.de", "", true],
+    ["", "geheim", true],
+    ["anna@orvalen.de", "geheim", false],
+  ])("e-mail %j and password %j: disabled %s", async (email, password, disabled) => {
+    const { user } = await renderLogin();
+    await fillIn(user, email, password);
+    expect(submitButton()).toHaveProperty("disabled", disabled);
+  });
+});
+
+describe("signing in", () => {
+  it("stores the record before the probe, shows Verbinde… while it runs, then lets the user in", async () => {
+    const { host, onLoggedIn, user } = await renderLogin();
+    let storedAtProbe: unknown;
+    const probe = held(answerJson(HEALTH));
+    backend().route = (request, response) => {
+      storedAtProbe = { credential: host.credential, file: host.savedFile };
+      return probe.route(request, response);
+    };
+
+    await fillIn(user, "  anna@orvalen.de ", " geheim ");
+    await user.click(submitButton());
+
+    await waitFor(() => expect(backend().requests.map((request) => request.url)).toEqual(["/health"]));
+    expect(storedAtProbe).toEqual({
+      credential: " geheim ",
+      file: { connection: { email: "anna@orvalen.de", mode: "local", localDirectPort: backend().port, localTunnelPort: 18800 } },
+    });
+    expect(backend().requests[0]!.headers["x-sorterra-token"]).toBeUndefined();
+    expect(submitButton().textContent).toBe("Verbinde…");
+    expect(submitButton()).toHaveProperty("disabled", true);
+    expect(onLoggedIn).not.toHaveBeenCalled();
+
+    probe.release();
+    await waitFor(() => expect(onLoggedIn).toHaveBeenCalledTimes(1));
+  });
+
+  it("submits with Enter in a field", async () => {
+    const { host, onLoggedIn, user } = await renderLogin();
+    await fillIn(user, "anna@orvalen.de", "geheim{Enter}");
+
+    await waitFor(() => expect(onLoggedIn).toHaveBeenCalledTimes(1));
+    expect(host.credential).toBe("geheim");
+  });
+
+  it("leaves an address the web view's check refuses alone", async () => {
+    const { host, onLoggedIn, user } = await renderLogin();
+    await fillIn(user, "kein-at-zeichen", "geheim{Enter}");
+    await user.click(submitButton());
+
+    expect(written(host)).toEqual([]);
+    expect(backend().requests).toEqual([]);
+    expect(onLoggedIn).not.toHaveBeenCalled();
+  });
+
+  it("stores mode beta and probes the tunnel port", async () => {
+    const { host, onLoggedIn, user } = await renderLogin({ localDirectPort: 9, localTunnelPort: backend().port });
+    await user.selectOptions(modeSelect(), "beta");
+    expect(host.savedFile).toBeUndefined(); // nothing is stored before sign-in
+
+    await fillIn(user, "anna@orvalen.de", "geheim");
+    await user.click(submitButton());
+
+    await waitFor(() => expect(onLoggedIn).toHaveBeenCalledTimes(1));
+    expect(host.savedFile).toMatchObject({ connection: { mode: "beta" } });
+    expect(backend().requests.map((request) => request.url)).toEqual(["/health"]);
+  });
+});
+
+describe("a failed sign-in", () => {
+  it.each<[string, (host: FakeHost) => void, string]>([
+    ["the probe's status", () => (backend().route = answerText("Wartung", 503)), "Sorterra /health HTTP 503"],
+    // the probe reads the settings itself; a host refusing without a word leaves no message
+    ["a failure without message", (host) => host.failures.set("store:get", ""), "Verbindung fehlgeschlagen"],
+  ])("shows %s, keeps the form and the stored record", async (_case, breakIt, message) => {
+    const { host, onLoggedIn, user } = await renderLogin();
+    breakIt(host);
+    await fillIn(user, "anna@orvalen.de", "geheim");
+    await user.click(submitButton());
+
+    expect((await screen.findByRole("alert")).textContent).toBe(message);
+    expect(onLoggedIn).not.toHaveBeenCalled();
+    expect(emailField().value).toBe("anna@orvalen.de");
+    expect(passwordField().value).toBe("geheim");
+    expect(submitButton().textContent).toBe("Anmelden");
+    expect(host.credential).toBe("geheim");
+    expect(host.savedFile).toMatchObject({ connection: { email: "anna@orvalen.de" } });
+  });
+
+  it("shows the error until the next submit", async () => {
+    const { user } = await renderLogin();
+    backend().route = answerText("", 503);
+    await fillIn(user, "anna@orvalen.de", "geheim");
+    await user.click(submitButton());
+    await screen.findByRole("alert");
+
+    const probe = held(answerJson(HEALTH));
+    backend().route = probe.route;
+    await user.click(submitButton());
+    expect(screen.queryByRole("alert")).toBeNull();
+    probe.release();
+  });
+});

@@ -1,0 +1,128 @@
+import { useEffect, useState, type FormEvent } from "react";
+import { probeHealth } from "../../client/backend";
+import { defaultSettings, loadSettings, saveSettings, type ConnectionSettings } from "../../client/settings";
+import { failureMessage } from "./failure-message";
+import styles from "./LoginView.module.css";
+import { ModeSelect } from "./ModeSelect";
+import { canSubmit, signInRecord } from "./sign-in-gate";
+
+interface LoginViewProps {
+  /** The sign-in succeeded. */
+  onLoggedIn: () => void;
+}
+
+export function LoginView({ onLoggedIn }: LoginViewProps) {
+  const [record, setRecord] = useState<ConnectionSettings>(defaultSettings);
+  const [email, setEmail] = useState("");
+  // The stored token is never shown: the field always starts empty.
+  const [password, setPassword] = useState("");
+  const [busy, setBusy] = useState(false);
+  const [error, setError] = useState<string | null>(null);
+
+  useEffect(() => {
+    let alive = true;
+    loadSettings().then(
+      (loaded) => {
+        if (!alive) return;
+        setRecord(loaded);
+        setEmail(loaded.email);
+      },
+      () => {}, // the defaults stay; signing in will show what fails
+    );
+    return () => {
+      alive = false;
+    };
+  }, []);
+
+  // Reached only once the web view's own form check has passed.
+  async function signIn(event: FormEvent<HTMLFormElement>) {
+    event.preventDefault();
+    setBusy(true);
+    setError(null);
+    try {
+      // Stored before the backend is asked, and kept whatever it answers.
+      const next = signInRecord(record, email, password);
+      await saveSettings(next);
+      setRecord(next);
+      await probeHealth();
+      onLoggedIn();
+    } catch (reason) {
+      setError(failureMessage(reason, "Verbindung fehlgeschlagen"));
+    } finally {
+      setBusy(false);
+    }
+  }
+
+  return (
+    <div className={styles.screen}>
+      <form className={styles.card} onSubmit={signIn}>
+        <div className={styles.header}>
+          <div className={styles.brandMark} aria-hidden="true">
+            O
+          </div>
+          <div>
+            <div className={styles.name}>Orvalen Studio</div>
+            <div className={styles.tagline}>Video &amp; Material → Wissen</div>
+          </div>
+        </div>
+
+        <label className={styles.label} htmlFor="login-mode">
+          Modus
+        </label>
+        <ModeSelect
+          id="login-mode"
+          className={styles.field}
+          record={record}
+          onChange={(mode) => setRecord({ ...record, mode })}
+        />
+
+        <label className={styles.label} htmlFor="login-email">
+          E-Mail
+        </label>
+        <input
+          id="login-email"
+          className={styles.field}
+          type="email"
+          required
+          autoComplete="username"
+          placeholder="name@example.com"
+          value={email}
+          onChange={(event) => setEmail(event.target.value)}
+        />
+
+        <label className={styles.label} htmlFor="login-password">
+          Drag-&amp;-Drop-Passwort
+        </label>
+        <input
+          id="login-password"
+          className={styles.field}
+          type="password"
+          required
+          autoComplete="current-password"
+          placeholder="Spezialpasswort"
+          value={password}
+          onChange={(event) => setPassword(event.target.value)}
+        />
+
+        {error !== null && (
+          <div className={styles.error} role="alert">
+            {error}
+          </div>
+        )}
+
+        <button
+          type="submit"
+          className={styles.submit}
+          disabled={!canSubmit(busy, email, password)}
+          aria-busy={busy}
+        >
+          {busy ? "Verbinde…" : "Anmelden"}
+        </button>
+
+        <div className={styles.footnote}>
+          Nur fürs Draggen &amp; Droppen in die Knowledge Base. Kein Zugriff aufs Orvalen-Konto.
+        </div>
+      </form>
+    </div>
+  );
+}

@@ -1,0 +1,22 @@
+import type { ConnectionSettings } from "../../client/settings";
+import { modeOptions } from "./mode-options";
+
+interface ModeSelectProps {
+  id: string;
+  className: string;
+  record: ConnectionSettings;
+  onChange: (mode: string) => void;
+}
+
+// The mode choice of the login and the connection view.
+export function ModeSelect({ id, className, record, onChange }: ModeSelectProps) {
+  return (
+    <select id={id} className={className} value={record.mode} onChange={(event) => onChange(event.target.value)}>
+      {modeOptions(record).map((option) => (
+        <option key={option.value} value={option.value}>
+          {option.label}
+        </option>
+      ))}
+    </select>
+  );
+}

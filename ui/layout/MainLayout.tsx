@@ -1,0 +1,91 @@
+import { useEffect, useState } from "react";
+import { loadSettings } from "../../client/settings";
+import { AskView } from "../views/ask/AskView";
+import { ConnectionView } from "../views/connection/ConnectionView";
+import { IngestView } from "../views/ingest/IngestView";
+import { KnowledgeBaseView } from "../views/knowledge-base/KnowledgeBaseView";
+import { OverviewView } from "../views/overview/OverviewView";
+import styles from "./MainLayout.module.css";
+import { NAV_ENTRIES, type ViewKey } from "./navigation";
+import { NavItem } from "./NavItem";
+import { UpdateBanner } from "./UpdateBanner";
+import { VIEW_ICONS } from "./view-icons";
+
+interface MainLayoutProps {
+  /** Signs out; "Abmelden" is shown only when it is given. */
+  onLogout?: () => void;
+}
+
+// Each view is created when its key is chosen and destroyed when the key turns
+// away, so no view keeps state across a change of view.
+export function MainLayout({ onLogout }: MainLayoutProps) {
+  const [viewKey, setViewKey] = useState<ViewKey>("home");
+  const [email, setEmail] = useState("");
+
+  useEffect(() => {
+    let alive = true;
+    loadSettings().then(
+      (settings) => {
+        if (alive) setEmail(settings.email);
+      },
+      () => {}, // without settings the e-mail line stays away
+    );
+    return () => {
+      alive = false;
+    };
+  }, []);
+
+  return (
+    <div className={styles.root}>
+      <UpdateBanner />
+      <div className={styles.row}>
+        <nav className={styles.sidebar} aria-label="Navigation">
+          <div className={styles.brandRow}>
+            <div className={styles.brandMark} aria-hidden="true">
+              O
+            </div>
+            <span className={styles.brandName}>Orvalen Studio</span>
+          </div>
+          {NAV_ENTRIES.map((entry) => (
+            <NavItem
+              key={entry.key}
+              label={entry.label}
+              active={entry.key === viewKey}
+              onClick={() => setViewKey(entry.key)}
+              icon={VIEW_ICONS[entry.key]}
+            />
+          ))}
+          <div className={styles.bottom}>
+            {email !== "" && (
+              <div className={styles.email} title={email}>
+                {email}
+              </div>
+            )}
+            {onLogout && (
+              <button type="button" className={styles.logout} onClick={onLogout}>
+                Abmelden
+              </button>
+            )}
+            <div className={styles.footer}>Orvalen · Null-Egress</div>
+          </div>
+        </nav>
+        <main className={styles.main}>{currentView(viewKey, email, setViewKey)}</main>
+      </div>
+    </div>
+  );
+}
+
+function currentView(viewKey: ViewKey, email: string, navigate: (key: ViewKey) => void) {
+  switch (viewKey) {
+    case "home":
+      return <OverviewView email={email} onNavigate={navigate} />;
+    case "ask":
+      return <AskView />;
+    case "video":
+      return <IngestView />;
+    case "kb":
+      return <KnowledgeBaseView />;
+    default:
+      return <ConnectionView />;
+  }
+}

@@ -1,0 +1,37 @@
+import type { HealthInfo } from "../../../client/backend";
+import { failureMessage } from "../../app/failure-message";
+
+// The port forward the user opens by hand for mode beta. The remote side is fixed:
+// the backend listens on 8800 on the host "beta".
+export function tunnelCommand(localTunnelPort: number): string {
+  return "ssh -N -L " + localTunnelPort + ":127.0.0.1:8800 beta";
+}
+
+export const TESTING = "Teste…";
+
+export function testSuccessText(health: HealthInfo): string {
+  return (
+    "OK · " +
+    health.app +
+    " " +
+    health.version +
+    " · Sink " +
+    health.sink_kind +
+    " · Tokens " +
+    valueAsText(health.tokens_configured)
+  );
+}
+
+export function testFailureText(reason: unknown): string {
+  return "Fehler: " + failureMessage(reason, String(reason));
+}
+
+// Only a successful test reads in green.
+export function isSuccessResult(result: string): boolean {
+  return result.startsWith("OK");
+}
+
+// The backend states its configured tokens in a shape of its own choosing.
+function valueAsText(value: unknown): string {
+  return typeof value === "object" && value !== null ? JSON.stringify(value) : String(value);
+}

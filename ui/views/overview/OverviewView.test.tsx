@@ -1,0 +1,159 @@
+import { render, screen, waitFor, within } from "@testing-library/react";
+import userEvent from "@testing-library/user-event";
+import { describe, expect, it, vi } from "vitest";
+import type { DiagnosticsInfo, KnowledgeUnit } from "../../../client/backend";
+import { answerJson, answerText, type Route } from "../../../client/backend/test-server";
+import { installFakeHost } from "../../../client/settings/test-host";
+import { backendForEachTest, byPath, HEALTH, held } from "../../app/test-backend";
+import { OverviewView } from "./OverviewView";
+
+const DIAGNOSTICS: DiagnosticsInfo = {
+  backend: true,
+  ollama_ok: false,
+  tesseract_ok: true,
+  models: { distill: { name: "qwen", present: true }, vision: { name: "llava", present: false } },
+  sink_kind: "sqlite",
+  ocr_backend: "tesseract",
+  dragdrop_logins: 2,
+};
+
+const unitFrom = (source_name?: string): KnowledgeUnit => ({
+  id: "u",
+  kind: "fakt",
+  text: "t",
+  question: null,
+  ...(source_name === undefined ? {} : { source: { source_name } }),
+});
+const UNITS = [unitFrom("a.pdf"), unitFrom("a.pdf"), unitFrom("b.mp4"), unitFrom()];
+
+const backend = backendForEachTest(answerJson({}));
+
+function renderOverview(routes: Record<string, Route>, options: { signedIn?: boolean; email?: string } = {}) {
+  backend().route = byPath(routes);
+  installFakeHost({ connection: { localDirectPort: backend().port }, credential: options.signedIn === false ? "" : "tok" });
+  const onNavigate = vi.fn();
+  const view = render(<OverviewView email={options.email ?? "anna@orvalen.de"} onNavigate={onNavigate} />);
+  return { onNavigate, view };
+}
+
+const arrived = () => backend().requests.map((request) => request.url);
+const card = (label: string) => screen.getByText(label).parentElement!;
+const figures = () =>
+  ["Wissens-Einheiten", "Quellen", "Backend"].map((label) => {
+    const [, value, hint] = [...card(label).children].map((child) => child.textContent);
+    return [label, value, hint];
+  });
+const statusPanel = () => screen.queryByRole("region", { name: "System-Status" });
+
+const answering = { "/health": answerJson(HEALTH), "/diagnostics": answerJson(DIAGNOSTICS), "/curate": answerJson(UNITS) };
+
+describe("the three calls", () => {
+  it("start together and show their figures once answered", async () => {
+    const answers = held(byPath(answering));
+    renderOverview({ "/health": answers.route, "/diagnostics": answers.route, "/curate": answers.route });
+
+    await waitFor(() =>
+      expect(arrived().sort()).toEqual(["/curate?limit=1000&offset=0", "/diagnostics", "/health"]),
+    );
+    expect(figures()).toEqual([
+      ["Wissens-Einheiten", "…", "in der Knowledge Base"],
+      ["Quellen", "…", "eingespielte Dateien"],
+      ["Backend", "…", "Verbindung wird geprüft"],
+    ]);
+    expect(statusPanel()).toBeNull();
+
+    answers.release();
+    await waitFor(() =>
+      expect(figures()).toEqual([
+        ["Wissens-Einheiten", "4", "in der Knowledge Base"],
+        ["Quellen", "2", "eingespielte Dateien"],
+        ["Backend", "verbunden", "sorterra 1.4.0 · Sink sqlite"],
+      ]),
+    );
+  });
+
+  it("shows each figure as soon as its own answer is in", async () => {
+    const slowList = held(answerJson(UNITS));
+    renderOverview({ ...answering, "/curate": slowList.route });
+
+    await waitFor(() => {
+      expect(figures()[2]![1]).toBe("verbunden");
+      expect(statusPanel()).not.toBeNull();
+    });
+    expect(figures().map(([, value]) => value)).toEqual(["…", "…", "verbunden"]);
+    slowList.release();
+  });
+});
+
+describe("failures show as figures, not as messages", () => {
+  it("shows offline, zero counts and no status panel", async () => {
+    renderOverview({
+      "/health": answerText("Wartung", 503),
+      "/diagnostics": answerText("", 500),
+      "/curate": answerText("", 401),
+    });
+
+    await waitFor(() =>
+      expect(figures()).toEqual([
+        ["Wissens-Einheiten", "0", "in der Knowledge Base"],
+        ["Quellen", "0", "eingespielte Dateien"],
+        ["Backend", "offline", "Verbindung wird geprüft"],
+      ]),
+    );
+    expect(statusPanel()).toBeNull();
+    expect(screen.queryByRole("alert")).toBeNull();
+  });
+
+  it("reaches the backend's health without a token, and nothing else", async () => {
+    renderOverview(answering, { signedIn: false });
+
+    await waitFor(() => expect(figures().map(([, value]) => value)).toEqual(["0", "0", "verbunden"]));
+    expect(statusPanel()).toBeNull();
+    expect(arrived()).toEqual(["/health"]);
+  });
+});
+
+describe("the status panel", () => {
+  it("lists the prerequisites with their remedies and the footer", async () => {
+    renderOverview(answering);
+    const panel = within(await screen.findByRole("region", { name: "System-Status" }));
+
+    const rows = panel.getByText("Backend erreichbar").parentElement!.parentElement!;
+    expect([...rows.children].map((row) => row.textContent)).toEqual([
+      "✓Backend erreichbar",
+      "✗Ollama (lokale KI) · Ollama starten",
+      "✓Tesseract-OCR",
+      "✓Modell qwen",
+      "—Modell llava (Bild-OCR) · optional — nur für Foto-OCR",
+    ]);
+    expect(panel.getByText("Sink: sqlite · OCR: tesseract · 2 Login(s) · Null-Egress (alles lokal)")).toBeTruthy();
+  });
+
+  it("shows the base rows for diagnostics without models", async () => {
+    const { models: _models, ...withoutModels } = DIAGNOSTICS;
+    renderOverview({ ...answering, "/diagnostics": answerJson(withoutModels) });
+    const panel = within(await screen.findByRole("region", { name: "System-Status" }));
+
+    const rows = panel.getByText("Backend erreichbar").parentElement!.parentElement!;
+    expect(rows.children).toHaveLength(3);
+  });
+});
+
+describe("greeting and tiles", () => {
+  it("greets with the local part and follows an e-mail that arrives later", () => {
+    const { view } = renderOverview(answering, { email: "" });
+    expect(screen.getByRole("heading").textContent).toBe("Willkommen 👋");
+
+    view.rerender(<OverviewView email="anna.berg@orvalen.de" onNavigate={() => {}} />);
+    expect(screen.getByRole("heading").textContent).toBe("Willkommen, anna.berg 👋");
+  });
+
+  it.each([
+    ["Wissen einspielen", "video"],
+    ["Wissensdatenbank", "kb"],
+  ])("the tile %s leads to %s", async (title, key) => {
+    const { onNavigate } = renderOverview(answering);
+    await userEvent.setup().click(screen.getByRole("button", { name: new RegExp("^" + title) }));
+    expect(onNavigate).toHaveBeenCalledWith(key);
+  });
+});

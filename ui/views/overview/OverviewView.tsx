@@ -1,0 +1,111 @@
+import { useEffect, useState } from "react";
+import {
+  fetchDiagnostics,
+  listUnits,
+  probeHealth,
+  type DiagnosticsInfo,
+  type HealthInfo,
+} from "../../../client/backend";
+import type { ViewKey } from "../../layout/navigation";
+import { VIEW_ICONS } from "../../layout/view-icons";
+import { ActionTile } from "./ActionTile";
+import { backendFigure, countFigure, greeting, sourceCount, statusFooter, statusLines } from "./overview-figures";
+import styles from "./OverviewView.module.css";
+import { StatCard } from "./StatCard";
+import { StatusRow } from "./StatusRow";
+
+interface OverviewViewProps {
+  /** Empty until the main layout has read the settings. */
+  email: string;
+  onNavigate: (key: ViewKey) => void;
+}
+
+/** The list call's size: the unit count is the length of this list. */
+const LISTED_UNITS = 1000;
+
+interface Counts {
+  units: number;
+  sources: number;
+}
+
+// Only reads, and shows no failure messages: a failure shows as "offline", as
+// zero counts, or as no status panel.
+export function OverviewView({ email, onNavigate }: OverviewViewProps) {
+  const [health, setHealth] = useState<HealthInfo>();
+  const [healthFailed, setHealthFailed] = useState(false);
+  const [counts, setCounts] = useState<Counts>();
+  const [diagnostics, setDiagnostics] = useState<DiagnosticsInfo>();
+
+  // The three calls start together, and each figure shows as soon as its own
+  // answer is in. Answers arriving after the view was left are dropped.
+  useEffect(() => {
+    let alive = true;
+    probeHealth().then(
+      (info) => {
+        if (alive) setHealth(info);
+      },
+      () => {
+        if (alive) setHealthFailed(true);
+      },
+    );
+    fetchDiagnostics().then(
+      (info) => {
+        if (alive) setDiagnostics(info);
+      },
+      () => {}, // the panel stays hidden
+    );
+    listUnits(LISTED_UNITS, 0).then(
+      (units) => {
+        if (alive) setCounts({ units: units.length, sources: sourceCount(units) });
+      },
+      () => {
+        if (alive) setCounts({ units: 0, sources: 0 });
+      },
+    );
+    return () => {
+      alive = false;
+    };
+  }, []);
+
+  const backend = backendFigure(health, healthFailed);
+
+  return (
+    <div className={styles.column}>
+      <h1 className={styles.greeting}>{greeting(email)}</h1>
+      <p className={styles.subtitle}>Orvalen Studio — Material wird geprüftes Wissen.</p>
+
+      <div className={styles.stats}>
+        <StatCard label="Wissens-Einheiten" value={countFigure(counts?.units)} hint="in der Knowledge Base" />
+        <StatCard label="Quellen" value={countFigure(counts?.sources)} hint="eingespielte Dateien" />
+        <StatCard label="Backend" value={backend.value} valueColor={backend.color} hint={backend.hint} />
+      </div>
+
+      <div className={styles.tiles}>
+        <ActionTile
+          title="Wissen einspielen"
+          desc="Video, PDF, Office, Bild oder Text ablegen → prüfen → übernehmen."
+          icon={VIEW_ICONS.video}
+          onClick={() => onNavigate("video")}
+        />
+        <ActionTile
+          title="Wissensdatenbank"
+          desc="Gespeichertes Wissen durchsuchen, ansehen, bearbeiten, löschen."
+          icon={VIEW_ICONS.kb}
+          onClick={() => onNavigate("kb")}
+        />
+      </div>
+
+      {diagnostics && (
+        <section className={styles.status} aria-label="System-Status">
+          <div className={styles.statusHeading}>System-Status</div>
+          <div className={styles.statusRows}>
+            {statusLines(diagnostics).map((line, index) => (
+              <StatusRow key={index} {...line} />
+            ))}
+          </div>
+          <div className={styles.statusFooter}>{statusFooter(diagnostics)}</div>
+        </section>
+      )}
+    </div>
+  );
+}

@@ -1,0 +1,147 @@
+import { describe, expect, it } from "vitest";
+import type { DiagnosticsInfo, KnowledgeUnit } from "../../../client/backend";
+import {
+  backendFigure,
+  countFigure,
+  greeting,
+  sourceCount,
+  statusFooter,
+  statusLines,
+  statusSymbol,
+} from "./overview-figures";
+
+describe("greeting", () => {
+  it.each([
+    ["anna.berg@orvalen.de", "Willkommen, anna.berg 👋"],
+    ["ohne-at", "Willkommen, ohne-at 👋"],
+    ["a@b@c.de", "Willkommen, a 👋"],
+    ["@nur-domain.de", "Willkommen 👋"],
+    ["", "Willkommen 👋"],
+  ])("%j", (email, expected) => {
+    expect(greeting(email)).toBe(expected);
+  });
+});
+
+describe("countFigure", () => {
+  it.each<[number | undefined, string]>([
+    [undefined, "…"],
+    [0, "0"],
+    [1000, "1000"],
+  ])("%j shows %j", (count, expected) => {
+    expect(countFigure(count)).toBe(expected);
+  });
+});
+
+const unitFrom = (source?: KnowledgeUnit["source"]): KnowledgeUnit => ({ id: "u", kind: "fakt", text: "t", question: null, source });
+
+describe("sourceCount", () => {
+  it.each<[string, KnowledgeUnit[], number]>([
+    ["no units", [], 0],
+    [
+      "three units of one file, two of another, one without source",
+      [
+        unitFrom({ source_name: "a.pdf" }),
+        unitFrom({ source_name: "a.pdf" }),
+        unitFrom({ source_name: "a.pdf" }),
+        unitFrom({ source_name: "b.mp4" }),
+        unitFrom({ source_name: "b.mp4" }),
+        unitFrom(),
+      ],
+      2,
+    ],
+    ["names differing only in case", [unitFrom({ source_name: "Skript.pdf" }), unitFrom({ source_name: "skript.pdf" })], 2],
+    ["an empty name and a source without a name", [unitFrom({ source_name: "" }), unitFrom({ seite: 3 })], 0],
+  ])("%s: %i", (_case, units, expected) => {
+    expect(sourceCount(units)).toBe(expected);
+  });
+});
+
+describe("backendFigure", () => {
+  const health = { app: "sorterra", version: "1.4.0", sink_kind: "sqlite", tokens_configured: 1 };
+  it.each([
+    ["pending", undefined, false, { value: "…", color: "secondary", hint: "Verbindung wird geprüft" }],
+    ["connected", health, false, { value: "verbunden", color: "success", hint: "sorterra 1.4.0 · Sink sqlite" }],
+    ["failed", undefined, true, { value: "offline", color: "danger", hint: "Verbindung wird geprüft" }],
+  ])("%s", (_case, info, failed, expected) => {
+    expect(backendFigure(info, failed)).toEqual(expected);
+  });
+});
+
+const diagnostics = (changes: Partial<DiagnosticsInfo>): DiagnosticsInfo => ({
+  backend: true,
+  ollama_ok: true,
+  tesseract_ok: true,
+  models: {},
+  sink_kind: "sqlite",
+  ocr_backend: "tesseract",
+  dragdrop_logins: 3,
+  ...changes,
+});
+
+const BASE_ROWS = [
+  { ok: true, label: "Backend erreichbar", warnOnly: false },
+  { ok: true, label: "Ollama (lokale KI)", hint: undefined, warnOnly: false },
+  { ok: true, label: "Tesseract-OCR", warnOnly: false },
+];
+
+describe("statusLines", () => {
+  it.each<[string, Partial<DiagnosticsInfo>, object[]]>([
+    ["no models", {}, BASE_ROWS],
+    [
+      "everything missing, all models named",
+      {
+        backend: false,
+        ollama_ok: false,
+        tesseract_ok: false,
+        models: {
+          vision: { name: "llava", present: false },
+          embedding: { name: "nomic-embed", present: false },
+          distill: { name: "qwen", present: false },
+        },
+      },
+      [
+        { ok: false, label: "Backend erreichbar", warnOnly: false },
+        { ok: false, label: "Ollama (lokale KI)", hint: "Ollama starten", warnOnly: false },
+        { ok: false, label: "Tesseract-OCR", warnOnly: false },
+        { ok: false, label: "Modell qwen", hint: "ollama pull qwen", warnOnly: false },
+        { ok: false, label: "Modell nomic-embed", hint: "ollama pull nomic-embed", warnOnly: false },
+        { ok: false, label: "Modell llava (Bild-OCR)", hint: "optional — nur für Foto-OCR", warnOnly: true },
+      ],
+    ],
+    [
+      "present models and no embedding entry",
+      { models: { distill: { name: "qwen", present: true }, vision: { name: "llava", present: true } } },
+      [
+        ...BASE_ROWS,
+        { ok: true, label: "Modell qwen", hint: undefined, warnOnly: false },
+        { ok: true, label: "Modell llava (Bild-OCR)", hint: undefined, warnOnly: true },
+      ],
+    ],
+  ])("%s", (_case, changes, expected) => {
+    expect(statusLines(diagnostics(changes))).toEqual(expected);
+  });
+
+  it("lists the base rows when the backend leaves out models", () => {
+    const { models: _models, ...withoutModels } = diagnostics({});
+    expect(statusLines(withoutModels as DiagnosticsInfo)).toEqual(BASE_ROWS);
+  });
+});
+
+describe("statusFooter", () => {
+  it("names sink, OCR and the sign-in count", () => {
+    expect(statusFooter(diagnostics({ dragdrop_logins: 1 }))).toBe(
+      "Sink: sqlite · OCR: tesseract · 1 Login(s) · Null-Egress (alles lokal)",
+    );
+  });
+});
+
+describe("statusSymbol", () => {
+  it.each([
+    [true, false, "✓", "success"],
+    [true, true, "✓", "success"],
+    [false, true, "—", "warning"],
+    [false, false, "✗", "danger"],
+  ])("ok %s, warn only %s: %s", (ok, warnOnly, glyph, tone) => {
+    expect(statusSymbol(ok, warnOnly)).toEqual({ glyph, tone });
+  });
+});
