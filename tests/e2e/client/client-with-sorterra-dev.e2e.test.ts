@@ -1,0 +1,103 @@
+// The page's backend client against the real development backend: a file goes in
+// as a stream, its units are committed, found, edited, asked about and deleted.
+import { afterAll, beforeAll, describe, expect, it, vi } from "vitest";
+import {
+  askQuestion,
+  commitUnits,
+  deleteUnit,
+  editUnit,
+  fetchDiagnostics,
+  listUnits,
+  probeHealth,
+  processFile,
+  searchUnits,
+  type KnowledgeUnit,
+  type PreviewResult,
+} from "../../../client/backend";
+import { installFakeHost } from "../../../client/settings/test-host";
+import { startDevBackend, type DevBackend } from "../support/sorterra-dev";
+
+vi.stubGlobal("window", {});
+
+const notes = `# Wärmelehre
+
+Wasser siedet auf Meereshöhe bei 100 Grad Celsius.
+
+Was ist der Gefrierpunkt von Wasser? Wasser gefriert bei 0 Grad Celsius.
+
+Der Siedepunkt sinkt mit zunehmender Höhe, weil der Luftdruck abnimmt.
+`;
+
+describe("client with sorterra-dev", () => {
+  let backend: DevBackend;
+  let preview: PreviewResult;
+  const progress: string[] = [];
+
+  beforeAll(async () => {
+    backend = await startDevBackend();
+    installFakeHost({
+      connection: { mode: "local", email: "anna@example.com", localDirectPort: backend.port },
+      credential: backend.token,
+    });
+  });
+  afterAll(async () => {
+    await backend?.stop();
+  });
+
+  it("probes health and diagnostics", async () => {
+    const health = await probeHealth();
+    expect(typeof health.version).toBe("string");
+    const diagnostics = await fetchDiagnostics();
+    expect(diagnostics.backend).toBe(true);
+  });
+
+  it("streams the processing of a file and proposes units", async () => {
+    const file = new File([notes], "waermelehre.md", { type: "text/markdown" });
+    preview = await processFile(file, (event) => progress.push(String(event.label)));
+    expect(progress.length).toBeGreaterThan(0);
+    expect(preview.units.length).toBeGreaterThan(0);
+    expect(preview.duplicates).toEqual([]);
+    for (const unit of preview.units) expect(unit.source?.source_name).toBe("waermelehre.md");
+  });
+
+  it("commits, lists and finds the units by meaning", async () => {
+    const committed = await commitUnits(preview.units);
+    expect(committed.added).toBe(preview.units.length);
+    const listed = await listUnits(500, 0);
+    expect(listed.map((u) => u.id).sort()).toEqual(preview.units.map((u) => u.id).sort());
+    const hits = await searchUnits("Gefrierpunkt Wasser", 30);
+    expect(hits.length).toBeGreaterThan(0);
+    expect(hits[0]!.score).toBeGreaterThan(0);
+    expect(hits[0]!.score).toBeLessThanOrEqual(1);
+  });
+
+  it("marks a second ingest of the same text as duplicates", async () => {
+    const again = await processFile(new File([notes], "kopie.md"), () => {});
+    expect(again.duplicates.length).toBeGreaterThan(0);
+  });
+
+  it("answers only from the knowledge base, streamed, with sources", async () => {
+    let sources: KnowledgeUnit[] = [];
+    const pieces: string[] = [];
+    await askQuestion("Bei wie viel Grad siedet Wasser?", (s) => (sources = s), (text) => pieces.push(text));
+    expect(sources.length).toBeGreaterThan(0);
+    expect(pieces.length).toBeGreaterThan(1);
+    expect(pieces.join("")).toMatch(/100/);
+  });
+
+  it("edits and deletes a unit", async () => {
+    const [first] = await listUnits(500, 0);
+    const changed = await editUnit(first!.id, { text: "Geänderter Text.", question: null });
+    expect(changed.text).toBe("Geänderter Text.");
+    await deleteUnit(first!.id);
+    expect((await listUnits(500, 0)).some((u) => u.id === first!.id)).toBe(false);
+  });
+
+  it("is refused with a wrong token", async () => {
+    installFakeHost({
+      connection: { mode: "local", email: "anna@example.com", localDirectPort: backend.port },
+      credential: "falsch",
+    });
+    await expect(listUnits(500, 0)).rejects.toBe("KB laden fehlgeschlagen (HTTP 401)");
+  });
+});
