@@ -11,10 +11,10 @@ export interface DevBackend {
   stop(): Promise<void>;
 }
 
-export async function startDevBackend(token = "e2e-token"): Promise<DevBackend> {
+export async function startDevBackend(token = "e2e-token", allowedOrigins: string[] = []): Promise<DevBackend> {
   const data = mkdtempSync(join(tmpdir(), "orvalen-sorterra-"));
   const child: ChildProcess = spawn(join(repositoryRoot, "build", "sorterra-dev"), ["--port", "0", "--data", data], {
-    env: { ...process.env, SORTERRA_TOKENS: token },
+    env: { ...process.env, SORTERRA_TOKENS: token, SORTERRA_ALLOWED_ORIGINS: allowedOrigins.join(",") },
     stdio: ["ignore", "pipe", "inherit"],
   });
   const port = await new Promise<number>((resolve, reject) => {

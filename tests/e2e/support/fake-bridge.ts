@@ -1,0 +1,36 @@
+// A stand-in for the desktop host's bridge inside a browser page: the settings store
+// and the token credential, kept in the page's localStorage so that a reload (a
+// "restart") finds what was saved.
+export interface FakeHostState {
+  store: Record<string, unknown>;
+  savedFile: Record<string, unknown> | null;
+  credential: string | null;
+}
+
+export function fakeBridgeScript(initial: FakeHostState): string {
+  return `(() => {
+    const key = "orvalen-fake-host";
+    if (!localStorage.getItem(key)) localStorage.setItem(key, ${JSON.stringify(JSON.stringify(initial))});
+    const read = () => JSON.parse(localStorage.getItem(key));
+    const write = (state) => localStorage.setItem(key, JSON.stringify(state));
+    const answers = {
+      "store:load": () => 1,
+      "store:get": (args) => read().store[args.key] ?? null,
+      "store:set": (args) => { const s = read(); s.store[args.key] = args.value; write(s); return null; },
+      "store:save": () => { const s = read(); s.savedFile = JSON.parse(JSON.stringify(s.store)); write(s); return null; },
+      "credential:read": () => read().credential,
+      "credential:write": (args) => { const s = read(); s.credential = args.token; write(s); return null; },
+      "credential:remove": () => { const s = read(); s.credential = null; write(s); return null; },
+    };
+    window.__ORVALEN_IPC__ = {
+      invoke(command, args) {
+        const answer = answers[command];
+        if (!answer) return Promise.reject("Command " + command + " not found");
+        return Promise.resolve(JSON.parse(JSON.stringify(answer(args ?? {}) ?? null)));
+      },
+      channel() { return { id: 0, toJSON() { return { __orvalenChannel: 0 }; } }; },
+    };
+  })();`;
+}
+
+export const fakeHostStateScript = `JSON.parse(localStorage.getItem("orvalen-fake-host"))`;
