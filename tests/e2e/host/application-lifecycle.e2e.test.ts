@@ -20,7 +20,7 @@ afterEach(async () => {
     process.kill(pid, "SIGKILL");
   }
   await app.stop();
-  removeHome(app.home);
+  await removeHome(app.home);
   app = undefined;
 });
 

@@ -27,7 +27,7 @@ describe("application window", () => {
 
   afterAll(async () => {
     await app?.stop();
-    if (app) removeHome(app.home);
+    if (app) await removeHome(app.home);
   });
 
   it("opens titled, at 1280 × 820 and centred, and cannot shrink below 940 × 640", async () => {

@@ -3,6 +3,7 @@
 import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
+import { endProcessesOfHome } from "./processes";
 import { WebDriver, WebDriverSession } from "./webdriver";
 
 export const repositoryRoot = resolve(new URL("../../..", import.meta.url).pathname);
@@ -17,9 +18,11 @@ export interface RunningApp {
   stop(): Promise<void>;
 }
 
-// The web processes may still be writing caches for a moment after the window ended.
-export function removeHome(home: string): void {
-  rmSync(home, { recursive: true, force: true, maxRetries: 20, retryDelay: 250 });
+// Ends whatever still runs with the suite's folders (web processes may go on writing
+// caches for a moment after the window ended), then removes them.
+export async function removeHome(home: string): Promise<void> {
+  await endProcessesOfHome(join(home, "config"));
+  rmSync(home, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
 }
 
 export function isolatedEnvironment(extra: NodeJS.ProcessEnv = {}): { home: string; env: NodeJS.ProcessEnv } {
@@ -30,6 +33,7 @@ export function isolatedEnvironment(extra: NodeJS.ProcessEnv = {}): { home: stri
     XDG_DATA_HOME: join(home, "data"),
     XDG_CACHE_HOME: join(home, "cache"),
     XDG_DOWNLOAD_DIR: join(home, "Downloads"),
+    MESA_SHADER_CACHE_DISABLE: "true",
     ...extra,
   };
   return { home, env };
