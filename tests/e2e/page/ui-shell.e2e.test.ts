@@ -53,6 +53,22 @@ describe("user interface shell in Chromium", () => {
 
   const shot = (page: Page, name: string) => page.screenshot({ path: join(artifactFolder, `${name}.png`) });
 
+  // Controls that a screen reader could not name.
+  const unnamedControls = (page: Page) =>
+    page.evaluate(() =>
+      [...document.querySelectorAll<HTMLElement>("button, input, select, textarea, [role=button]")]
+        .filter((element) => {
+          const labelled = "labels" in element && (element as HTMLInputElement).labels?.length;
+          const named =
+            element.getAttribute("aria-label") ||
+            element.getAttribute("aria-labelledby") ||
+            element.getAttribute("title") ||
+            (element.textContent ?? "").trim();
+          return !labelled && !named && (element as HTMLInputElement).type !== "hidden" && element.offsetParent !== null;
+        })
+        .map((element) => element.outerHTML.slice(0, 80)),
+    );
+
   for (const scheme of ["dark", "light"] as const) {
     it(`walks from sign-in to sign-out (${scheme})`, async () => {
       const { context, page } = await openPage(scheme);
@@ -61,10 +77,14 @@ describe("user interface shell in Chromium", () => {
         const signIn = page.getByRole("button", { name: "Anmelden" });
         await expect.poll(() => signIn.isDisabled()).toBe(true);
         await shot(page, `shell-${scheme}-login`);
-        await page.getByLabel("E-Mail").fill("  anna@example.com ");
-        await page.getByLabel("Drag-&-Drop-Passwort").fill(` ${backend.token}`);
-        await page.getByLabel("Drag-&-Drop-Passwort").fill(backend.token);
-        await signIn.click();
+        expect(await unnamedControls(page)).toEqual([]);
+        // Signed in with the keyboard alone: Tab through the form, Enter submits.
+        await page.getByLabel("Modus").focus();
+        await page.keyboard.press("Tab");
+        await page.keyboard.type("  anna@example.com ");
+        await page.keyboard.press("Tab");
+        await page.keyboard.type(backend.token);
+        await page.keyboard.press("Enter");
 
         // Overview: greeting, figures and system status from sorterra-dev.
         await page.getByText("Willkommen, anna 👋").waitFor();
@@ -76,6 +96,7 @@ describe("user interface shell in Chromium", () => {
         expect(figures.slice(0, 2)).toEqual(["3", "2"]);
         await expect.poll(() => page.getByText("Backend erreichbar").count()).toBe(1);
         await shot(page, `shell-${scheme}-overview`);
+        expect(await unnamedControls(page)).toEqual([]);
         const state: FakeHostState = await page.evaluate(fakeHostStateScript);
         expect(state.credential).toBe(backend.token);
         expect(state.savedFile).toMatchObject({ connection: { email: "anna@example.com", mode: "local" } });
@@ -104,6 +125,7 @@ describe("user interface shell in Chromium", () => {
         await page.getByRole("button", { name: "Verbindung testen" }).click();
         await page.getByText(/^OK · /).waitFor();
         await shot(page, `shell-${scheme}-connection-ok`);
+        expect(await unnamedControls(page)).toEqual([]);
         const token = page.getByLabel("Sorterra-Token (X-Sorterra-Token)");
         await token.fill("");
         await token.pressSequentially("neu");

@@ -97,6 +97,20 @@ export class WebDriverSession {
     return this.command<void>("POST", `/element/${element.id}/click`, {});
   }
 
+  type(element: Element, text: string): Promise<void> {
+    return this.command<void>("POST", `/element/${element.id}/value`, { text });
+  }
+
+  text(element: Element): Promise<string> {
+    return this.command<string>("GET", `/element/${element.id}/text`);
+  }
+
+  async waitForText(text: string, seconds = 20): Promise<void> {
+    await until(`the text "${text}"`, async () =>
+      (await this.execute<boolean>("return document.body.textContent.includes(arguments[0])", text)) ? true : undefined,
+    seconds);
+  }
+
   screenshot(): Promise<string> {
     return this.command<string>("GET", "/screenshot");
   }

@@ -1,0 +1,98 @@
+// Signing in in the real window against sorterra-dev: the record lands in
+// studio.json without the token, the token in the Secret Service; signing out and
+// starting again shows the login view with the stored e-mail.
+import { execFileSync } from "node:child_process";
+import { mkdirSync, readFileSync, writeFileSync } from "node:fs";
+import { join } from "node:path";
+import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import { isolatedEnvironment, removeHome, startApp, type RunningApp } from "../support/app";
+import { endProcessesOfHome } from "../support/processes";
+import { startDevBackend, type DevBackend } from "../support/sorterra-dev";
+import { until } from "../support/webdriver";
+
+const secretToolLookup = () => {
+  try {
+    return execFileSync("secret-tool", ["lookup", "service", "com.orvalen.studio", "account", "token"], {
+      encoding: "utf8",
+    });
+  } catch {
+    return "";
+  }
+};
+
+describe("signing in in the application window", () => {
+  let backend: DevBackend;
+  let home: string;
+  let app: RunningApp | undefined;
+  let settingsFile: string;
+
+  beforeAll(async () => {
+    backend = await startDevBackend("fenster-token");
+    home = isolatedEnvironment().home;
+    const folder = join(home, "config", "com.orvalen.studio");
+    mkdirSync(folder, { recursive: true });
+    settingsFile = join(folder, "studio.json");
+    // A port set in the file is used from the next start on.
+    writeFileSync(settingsFile, JSON.stringify({ connection: { mode: "local", localDirectPort: backend.port } }));
+    // Nothing may be left from another suite of this session (clear fails when empty).
+    try {
+      execFileSync("secret-tool", ["clear", "service", "com.orvalen.studio", "account", "token"]);
+    } catch {
+      // Nothing was stored.
+    }
+  });
+  afterAll(async () => {
+    await app?.stop();
+    await removeHome(home);
+    await backend?.stop();
+  });
+
+  it("signs in, keeps the token out of the file, signs out, and starts on the login view again", async () => {
+    app = await startApp({}, home);
+    const { session } = app;
+    await session.waitFor("input[type=email]");
+    await app.screenshot("sign-in-01-login");
+    await session.type(await session.find("input[type=email]"), "  anna@example.com ");
+    await session.type(await session.find("input[type=password]"), backend.token);
+    await session.click(await session.find("button[type=submit]"));
+
+    await session.waitForText("Willkommen, anna");
+    await session.waitForText("verbunden");
+    await session.waitForText("System-Status");
+    await app.screenshot("sign-in-02-overview");
+
+    expect(readFileSync(settingsFile, "utf8")).toBe(
+      [
+        "{",
+        '  "connection": {',
+        '    "email": "anna@example.com",',
+        `    "localDirectPort": ${backend.port},`,
+        '    "localTunnelPort": 18800,',
+        '    "mode": "local"',
+        "  }",
+        "}",
+      ].join("\n"),
+    );
+    expect(secretToolLookup()).toBe(backend.token);
+
+    await session.execute(
+      "[...document.querySelectorAll('button')].find((b) => b.textContent === 'Abmelden')?.click()",
+    );
+    await session.waitFor("input[type=email]");
+    expect(secretToolLookup()).toBe("");
+
+    await app.stop();
+    await endProcessesOfHome(join(home, "config"));
+    app = await startApp({}, home);
+    await app.session.waitFor("input[type=email]");
+    // The field is filled once the stored settings have been read.
+    await until("the stored e-mail", async () =>
+      (await app!.session.execute<string>("return document.querySelector('input[type=email]').value")) ===
+      "anna@example.com"
+        ? true
+        : undefined,
+    );
+    expect(await app.session.execute<string>("return document.querySelector('input[type=password]').value")).toBe("");
+    await app.screenshot("sign-in-03-after-restart");
+  });
+});
