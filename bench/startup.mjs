@@ -50,6 +50,7 @@ function measureOnce(binary) {
       XDG_CONFIG_HOME: join(home, "config"),
       XDG_DATA_HOME: join(home, "data"),
       XDG_CACHE_HOME: join(home, "cache"),
+      MESA_SHADER_CACHE_DISABLE: "true",
     };
     const started = process.hrtime.bigint();
     const child = spawn(binary, [], { env, stdio: ["ignore", "pipe", "ignore"] });
@@ -58,7 +59,8 @@ function measureOnce(binary) {
       if (settled) return;
       settled = true;
       child.kill("SIGKILL");
-      setTimeout(() => rmSync(home, { recursive: true, force: true }), 500);
+      // The web processes end a moment after the host; their folder goes after them.
+      setTimeout(() => rmSync(home, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 }), 1000);
       error ? reject(error) : resolve(value);
     };
     child.stdout.on("data", (chunk) => {
