@@ -96,15 +96,19 @@ std::optional<pid_t> parentOf(pid_t pid) {
   return stat->parent;
 }
 
-std::vector<pid_t> children() {
+std::vector<pid_t> childrenOf(pid_t parent) {
   std::vector<pid_t> found;
   for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
     const std::string name = entry.path().filename().string();
     if (name.find_first_not_of("0123456789") != std::string::npos) continue;
     const pid_t pid = std::stoi(name);
-    if (parentOf(pid) == getpid()) found.push_back(pid);
+    if (parentOf(pid) == parent) found.push_back(pid);
   }
   return found;
+}
+
+std::vector<pid_t> children() {
+  return childrenOf(getpid());
 }
 
 std::vector<pid_t> zombieChildren() {

@@ -40,7 +40,9 @@ int runToEnd(const std::vector<std::string>& argv);
 std::optional<char> processState(pid_t pid);
 std::optional<pid_t> parentOf(pid_t pid);
 
-// The children of this process, running or ended but not yet collected.
+// The children of `parent`, running or ended but not yet collected.
+std::vector<pid_t> childrenOf(pid_t parent);
+// The children of this process.
 std::vector<pid_t> children();
 
 // Children of this process that have ended and were not collected.

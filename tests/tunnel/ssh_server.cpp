@@ -113,6 +113,9 @@ SshServer::SshServer() {
 
 SshServer::~SshServer() {
   setenv("PATH", savedPath_.c_str(), 1);
+  // A connection's processes end by themselves once their client is gone; stopping
+  // sshd before that would hand them to a parent that may never collect them.
+  eventually([&] { return childrenOf(sshd_->pid()).empty(); }, std::chrono::seconds(10));
 }
 
 std::vector<SshServer::SshStart> SshServer::sshStarts(std::size_t count) const {
