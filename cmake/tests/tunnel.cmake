@@ -18,6 +18,9 @@ if(NOT WIN32)
   target_compile_definitions(orvalen_tunnel_tests PRIVATE
     OPEN_TUNNEL_AND_EXIT="$<TARGET_FILE:orvalen_open_tunnel_and_exit>")
   add_dependencies(orvalen_tunnel_tests orvalen_open_tunnel_and_exit)
+  # The development backend answers through a real forward.
+  target_compile_definitions(orvalen_tunnel_tests PRIVATE
+    SORTERRA_DEV_BINARY="${CMAKE_BINARY_DIR}/sorterra-dev")
   # Each case starts its own sshd on a port it picked as free; running them one at a
   # time keeps two cases from picking the same one.
   gtest_discover_tests(orvalen_tunnel_tests DISCOVERY_TIMEOUT 60

@@ -1,18 +1,25 @@
 // The tunnel commands running the real ssh client against a private sshd.
 
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "network.hpp"
 #include "processes.hpp"
 #include "ssh_server.hpp"
+#include "temp_dir.hpp"
 #include "tunnel/tunnel_commands.hpp"
 
 namespace orvalen {
@@ -221,6 +228,85 @@ TEST_F(TunnelSshdTest, TheTunnelOutlivesTheHost) {
   // Its parent, the host, is gone: it was handed on to this process.
   EXPECT_EQ(parentOf(ssh.pid), getpid());
   EXPECT_TRUE(echoesThrough(local)) << server_.log();
+}
+
+}  // namespace
+}  // namespace orvalen
+
+namespace orvalen {
+namespace {
+
+// GET /health over a plain socket; the whole answer, or nothing.
+std::optional<std::string> getHealth(std::uint16_t port) {
+  tunnel_testing::Fd socket(::socket(AF_INET, SOCK_STREAM, 0));
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(port);
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  if (connect(socket.get(), reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+    return std::nullopt;
+  }
+  const std::string request = "GET /health HTTP/1.0\r\nHost: 127.0.0.1\r\n\r\n";
+  if (send(socket.get(), request.data(), request.size(), MSG_NOSIGNAL) < 0) return std::nullopt;
+  std::string answer;
+  char buffer[4096];
+  ssize_t n;
+  while ((n = recv(socket.get(), buffer, sizeof buffer, 0)) > 0) answer.append(buffer, n);
+  return answer.empty() ? std::nullopt : std::optional(answer);
+}
+
+TEST_F(TunnelSshdTest, TheBackendAnswersThroughTheForward) {
+  const tunnel_testing::TempDir data;
+  const std::uint16_t remote = freeLoopbackPort();
+  tunnel_testing::OwnedProcess backend(
+      {SORTERRA_DEV_BINARY, "--port", std::to_string(remote), "--data", data.path().string()});
+  ASSERT_TRUE(eventually([&] { return accepts(remote); }));
+
+  const std::uint16_t local = freeLoopbackPort();
+  ASSERT_TRUE(open(SshServer::kHost, local, remote).ok());
+  std::string answer;
+  ASSERT_TRUE(eventually([&] {
+    answer = getHealth(local).value_or("");
+    return answer.find("sorterra-dev") != std::string::npos;
+  })) << server_.log();
+  EXPECT_EQ(answer.substr(0, 12), "HTTP/1.1 200");
+  EXPECT_TRUE(alive());
+
+  ASSERT_TRUE(call("close_tunnel").ok());
+  EXPECT_FALSE(alive());
+  EXPECT_TRUE(eventually([&] { return !accepts(local); }));
+}
+
+TEST_F(TunnelSshdTest, ConcurrentCallsNeitherDeadlockNorLeaveChildren) {
+  const std::uint16_t local = freeLoopbackPort();
+  constexpr int kThreads = 4;
+  constexpr int kCallsEach = 30;
+  std::atomic<int> failures = 0;
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&, t] {
+      for (int i = 0; i < kCallsEach; ++i) {
+        switch ((t + i) % 3) {
+          case 0:
+            if (!open(SshServer::kHost, local, echo_.port()).ok()) ++failures;
+            break;
+          case 1:
+            if (!call("close_tunnel").ok()) ++failures;
+            break;
+          default:
+            call("tunnel_alive");
+        }
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(failures, 0);
+
+  // The slot holds at most one child: after the storm one close leaves nothing behind.
+  ASSERT_TRUE(call("close_tunnel").ok());
+  EXPECT_FALSE(alive());
+  EXPECT_TRUE(eventually([&] { return tunnelProcesses().empty(); }));
+  EXPECT_TRUE(eventually([] { return zombieChildren().empty(); }));
 }
 
 }  // namespace
