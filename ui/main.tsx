@@ -2,6 +2,9 @@ import "./theme/global.css";
 import { StrictMode } from "react";
 import { createRoot } from "react-dom/client";
 import { AppRoot } from "./app/AppRoot";
+import { keepDroppedFilesInPage } from "./app/keep-dropped-files-in-page";
+
+keepDroppedFilesInPage(window);
 
 const container = document.getElementById("root");
 if (container) {

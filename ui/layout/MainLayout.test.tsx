@@ -22,7 +22,8 @@ const activeItems = () =>
     .filter((button) => button.getAttribute("aria-current") === "page")
     .map((button) => button.textContent);
 const viewTitle = () => screen.getByRole("heading", { level: 1 }).textContent;
-const curateCalls = () => backend().requests.filter((request) => request.url.startsWith("/curate")).length;
+// The overview's list calls; other views list the knowledge base too.
+const curateCalls = () => backend().requests.filter((request) => request.url.startsWith("/curate?limit=1000")).length;
 
 describe("the sidebar", () => {
   it("lists the five views in order and starts on the overview", async () => {

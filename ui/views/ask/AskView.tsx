@@ -1,6 +1,70 @@
-import shared from "../../theme/shared.module.css";
+import { useState, type KeyboardEvent } from "react";
+import { AnswerCard } from "./AnswerCard";
+import { canAsk } from "./ask-texts";
+import styles from "./AskView.module.css";
+import { SampleQuestions } from "./SampleQuestions";
+import { SourceList } from "./SourceList";
+import { useAnswer } from "./use-answer";
 
-// Stands in for the view until it is built; the main layout already leads here.
+// The field keeps exactly what the user typed; only the trimmed question is sent.
 export function AskView() {
-  return <h1 className={shared.ViewTitle}>Frag dein Wissen</h1>;
+  const [field, setField] = useState("");
+  const answer = useAnswer();
+
+  function askSample(sample: string) {
+    if (answer.busy) return;
+    setField(sample);
+    answer.ask(sample);
+  }
+
+  function onKeyDown(event: KeyboardEvent<HTMLInputElement>) {
+    // Enter that confirms an input method's composition is not a question.
+    if (event.key === "Enter" && !event.nativeEvent.isComposing) answer.ask(field);
+  }
+
+  return (
+    <div className={styles.column}>
+      <h1 className={styles.title}>Frag dein Wissen</h1>
+      <p className={styles.subtitle}>
+        Stell eine Frage — die Antwort kommt <b>ausschließlich</b> aus deiner Wissensdatenbank (mit Quellen). Alles
+        lokal.
+      </p>
+
+      <div className={styles.questionRow}>
+        <input
+          className={styles.field}
+          aria-label="Frage"
+          placeholder="z. B. Wie oft nachfassen?"
+          value={field}
+          onChange={(event) => setField(event.target.value)}
+          onKeyDown={onKeyDown}
+        />
+        <button
+          type="button"
+          className={styles.askButton}
+          disabled={!canAsk(field, answer.busy)}
+          aria-busy={answer.busy}
+          onClick={() => answer.ask(field)}
+        >
+          {answer.busy ? "…" : "Fragen"}
+        </button>
+      </div>
+
+      {!answer.asked && !answer.busy && <SampleQuestions onAsk={askSample} />}
+
+      {answer.error !== undefined && (
+        <div className={styles.error} role="alert">
+          {answer.error}
+        </div>
+      )}
+
+      {/* A failure hides the answer, also the part that had arrived. */}
+      {answer.asked && answer.error === undefined && (
+        <>
+          <AnswerCard text={answer.text} receiving={answer.busy} />
+          {answer.sources.length > 0 && <SourceList sources={answer.sources} />}
+        </>
+      )}
+    </div>
+  );
 }

@@ -1,6 +1,80 @@
-import shared from "../../theme/shared.module.css";
+import { useState } from "react";
+import { DropZone } from "./DropZone";
+import styles from "./IngestView.module.css";
+import { bulkCommitItems } from "./queue";
+import { bulkCommitText } from "./queue-texts";
+import { QueueRow } from "./QueueRow";
+import { ReviewPanel } from "./ReviewPanel";
+import { useIngestQueue } from "./use-ingest-queue";
 
-// Stands in for the view until it is built; the main layout already leads here.
+// Files are queued here, processed one at a time, reviewed and committed. The
+// queue lives only while the view is on screen.
 export function IngestView() {
-  return <h1 className={shared.ViewTitle}>Wissen einspielen</h1>;
+  const queue = useIngestQueue();
+  const [selectedId, setSelectedId] = useState<string>();
+  const selected = queue.items.find((item) => item.id === selectedId);
+  const bulk = bulkCommitItems(queue.items);
+
+  function addFiles(files: File[]) {
+    const added = queue.add(files);
+    if (selectedId === undefined && added.length > 0) setSelectedId(added[0]!.id);
+  }
+
+  function remove(id: string) {
+    queue.remove(id);
+    setSelectedId(undefined);
+  }
+
+  return (
+    <div className={styles.column}>
+      <header className={styles.header}>
+        <h1 className={styles.title}>Wissen einspielen</h1>
+        <p className={styles.subtitle}>
+          Dateien ablegen oder hochladen. Inhalte werden lokal ausgelesen & destilliert (kein Verbatim) —
+          <b>{" du prüfst sie und schickst nur Gutes in die KB."}</b>
+        </p>
+      </header>
+
+      <DropZone onFiles={addFiles} />
+
+      {queue.items.length === 0 ? (
+        <p className={styles.nothing}>Noch nichts eingespielt.</p>
+      ) : (
+        <div className={styles.grid}>
+          <div>
+            <div className={styles.rows} role="group" aria-label="Warteschlange">
+              {queue.items.map((item) => (
+                <QueueRow
+                  key={item.id}
+                  item={item}
+                  selected={item.id === selectedId}
+                  onSelect={() => setSelectedId(item.id)}
+                />
+              ))}
+            </div>
+            {bulk.length > 1 && (
+              <button type="button" className={styles.bulk} onClick={queue.commitAll}>
+                {bulkCommitText(bulk.length)}
+              </button>
+            )}
+          </div>
+          <div className={styles.pane}>
+            {selected ? (
+              // A panel per item, so no card's edit state passes to another file's unit.
+              <ReviewPanel
+                key={selected.id}
+                item={selected}
+                onCommit={() => queue.commit(selected)}
+                onDiscardUnit={(unitId) => queue.discardUnit(selected.id, unitId)}
+                onEditUnit={(unitId, edit) => queue.editUnit(selected.id, unitId, edit)}
+                onRemove={() => remove(selected.id)}
+              />
+            ) : (
+              <p className={styles.muted}>Datei links wählen.</p>
+            )}
+          </div>
+        </div>
+      )}
+    </div>
+  );
 }

@@ -1,6 +1,185 @@
-import shared from "../../theme/shared.module.css";
+import { useCallback, useEffect, useMemo, useRef, useState } from "react";
+import { deleteUnit, editUnit, exportKnowledge, listUnits, type KnowledgeUnit } from "../../../client/backend";
+import { failureMessage } from "../../app/failure-message";
+import type { EditedFields } from "./edit-fields";
+import { kbSubtitle } from "./kb-subtitle";
+import { KbUnitCard } from "./KbUnitCard";
+import styles from "./KnowledgeBaseView.module.css";
+import { ModeSwitch, type SearchMode } from "./ModeSwitch";
+import { narrowUnits } from "./narrow-units";
+import { tagList } from "./tag-list";
+import { TagChips } from "./TagChips";
+import { hitsWithEdit, hitsWithout, unitsWithEdit, unitsWithout } from "./unit-list-changes";
+import { useSemanticSearch } from "./use-semantic-search";
 
-// Stands in for the view until it is built; the main layout already leads here.
+/** The view holds at most this many units: the first ones the backend lists. */
+export const LISTED_UNITS = 500;
+
+const PLACEHOLDERS: Record<SearchMode, string> = {
+  text: "Durchsuchen (Text, Frage, Quelle)…",
+  semantic: "Frag nach Bedeutung… z.B. »Wie oft nachfassen?«",
+};
+
+type ExportFormat = "md" | "json";
+
+// The view makes every backend call; the cards only report what the user asked for.
+// Answers that arrive after the view was left change nothing: its state is gone.
 export function KnowledgeBaseView() {
-  return <h1 className={shared.ViewTitle}>Wissensdatenbank</h1>;
+  const [units, setUnits] = useState<readonly KnowledgeUnit[]>([]);
+  // Loads may overlap ("Aktualisieren" during a load): loading lasts until all have ended.
+  const [runningLoads, setRunningLoads] = useState(1);
+  const [error, setError] = useState<string>();
+  const [query, setQuery] = useState("");
+  const [selectedTag, setSelectedTag] = useState<string>();
+  const [mode, setMode] = useState<SearchMode>("text");
+  const [confirming, setConfirming] = useState<string>();
+  const { hits, searching, setHits } = useSemanticSearch(query, mode, setError);
+
+  const loading = runningLoads > 0;
+
+  // The first load counts as running from the start, so the view says "lädt…"
+  // before it has begun; every later one raises the count itself.
+  const firstLoadCounted = useRef(true);
+  const load = useCallback(() => {
+    if (firstLoadCounted.current) firstLoadCounted.current = false;
+    else setRunningLoads((count) => count + 1);
+    setError(undefined);
+    listUnits(LISTED_UNITS, 0)
+      .then(
+        (listed) => setUnits(listed.slice(0, LISTED_UNITS)),
+        (reason: unknown) => setError(failureMessage(reason, "Fehler")),
+      )
+      .finally(() => setRunningLoads((count) => count - 1));
+  }, []);
+
+  useEffect(load, [load]);
+
+  const narrowed = useMemo(() => narrowUnits(units, query, selectedTag), [units, query, selectedTag]);
+  const tags = useMemo(() => tagList(units), [units]);
+  const scores = useMemo(() => new Map(hits.map((hit) => [hit.unit.id, hit.score])), [hits]);
+  const shown = useMemo(() => (mode === "semantic" ? hits.map((hit) => hit.unit) : narrowed), [mode, hits, narrowed]);
+
+  const exportAs = (format: ExportFormat) => {
+    exportKnowledge(format).catch((reason: unknown) => setError(failureMessage(reason, "Export fehlgeschlagen")));
+  };
+
+  const cancelDelete = useCallback(() => setConfirming(undefined), []);
+
+  // On failure the confirmation stays, so the card keeps offering "löschen".
+  const remove = useCallback(
+    (id: string) => {
+      deleteUnit(id).then(
+        () => {
+          setUnits((current) => unitsWithout(current, id));
+          setHits((current) => hitsWithout(current, id));
+          setConfirming(undefined);
+        },
+        (reason: unknown) => setError(failureMessage(reason, "Löschen fehlgeschlagen")),
+      );
+    },
+    [setHits],
+  );
+
+  // Fails along with the edit call, so the card stays in edit mode.
+  const save = useCallback(
+    async (id: string, fields: EditedFields) => {
+      try {
+        const stored = await editUnit(id, fields);
+        setUnits((current) => unitsWithEdit(current, id, stored));
+        setHits((current) => hitsWithEdit(current, id, stored));
+      } catch (reason) {
+        setError(failureMessage(reason, "Bearbeiten fehlgeschlagen"));
+        throw reason;
+      }
+    },
+    [setHits],
+  );
+
+  const subtitle = kbSubtitle({
+    loading,
+    mode,
+    searching,
+    query,
+    loadedCount: units.length,
+    narrowedCount: narrowed.length,
+    hitCount: hits.length,
+  });
+
+  return (
+    <div className={styles.column}>
+      <div className={styles.header}>
+        <div>
+          <h1 className={styles.title}>Wissensdatenbank</h1>
+          <p className={styles.subtitle}>{subtitle}</p>
+        </div>
+        <div className={styles.headerButtons}>
+          {units.length > 0 && (
+            <>
+              <button
+                type="button"
+                className={styles.headerButton}
+                title="Als Markdown exportieren"
+                onClick={() => exportAs("md")}
+              >
+                ↓ .md
+              </button>
+              <button
+                type="button"
+                className={styles.headerButton}
+                title="Als JSON exportieren"
+                onClick={() => exportAs("json")}
+              >
+                ↓ .json
+              </button>
+            </>
+          )}
+          <button type="button" className={styles.headerButton} onClick={load}>
+            Aktualisieren
+          </button>
+        </div>
+      </div>
+
+      <div className={styles.searchRow}>
+        <input
+          className={styles.search}
+          aria-label="Suche"
+          placeholder={PLACEHOLDERS[mode]}
+          value={query}
+          onChange={(event) => setQuery(event.target.value)}
+        />
+        <ModeSwitch mode={mode} onChange={setMode} />
+      </div>
+
+      {mode === "text" && tags.length > 0 && <TagChips tags={tags} selected={selectedTag} onSelect={setSelectedTag} />}
+
+      {error !== undefined && (
+        <div className={styles.error} role="alert">
+          {error}
+        </div>
+      )}
+
+      {!loading && !searching && shown.length === 0 && (
+        <p className={styles.empty}>
+          {units.length === 0
+            ? "Noch keine Einheiten in der KB. Spiele unter »Wissen einspielen« Material ein."
+            : "Kein Treffer für die Suche."}
+        </p>
+      )}
+
+      <div className={styles.list}>
+        {shown.map((unit) => (
+          <KbUnitCard
+            key={unit.id}
+            unit={unit}
+            score={mode === "semantic" ? scores.get(unit.id) : undefined}
+            confirming={unit.id === confirming}
+            onConfirmDelete={setConfirming}
+            onCancelDelete={cancelDelete}
+            onDelete={remove}
+            onSave={save}
+          />
+        ))}
+      </div>
+    </div>
+  );
 }

@@ -1,0 +1,32 @@
+import { describe, expect, it } from "vitest";
+import { canAsk, SAMPLE_QUESTIONS, sourcesHeading } from "./ask-texts";
+
+describe("canAsk", () => {
+  it.each([
+    ["a question", "Wie oft?", false, true],
+    ["blanks around it", "  Wie oft? ", false, true],
+    ["while an answer comes in", "Wie oft?", true, false],
+    ["nothing", "", false, false],
+    ["blanks only", " \t ", false, false],
+  ])("%s", (_case, question, busy, expected) => {
+    expect(canAsk(question, busy)).toBe(expected);
+  });
+});
+
+describe("the fixed texts", () => {
+  it.each([
+    [0, "Quellen (0)"],
+    [1, "Quellen (1)"],
+    [12, "Quellen (12)"],
+  ])("%i sources: %s", (count, heading) => {
+    expect(sourcesHeading(count)).toBe(heading);
+  });
+
+  it("offers the three samples in order", () => {
+    expect(SAMPLE_QUESTIONS).toEqual([
+      "Wie oft sollte man nachfassen?",
+      "Wie baue ich ein dupliziertes Team auf?",
+      "Wie behandle ich Einwände?",
+    ]);
+  });
+});

@@ -1,0 +1,65 @@
+// One question at a time and its streamed answer; each question replaces the last.
+import { useCallback, useEffect, useRef, useState } from "react";
+import { askQuestion, type KnowledgeUnit } from "../../../client/backend";
+import { failureMessage } from "../../app/failure-message";
+import { canAsk } from "./ask-texts";
+
+export interface Answer {
+  /** The answer text received so far. */
+  text: string;
+  /** The units the answer rests on, in the order received. */
+  sources: readonly KnowledgeUnit[];
+  /** Set by the first question; never cleared while the view lives. */
+  asked: boolean;
+  busy: boolean;
+  error: string | undefined;
+  /** Asks the trimmed question; does nothing while busy or for blanks. */
+  ask: (question: string) => void;
+}
+
+export function useAnswer(): Answer {
+  const [text, setText] = useState("");
+  const [sources, setSources] = useState<readonly KnowledgeUnit[]>([]);
+  const [asked, setAsked] = useState(false);
+  const [busy, setBusy] = useState(false);
+  const [error, setError] = useState<string>();
+  // Read at the moment of asking, so that two asks in one event cannot both start.
+  const busyNow = useRef(false);
+  // The call is not cancelled when the view goes; what it still delivers is dropped.
+  const alive = useRef(true);
+
+  useEffect(() => {
+    alive.current = true;
+    return () => {
+      alive.current = false;
+    };
+  }, []);
+
+  const ask = useCallback((question: string) => {
+    if (!canAsk(question, busyNow.current)) return;
+    busyNow.current = true;
+    setBusy(true);
+    setError(undefined);
+    setText("");
+    setSources([]);
+    setAsked(true);
+    askQuestion(
+      question.trim(),
+      (received) => {
+        if (alive.current) setSources(received);
+      },
+      (piece) => {
+        if (alive.current) setText((received) => received + piece);
+      },
+    )
+      .catch((reason: unknown) => {
+        if (alive.current) setError(failureMessage(reason, "Frage fehlgeschlagen"));
+      })
+      .finally(() => {
+        busyNow.current = false;
+        if (alive.current) setBusy(false);
+      });
+  }, []);
+
+  return { text, sources, asked, busy, error, ask };
+}

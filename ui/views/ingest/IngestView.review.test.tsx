@@ -1,0 +1,186 @@
+import { screen, waitFor, within } from "@testing-library/react";
+import { describe, expect, it } from "vitest";
+import { answerText } from "../../../client/backend/test-server";
+import { held } from "../../app/test-backend";
+import { committedUnits, takeAllUnits } from "./test-ingest-backend";
+import { bulkButton, ingestViewHarness, panel, row, rowLines } from "./test-ingest-view";
+import { aHint, aResult, aUnit } from "./test-records";
+
+const { renderIngest, commits, dropAndReview } = ingestViewHarness();
+
+describe("reviewing", () => {
+  const reviewed = () =>
+    aResult({
+      units: [
+        aUnit("u1", { kind: "fakt", text: "Die Erde ist rund.", tags: ["geo"], source: { source_name: "bericht.pdf" } }),
+        aUnit("u2", { kind: "faq", question: "Wie alt?", text: "Sehr alt." }),
+        aUnit("u3", { text: "Doppelt eins." }),
+        aUnit("u4", { text: "Doppelt zwei." }),
+        aUnit("u5", { text: "Überflüssig." }),
+      ],
+      duplicates: [aHint("u3", 0.875, "Eins, gespeichert"), aHint("u4", 0.5), aHint("u9", 0.99)],
+      pages: 4,
+      rejected_verbatim: 2,
+    });
+  // The line under the file name that labels the panel.
+  const info = () =>
+    document.getElementById(screen.getByRole("region").getAttribute("aria-labelledby")!)!.nextElementSibling!.textContent;
+  const card = (text: string) => within(screen.getByText(text).closest("article")!);
+
+  it("shows the result with its counts, duplicates and hints", async () => {
+    renderIngest();
+    await dropAndReview(reviewed());
+    const review = panel("bericht.pdf");
+
+    expect(info()).toBe(
+      "5 Einheiten · 4 Seite(n)/Frame(s) · 2 wörtliche Passage(n) verworfen (copyright-sicher) · 2 bereits in der KB",
+    );
+    const banner = "2 Einheit(en) sind sinngemäß schon in der KB — doppelt speichern lohnt nicht.";
+    expect(review.getByText(banner)).toBeTruthy();
+    expect(review.getAllByRole("article")).toHaveLength(5);
+    const badge = card("Doppelt eins.").getByText("≈ bereits in KB (88%)");
+    expect(badge.getAttribute("title")).toBe("Ähnlich zu bereits Gespeichertem: Eins, gespeichert");
+    expect(card("Doppelt zwei.").getByText("≈ bereits in KB (50%)")).toBeTruthy();
+    expect(card("Sehr alt.").getByText("Wie alt?")).toBeTruthy();
+    expect(card("Die Erde ist rund.").queryByText(/bereits in KB/)).toBeNull();
+    expect(review.getByRole("button", { name: "In KB übernehmen (5)" })).toHaveProperty("disabled", false);
+  });
+
+  it("commits the units as reviewed: edits trimmed, discarded units and duplicates gone", async () => {
+    const commit = held(takeAllUnits);
+    const user = renderIngest(commit.route);
+    await dropAndReview(reviewed());
+    const review = panel("bericht.pdf");
+
+    // A fact: no question field, and blanks alone cannot be saved.
+    await user.click(card("Die Erde ist rund.").getByRole("button", { name: "Bearbeiten" }));
+    let editor = card("fakt · bearbeiten");
+    expect(editor.queryByRole("textbox", { name: "Frage" })).toBeNull();
+    await user.clear(editor.getByRole("textbox", { name: "Text" }));
+    await user.type(editor.getByRole("textbox", { name: "Text" }), "   ");
+    expect(editor.getByRole("button", { name: "Speichern" })).toHaveProperty("disabled", true);
+    await user.type(editor.getByRole("textbox", { name: "Text" }), "Die Erde ist eine Kugel.  ");
+    await user.click(editor.getByRole("button", { name: "Speichern" }));
+    expect(card("Die Erde ist eine Kugel.").getByText("fakt")).toBeTruthy();
+
+    // A question emptied down to blanks makes the unit a fact.
+    await user.click(card("Sehr alt.").getByRole("button", { name: "Bearbeiten" }));
+    editor = card("faq · bearbeiten");
+    await user.clear(editor.getByRole("textbox", { name: "Frage" }));
+    await user.type(editor.getByRole("textbox", { name: "Frage" }), "  ");
+    await user.click(editor.getByRole("button", { name: "Speichern" }));
+    expect(screen.queryByText("Wie alt?")).toBeNull();
+
+    // Cancelling keeps the unit as it was, and the next edit starts from it.
+    await user.click(card("Überflüssig.").getByRole("button", { name: "Bearbeiten" }));
+    await user.type(card("fakt · bearbeiten").getByRole("textbox", { name: "Text" }), " Nein.");
+    await user.click(card("fakt · bearbeiten").getByRole("button", { name: "Abbrechen" }));
+    await user.click(card("Überflüssig.").getByRole("button", { name: "Bearbeiten" }));
+    expect(card("fakt · bearbeiten").getByRole("textbox", { name: "Text" })).toHaveProperty("value", "Überflüssig.");
+    await user.click(card("fakt · bearbeiten").getByRole("button", { name: "Abbrechen" }));
+
+    await user.click(card("Überflüssig.").getByRole("button", { name: "Einheit verwerfen" }));
+    await user.click(review.getByRole("button", { name: "Duplikate entfernen" }));
+    expect(review.queryByText(/sinngemäß schon in der KB/)).toBeNull();
+    expect(info()).toBe("2 Einheiten · 4 Seite(n)/Frame(s) · 2 wörtliche Passage(n) verworfen (copyright-sicher)");
+
+    await user.click(review.getByRole("button", { name: "In KB übernehmen (2)" }));
+    expect(review.getByRole("button", { name: "Übernehme…" })).toHaveProperty("disabled", true);
+    expect(row("bericht.pdf").textContent).toContain("übernehme…");
+    expect(review.queryByRole("button", { name: "Bearbeiten" })).toBeNull();
+    expect(review.getAllByRole("button", { name: "Einheit verwerfen" })).toHaveLength(2);
+
+    await waitFor(() => expect(commits()).toHaveLength(1));
+    expect(committedUnits(commits()[0]!)).toEqual([
+      aUnit("u1", {
+        kind: "fakt",
+        text: "Die Erde ist eine Kugel.",
+        question: null,
+        tags: ["geo"],
+        source: { source_name: "bericht.pdf" },
+      }),
+      aUnit("u2", { kind: "faq", question: null, text: "Sehr alt." }),
+    ]);
+    commit.release();
+    expect(await review.findByText("✓ 2 Einheiten in der Knowledge Base.")).toBeTruthy();
+    expect(rowLines()).toEqual([["bericht.pdf", "in KB", "2 KB · 2 in KB"]]);
+    expect(review.queryByRole("article")).toBeNull();
+  });
+
+  it("keeps discarding open while committing, without changing what is sent", async () => {
+    const commit = held(takeAllUnits);
+    const user = renderIngest(commit.route);
+    await dropAndReview(aResult({ units: [aUnit("u1"), aUnit("u2")] }));
+    const review = panel("bericht.pdf");
+    await user.click(review.getByRole("button", { name: "In KB übernehmen (2)" }));
+    await waitFor(() => expect(commits()).toHaveLength(1));
+
+    await user.click(card("Text u2").getByRole("button", { name: "Einheit verwerfen" }));
+    expect(review.getAllByRole("article")).toHaveLength(1);
+    commit.release();
+    expect(await review.findByText("✓ 2 Einheiten in der Knowledge Base.")).toBeTruthy();
+    expect(committedUnits(commits()[0]!).map((unit) => unit.id)).toEqual(["u1", "u2"]);
+  });
+
+  it("offers no commit once every unit is discarded", async () => {
+    const user = renderIngest();
+    await dropAndReview(aResult({ units: [aUnit("u1"), aUnit("u2")], duplicates: [aHint("u1"), aHint("u2")] }));
+    const review = panel("bericht.pdf");
+    await user.click(review.getByRole("button", { name: "Duplikate entfernen" }));
+
+    expect(review.getByText("Keine verwertbaren Inhalte gefunden (evtl. wenig Text / OCR leer).")).toBeTruthy();
+    const commitButton = review.getByRole("button", { name: "In KB übernehmen (0)" });
+    expect(commitButton).toHaveProperty("disabled", true);
+    await user.click(commitButton);
+    expect(commits()).toHaveLength(0);
+  });
+
+  it("puts the item into error with the backend's text when the commit fails", async () => {
+    const user = renderIngest(answerText("Sink nicht erreichbar", 500));
+    await dropAndReview(aResult({ units: [aUnit("u1")] }));
+    await user.click(panel("bericht.pdf").getByRole("button", { name: "In KB übernehmen (1)" }));
+
+    expect((await panel("bericht.pdf").findByRole("alert")).textContent).toBe("Sink nicht erreichbar");
+    expect(panel("bericht.pdf").queryByRole("article")).toBeNull();
+    expect(panel("bericht.pdf").queryByRole("button", { name: /übernehmen/ })).toBeNull();
+    expect(rowLines()).toEqual([["bericht.pdf", "Fehler", "2 KB"]]);
+  });
+});
+
+describe("the bulk commit", () => {
+  it("appears from two qualifying files and commits them all at once", async () => {
+    const commit = held(takeAllUnits);
+    const user = renderIngest(commit.route);
+    await dropAndReview(aResult({ units: [aUnit("a1"), aUnit("a2")] }), "a.pdf");
+    expect(bulkButton()).toBeNull();
+    await dropAndReview(aResult({ units: [aUnit("b1")] }), "b.pdf");
+    expect(bulkButton()?.textContent).toBe("Alle 2 geprüften in KB übernehmen");
+    await dropAndReview(aResult({ units: [aUnit("c1")] }), "c.pdf");
+    expect(bulkButton()?.textContent).toBe("Alle 3 geprüften in KB übernehmen");
+
+    // A file whose units are all discarded does not qualify.
+    await user.click(row("c.pdf"));
+    await user.click(panel("c.pdf").getByRole("button", { name: "Einheit verwerfen" }));
+    expect(bulkButton()?.textContent).toBe("Alle 2 geprüften in KB übernehmen");
+
+    await user.click(bulkButton()!);
+    expect(rowLines().map(([name, status]) => [name, status])).toEqual([
+      ["a.pdf", "übernehme…"],
+      ["b.pdf", "übernehme…"],
+      ["c.pdf", "prüfen"],
+    ]);
+    expect(bulkButton()).toBeNull();
+    await waitFor(() => expect(commits()).toHaveLength(2));
+    const sent = commits().map((request) => committedUnits(request).map((unit) => unit.id));
+    expect(sent.sort()).toEqual([["a1", "a2"], ["b1"]]);
+
+    commit.release();
+    await waitFor(() =>
+      expect(rowLines()).toEqual([
+        ["a.pdf", "in KB", "2 KB · 2 in KB"],
+        ["b.pdf", "in KB", "2 KB · 1 in KB"],
+        ["c.pdf", "prüfen", "2 KB · 0 Einheiten"],
+      ]),
+    );
+  });
+});

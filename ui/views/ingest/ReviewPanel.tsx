@@ -1,0 +1,71 @@
+import { useId } from "react";
+import { BusyLine } from "./BusyLine";
+import { duplicateIndex, duplicateUnits } from "./duplicates";
+import type { IngestItem } from "./ingest-item";
+import { ReviewBody } from "./ReviewBody";
+import styles from "./ReviewPanel.module.css";
+import { committedText, infoLinePieces, PROCESSING_FALLBACK, QUEUED_TEXT } from "./review-texts";
+import type { UnitEdit } from "./unit-edit";
+
+interface ReviewPanelProps {
+  item: IngestItem;
+  onCommit: () => void;
+  onDiscardUnit: (unitId: string) => void;
+  onEditUnit: (unitId: string, edit: UnitEdit) => void;
+  onRemove: () => void;
+}
+
+// Holds nothing but the cards' edit state: every change goes back to the view.
+export function ReviewPanel({ item, onCommit, onDiscardUnit, onEditUnit, onRemove }: ReviewPanelProps) {
+  const nameId = useId();
+  const hints = duplicateIndex(item.duplicates);
+  const duplicates = duplicateUnits(item.units, hints);
+
+  return (
+    <section className={styles.panel} aria-labelledby={nameId}>
+      <div className={styles.header}>
+        <div className={styles.heading}>
+          <div id={nameId} className={styles.name} title={item.file.name}>
+            {item.file.name}
+          </div>
+          <div className={styles.info}>
+            {infoLinePieces(item, duplicates.length).map((piece) => (
+              <span key={piece.tone} className={styles[piece.tone]}>
+                {piece.text}
+              </span>
+            ))}
+          </div>
+        </div>
+        <button
+          type="button"
+          className={styles.remove}
+          title="Aus Liste entfernen"
+          aria-label="Aus Liste entfernen"
+          onClick={onRemove}
+        >
+          ×
+        </button>
+      </div>
+
+      {item.status === "queued" && <BusyLine text={QUEUED_TEXT} spin={false} />}
+      {item.status === "processing" && <BusyLine text={item.progress ?? PROCESSING_FALLBACK} spin />}
+      {item.status === "error" && (
+        <div className={styles.failed} role="alert">
+          {item.error}
+        </div>
+      )}
+      {item.status === "committed" && <div className={styles.committed}>{committedText(item.added)}</div>}
+      {(item.status === "ready" || item.status === "committing") && (
+        <ReviewBody
+          item={item}
+          hints={hints}
+          duplicates={duplicates}
+          onCommit={onCommit}
+          onDiscardUnit={onDiscardUnit}
+          onEditUnit={onEditUnit}
+          onRemove={onRemove}
+        />
+      )}
+    </section>
+  );
+}

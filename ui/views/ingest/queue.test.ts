@@ -1,0 +1,135 @@
+import { describe, expect, it } from "vitest";
+import type { IngestItem, IngestStatus } from "./ingest-item";
+import {
+  bulkCommitItems,
+  canCommit,
+  committedChanges,
+  failedChanges,
+  firstQueued,
+  progressChanges,
+  readyChanges,
+  removeItem,
+  updateItem,
+  withoutUnit,
+  withUnitEdit,
+} from "./queue";
+import { aHint, anItem, aResult, aUnit } from "./test-records";
+
+const item = (id: string, status: IngestStatus = "queued", changes: Partial<IngestItem> = {}) =>
+  anItem({ id, status, ...changes });
+const ids = (items: readonly IngestItem[]) => items.map((entry) => entry.id);
+
+describe("updateItem", () => {
+  const list = [item("f1_1"), item("f2_1", "processing", { progress: "Seite 1" }), item("f3_1")];
+
+  it("merges only the named fields into the item found by id, in place", () => {
+    const next = updateItem(list, "f2_1", { status: "ready", pages: 4 });
+    expect(ids(next)).toEqual(["f1_1", "f2_1", "f3_1"]);
+    expect(next[1]).toEqual({ ...list[1], status: "ready", pages: 4 });
+    expect(next[0]).toBe(list[0]);
+    expect(list[1]!.status).toBe("processing");
+  });
+
+  it("works out changes from the item's current state", () => {
+    const next = updateItem(list, "f2_1", (current) => ({ progress: current.progress + " von 3" }));
+    expect(next[1]!.progress).toBe("Seite 1 von 3");
+  });
+
+  it("drops an update for a removed item and hands back the same list", () => {
+    const shortened = removeItem(list, "f2_1");
+    expect(updateItem(shortened, "f2_1", { status: "ready" })).toBe(shortened);
+    expect(ids(shortened)).toEqual(["f1_1", "f3_1"]);
+  });
+});
+
+describe("firstQueued", () => {
+  it.each<[string, IngestStatus[], string | undefined]>([
+    ["the first queued in list order", ["ready", "queued", "queued"], "f2_1"],
+    ["none while nothing waits", ["processing", "error", "committed"], undefined],
+    ["none in an empty list", [], undefined],
+  ])("%s", (_case, statuses, expected) => {
+    const list = statuses.map((status, index) => item("f" + (index + 1) + "_1", status));
+    expect(firstQueued(list)?.id).toBe(expected);
+  });
+});
+
+describe("commit qualification", () => {
+  const units = [aUnit("u1")];
+  it.each<[IngestStatus, number, boolean]>([
+    ["ready", 1, true],
+    ["ready", 0, false],
+    ["queued", 1, false],
+    ["processing", 1, false],
+    ["committing", 1, false],
+    ["committed", 1, false],
+    ["error", 1, false],
+  ])("%s with %i unit(s): %s", (status, count, expected) => {
+    expect(canCommit(item("f1_1", status, { units: units.slice(0, count) }))).toBe(expected);
+  });
+
+  it("takes the qualifying items in list order", () => {
+    const list = [
+      item("f1_1", "ready", { units }),
+      item("f2_1", "ready", { units: [] }),
+      item("f3_1", "committing", { units }),
+      item("f4_1", "ready", { units }),
+    ];
+    expect(ids(bulkCommitItems(list))).toEqual(["f1_1", "f4_1"]);
+  });
+});
+
+describe("changes from the backend's answers", () => {
+  it.each<[string, Record<string, unknown>, string | undefined]>([
+    ["a label", { type: "progress", label: "Seite 2/5" }, "Seite 2/5"],
+    ["no label", { type: "progress" }, undefined],
+    ["an empty label", { type: "progress", label: "" }, undefined],
+    ["a label that is no text", { type: "progress", label: 3 }, undefined],
+  ])("progress with %s", (_case, event, expected) => {
+    const changes = progressChanges(event);
+    expect(changes).toHaveProperty("progress");
+    expect(changes.progress).toBe(expected);
+  });
+
+  it("takes the result's units, hints and counts and clears the progress", () => {
+    const result = aResult({ units: [aUnit("u1")], duplicates: [aHint("u1")], pages: 4, rejected_verbatim: 2 });
+    expect(readyChanges(result)).toEqual({
+      status: "ready",
+      units: [aUnit("u1")],
+      duplicates: [aHint("u1")],
+      pages: 4,
+      rejected: 2,
+      progress: undefined,
+    });
+  });
+
+  it("takes the commit's count", () => {
+    expect(committedChanges({ added: 5 })).toEqual({ status: "committed", added: 5 });
+  });
+
+  it.each<[string, unknown, string]>([
+    ["a message text", "Verarbeitung fehlgeschlagen (HTTP 500)", "Verarbeitung fehlgeschlagen (HTTP 500)"],
+    ["an error", new TypeError("fetch failed"), "fetch failed"],
+    ["an empty text", "", "Fehler"],
+    ["no message at all", undefined, "Fehler"],
+  ])("a failure with %s", (_case, reason, expected) => {
+    expect(failedChanges(reason)).toMatchObject({ status: "error", error: expected });
+  });
+});
+
+describe("unit changes", () => {
+  const reviewed = item("f1_1", "ready", {
+    units: [aUnit("u1"), aUnit("u2", { question: "Wie?", tags: ["a"] }), aUnit("u3")],
+    duplicates: [aHint("u2")],
+  });
+
+  it("discards one unit and leaves the hints alone", () => {
+    const changes = withoutUnit("u2")(reviewed);
+    expect(changes).toEqual({ units: [aUnit("u1"), aUnit("u3")] });
+  });
+
+  it("merges text and question into one unit, keeping its other members", () => {
+    const changes = withUnitEdit("u2", { text: "neu", question: null })(reviewed);
+    expect(changes.units).toEqual([aUnit("u1"), aUnit("u2", { text: "neu", question: null, tags: ["a"] }), aUnit("u3")]);
+    expect(changes.units![0]).toBe(reviewed.units[0]);
+  });
+});

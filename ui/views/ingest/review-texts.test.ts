@@ -1,0 +1,85 @@
+import { describe, expect, it } from "vitest";
+import type { IngestItem } from "./ingest-item";
+import {
+  commitButtonText,
+  committedText,
+  duplicateBannerText,
+  hintBadgeText,
+  hintPercent,
+  infoLinePieces,
+} from "./review-texts";
+import { anItem, aUnit } from "./test-records";
+
+const units = (count: number) => Array.from({ length: count }, (_, index) => aUnit("u" + index));
+
+describe("infoLinePieces", () => {
+  it.each<[string, Partial<IngestItem>, number, [string, string][]]>([
+    [
+      "ready with rejected passages and duplicates",
+      { status: "ready", units: units(12), pages: 4, rejected: 2 },
+      3,
+      [
+        ["12 Einheiten · 4 Seite(n)/Frame(s)", "plain"],
+        [" · 2 wörtliche Passage(n) verworfen (copyright-sicher)", "success"],
+        [" · 3 bereits in der KB", "warning"],
+      ],
+    ],
+    [
+      "ready and nothing else",
+      { status: "ready", units: units(1), pages: 1 },
+      0,
+      [["1 Einheiten · 1 Seite(n)/Frame(s)", "plain"]],
+    ],
+    [
+      "committed begins with the green piece",
+      { status: "committed", units: units(3), rejected: 2, added: 3 },
+      0,
+      [[" · 2 wörtliche Passage(n) verworfen (copyright-sicher)", "success"]],
+    ],
+    [
+      "committing shows no counts but the duplicates",
+      { status: "committing", units: units(3), pages: 2 },
+      1,
+      [[" · 1 bereits in der KB", "warning"]],
+    ],
+    ["queued shows nothing", { status: "queued" }, 0, []],
+    ["processing shows nothing", { status: "processing", progress: "Start…" }, 0, []],
+  ])("%s", (_case, changes, duplicateCount, expected) => {
+    const pieces = infoLinePieces(anItem(changes), duplicateCount).map((piece) => [piece.text, piece.tone]);
+    expect(pieces).toEqual(expected);
+  });
+});
+
+describe("hintPercent", () => {
+  it.each([
+    [0.875, 88],
+    [0.5, 50],
+    [0.874, 87],
+    [0.285, 29],
+    [0.575, 58],
+    [0.005, 1],
+    [0, 0],
+    [1, 100],
+  ])("%f: %i", (score, expected) => {
+    expect(hintPercent(score)).toBe(expected);
+  });
+
+  it("fills the badge", () => {
+    expect(hintBadgeText(0.875)).toBe("≈ bereits in KB (88%)");
+  });
+});
+
+describe("panel texts", () => {
+  it.each<[string, Partial<IngestItem>, string]>([
+    ["ready", { status: "ready", units: units(7) }, "In KB übernehmen (7)"],
+    ["ready without units", { status: "ready", units: [] }, "In KB übernehmen (0)"],
+    ["committing", { status: "committing", units: units(7) }, "Übernehme…"],
+  ])("commit button when %s", (_case, changes, expected) => {
+    expect(commitButtonText(anItem(changes))).toBe(expected);
+  });
+
+  it("counts the duplicates in the banner and the taken units in the notice", () => {
+    expect(duplicateBannerText(3)).toBe("3 Einheit(en) sind sinngemäß schon in der KB — doppelt speichern lohnt nicht.");
+    expect(committedText(1)).toBe("✓ 1 Einheiten in der Knowledge Base.");
+  });
+});

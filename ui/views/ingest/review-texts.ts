@@ -1,0 +1,56 @@
+// The texts of the review panel.
+import type { IngestItem } from "./ingest-item";
+
+export type InfoTone = "plain" | "success" | "warning";
+
+export interface InfoPiece {
+  text: string;
+  tone: InfoTone;
+}
+
+// Up to three pieces; the second and third keep their leading " · " even when
+// the first is missing, as for a committed item.
+export function infoLinePieces(item: IngestItem, duplicateCount: number): InfoPiece[] {
+  const pieces: InfoPiece[] = [];
+  if (item.status === "ready") {
+    pieces.push({ text: item.units.length + " Einheiten · " + item.pages + " Seite(n)/Frame(s)", tone: "plain" });
+  }
+  if (item.rejected > 0) {
+    pieces.push({
+      text: " · " + item.rejected + " wörtliche Passage(n) verworfen (copyright-sicher)",
+      tone: "success",
+    });
+  }
+  if (duplicateCount > 0) pieces.push({ text: " · " + duplicateCount + " bereits in der KB", tone: "warning" });
+  return pieces;
+}
+
+// A score such as 0.285 is meant as 28.5 %, which rounds up; its binary product
+// with 100 lies just below, so round what twelve significant digits show.
+export function hintPercent(score: number): number {
+  return Math.round(Number((score * 100).toPrecision(12)));
+}
+
+export function hintBadgeText(score: number): string {
+  return "≈ bereits in KB (" + hintPercent(score) + "%)";
+}
+
+export function hintTooltip(existingText: string): string {
+  return "Ähnlich zu bereits Gespeichertem: " + existingText;
+}
+
+export function duplicateBannerText(count: number): string {
+  return count + " Einheit(en) sind sinngemäß schon in der KB — doppelt speichern lohnt nicht.";
+}
+
+export function commitButtonText(item: IngestItem): string {
+  return item.status === "committing" ? "Übernehme…" : "In KB übernehmen (" + item.units.length + ")";
+}
+
+export function committedText(added: number | undefined): string {
+  return "✓ " + added + " Einheiten in der Knowledge Base.";
+}
+
+export const QUEUED_TEXT = "In der Warteschlange…";
+export const PROCESSING_FALLBACK = "Wird ausgelesen & destilliert…";
+export const NO_UNITS_TEXT = "Keine verwertbaren Inhalte gefunden (evtl. wenig Text / OCR leer).";

@@ -1,0 +1,64 @@
+// The ingest view on a real loopback backend, and the queries its tests share.
+import { fireEvent, render, screen, waitFor, within } from "@testing-library/react";
+import userEvent from "@testing-library/user-event";
+import { expect } from "vitest";
+import type { PreviewResult } from "../../../client/backend";
+import { answerJson, type Route } from "../../../client/backend/test-server";
+import { installFakeHost } from "../../../client/settings/test-host";
+import { backendForEachTest, byPath } from "../../app/test-backend";
+import { IngestView } from "./IngestView";
+import {
+  previewStreams,
+  takeAllUnits,
+  uploadLikeTheWebView,
+  type PreviewCall,
+  type PreviewStreams,
+} from "./test-ingest-backend";
+import { aFile } from "./test-records";
+
+/** Call once at the top of a test file. */
+export function ingestViewHarness() {
+  uploadLikeTheWebView();
+  const backend = backendForEachTest(answerJson({}));
+  let streams: PreviewStreams = previewStreams();
+
+  // The n-th upload (from 0) once it has arrived.
+  async function upload(n: number): Promise<PreviewCall> {
+    await waitFor(() => expect(streams.calls.length).toBeGreaterThan(n));
+    return streams.calls[n]!;
+  }
+
+  return {
+    backend,
+    upload,
+    renderIngest(commit: Route = takeAllUnits) {
+      streams = previewStreams();
+      backend().route = byPath({ "/preview/stream": streams.route, "/commit": commit });
+      installFakeHost({ connection: { localDirectPort: backend().port }, credential: "tok" });
+      render(<IngestView />);
+      return userEvent.setup();
+    },
+    uploads: () => streams.calls,
+    commits: () => backend().requests.filter((request) => request.url === "/commit"),
+    // Drops one file and finishes its upload with the given result.
+    async dropAndReview(result: PreviewResult, name = "bericht.pdf") {
+      dropFiles(aFile(name, 2048, "application/pdf"));
+      (await upload(streams.calls.length)).done(result);
+      await waitFor(() => expect(row(name).textContent).toContain("prüfen"));
+    },
+  };
+}
+
+export const zone = () => screen.getByRole("button", { name: /^(Dateien hierher ziehen|Loslassen)/ });
+export const dropFiles = (...files: File[]) => fireEvent.drop(zone(), { dataTransfer: { files, types: ["Files"] } });
+export const rows = () => within(screen.getByRole("group", { name: "Warteschlange" })).getAllByRole("button");
+export const row = (name: string) => rows().find((entry) => entry.textContent!.startsWith(name))!;
+/** Name, status label and secondary text of each row. */
+export const rowLines = () =>
+  rows().map((entry) => [...entry.querySelectorAll("span span, :scope > span:last-child")].map((span) => span.textContent));
+export const selectedRows = () =>
+  rows()
+    .filter((entry) => entry.getAttribute("aria-current") === "true")
+    .map((entry) => entry.textContent);
+export const panel = (name: string) => within(screen.getByRole("region", { name }));
+export const bulkButton = () => screen.queryByRole("button", { name: /^Alle \d+ geprüften in KB übernehmen$/ });

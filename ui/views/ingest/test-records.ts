@@ -1,0 +1,25 @@
+// Records for the ingest view's tests.
+import { File as NodeFile } from "node:buffer";
+import type { DuplicateHint, KnowledgeUnit, PreviewResult } from "../../../client/backend";
+import { queuedItem, type IngestItem } from "./ingest-item";
+
+// Node's own File, which Node's fetch can upload (see sendsFilesLikeTheWebView).
+export function aFile(name: string, size = 0, type = ""): File {
+  return new NodeFile([new Uint8Array(size)], name, { type }) as unknown as File;
+}
+
+export function aUnit(id: string, changes: Partial<KnowledgeUnit> = {}): KnowledgeUnit {
+  return { id, kind: "fakt", text: "Text " + id, question: null, ...changes };
+}
+
+export function aHint(unit_id: string, score = 0.9, existing_text = "Gespeichert " + unit_id): DuplicateHint {
+  return { unit_id, existing_text, score };
+}
+
+export function aResult(changes: Partial<PreviewResult> = {}): PreviewResult {
+  return { source: { name: "x" }, units: [], rejected_verbatim: 0, pages: 1, duplicates: [], ...changes };
+}
+
+export function anItem(changes: Partial<IngestItem> = {}, file = aFile("bericht.pdf", 2048)): IngestItem {
+  return { ...queuedItem(file, "f1_1718000000000"), ...changes };
+}

@@ -1,0 +1,132 @@
+import { memo, useState } from "react";
+import type { KnowledgeUnit } from "../../../client/backend";
+import { editedFields, type EditedFields } from "./edit-fields";
+import styles from "./KbUnitCard.module.css";
+import { KbUnitEditor } from "./KbUnitEditor";
+import { scorePercent } from "./score-percent";
+
+interface KbUnitCardProps {
+  unit: KnowledgeUnit;
+  /** The unit's relevance in a search by meaning; none in mode "text". */
+  score: number | undefined;
+  /** The view has marked this unit as waiting for delete confirmation. */
+  confirming: boolean;
+  onConfirmDelete: (id: string) => void;
+  onCancelDelete: () => void;
+  onDelete: (id: string) => void;
+  /** Settles once the view has stored the edit, or fails when it has not. */
+  onSave: (id: string, fields: EditedFields) => Promise<void>;
+}
+
+// The operations carry the unit's id so that the view can hand every card the
+// same functions, and a card whose unit did not change skips re-rendering while
+// the user types in the search field.
+export const KbUnitCard = memo(function KbUnitCard({
+  unit,
+  score,
+  confirming,
+  onConfirmDelete,
+  onCancelDelete,
+  onDelete,
+  onSave,
+}: KbUnitCardProps) {
+  const [editing, setEditing] = useState(false);
+  const [editedText, setEditedText] = useState(unit.text);
+  const [editedQuestion, setEditedQuestion] = useState(unit.question ?? "");
+  const [saving, setSaving] = useState(false);
+
+  function cancelEdit() {
+    setEditing(false);
+    setEditedText(unit.text);
+    setEditedQuestion(unit.question ?? "");
+  }
+
+  // "Abbrechen" may leave edit mode while this runs; the view still applies the result.
+  async function saveEdit() {
+    const fields = editedFields(editedText, editedQuestion);
+    setSaving(true);
+    try {
+      await onSave(unit.id, fields);
+      setEditing(false);
+      // The fields hold what was saved, so a later edit starts from there.
+      setEditedText(fields.text);
+      setEditedQuestion(fields.question ?? "");
+    } catch {
+      // The view shows the failure; the card keeps what the user typed.
+    } finally {
+      setSaving(false);
+    }
+  }
+
+  if (editing) {
+    return (
+      <KbUnitEditor
+        kind={unit.kind}
+        showQuestion={Boolean(unit.question) || editedQuestion !== ""}
+        text={editedText}
+        question={editedQuestion}
+        saving={saving}
+        onTextChange={setEditedText}
+        onQuestionChange={setEditedQuestion}
+        onCancel={cancelEdit}
+        onSave={saveEdit}
+      />
+    );
+  }
+
+  const sourceName = unit.source?.source_name;
+  const tags = unit.tags ?? [];
+  return (
+    <article className={styles.card}>
+      <div className={styles.head}>
+        <span className={styles.kind}>{unit.kind}</span>
+        {score !== undefined && <span className={styles.score}>{scorePercent(score) + "% Treffer"}</span>}
+        {sourceName && <span className={styles.source}>{"· " + sourceName}</span>}
+      </div>
+      {unit.question && <div className={styles.question}>{unit.question}</div>}
+      <div className={styles.text}>{unit.text}</div>
+      {tags.length > 0 && (
+        <div className={styles.tags}>
+          {tags.map((tag, index) => (
+            <span key={index} className={styles.tag}>
+              {"#" + tag}
+            </span>
+          ))}
+        </div>
+      )}
+      <div className={styles.actions}>
+        {confirming ? (
+          <>
+            <button type="button" className={styles.confirmDelete} onClick={() => onDelete(unit.id)}>
+              löschen
+            </button>
+            <button type="button" className={styles.cancelDelete} onClick={onCancelDelete}>
+              ×
+            </button>
+          </>
+        ) : (
+          <>
+            <button
+              type="button"
+              className={styles.edit}
+              title="Bearbeiten"
+              aria-label="Bearbeiten"
+              onClick={() => setEditing(true)}
+            >
+              ✎
+            </button>
+            <button
+              type="button"
+              className={styles.delete}
+              title="Löschen"
+              aria-label="Löschen"
+              onClick={() => onConfirmDelete(unit.id)}
+            >
+              🗑
+            </button>
+          </>
+        )}
+      </div>
+    </article>
+  );
+});

@@ -1,0 +1,106 @@
+import fc from "fast-check";
+import { describe, expect, it } from "vitest";
+import type { KnowledgeUnit } from "../../../client/backend";
+import { narrowUnits } from "./narrow-units";
+
+const unit = (id: string, members: Partial<KnowledgeUnit> = {}): KnowledgeUnit => ({
+  id,
+  kind: "fakt",
+  text: "",
+  question: null,
+  ...members,
+});
+
+const UNITS: KnowledgeUnit[] = [
+  unit("follow-up", { text: "Nach drei Tagen nachfassen.", tags: ["vertrieb", "email"] }),
+  unit("team", { text: "Ein Team wächst mit Routinen.", question: "Wie baue ich ÜBER Monate ein Team auf?", tags: ["team"] }),
+  unit("street", { text: "Die Straße ist gesperrt.", tags: ["vertrieb"] }),
+  unit("from-file", { text: "Nichts Besonderes.", source: { source_name: "Einwand-Training.PDF" } }),
+  unit("no-tags", { text: "Äpfel und Birnen." }),
+  unit("twice", { text: "doppelt", tags: ["email", "email"] }),
+];
+
+const ids = (units: readonly KnowledgeUnit[]) => units.map((u) => u.id);
+
+describe("narrowUnits", () => {
+  it.each<[string, string, string | undefined, string[]]>([
+    ["nothing to narrow by", "", undefined, ["follow-up", "team", "street", "from-file", "no-tags", "twice"]],
+    ["a field of blanks", "   ", undefined, ["follow-up", "team", "street", "from-file", "no-tags", "twice"]],
+    ["capitals find small letters in the text", "NACHFASSEN", undefined, ["follow-up"]],
+    ["blanks around the query are dropped", "  nachfassen ", undefined, ["follow-up"]],
+    ["the question is searched", "monate", undefined, ["team"]],
+    ["Ü finds ü", "WÄCHST", undefined, ["team"]],
+    ["ü finds Ü", "über", undefined, ["team"]],
+    ["Ä at the start", "äpfel", undefined, ["no-tags"]],
+    ["ß is matched as typed", "straße", undefined, ["street"]],
+    ["capital ẞ finds ß", "STRAẞE", undefined, ["street"]],
+    ["ss is not ß", "strasse", undefined, []],
+    ["only the source file name matches", "einwand-training.pdf", undefined, ["from-file"]],
+    ["a tag alone", "", "vertrieb", ["follow-up", "street"]],
+    ["a tag listed twice in a unit", "", "email", ["follow-up", "twice"]],
+    ["tag first, then text", "gesperrt", "vertrieb", ["street"]],
+    ["text that no unit of the tag holds", "routinen", "vertrieb", []],
+    ["tags match exactly, not by part or case", "", "Vertrieb", []],
+    ["a tag nobody carries", "", "weg", []],
+    ["no match at all", "xyz", undefined, []],
+  ])("%s", (_case, query, tag, expected) => {
+    expect(ids(narrowUnits(UNITS, query, tag))).toEqual(expected);
+  });
+
+  it("keeps the loaded list itself when there is nothing to narrow by", () => {
+    expect(narrowUnits(UNITS, " ", undefined)).toBe(UNITS);
+  });
+
+  it("sees an edited unit's new text", () => {
+    const before = unit("u", { text: "alt" });
+    expect(narrowUnits([before], "neu", undefined)).toEqual([]);
+    const after = { ...before, text: "neu" };
+    expect(narrowUnits([after], "neu", undefined)).toEqual([after]);
+  });
+});
+
+describe("narrowUnits, for any units and queries", () => {
+  const word = fc.stringMatching(/^[a-zäöüßA-ZÄÖÜẞ ]{0,12}$/);
+  const units = fc.array(
+    fc.record({
+      id: fc.uuid(),
+      kind: fc.constant("fakt"),
+      text: word,
+      question: fc.option(word, { nil: null }),
+      tags: fc.option(fc.array(fc.constantFrom("a", "b", "c"), { maxLength: 3 }), { nil: undefined }),
+      source: fc.option(fc.record({ source_name: word }), { nil: undefined }),
+    }),
+    { maxLength: 20 },
+  );
+  const tag = fc.option(fc.constantFrom("a", "b", "c"), { nil: undefined });
+  const haystacks = (u: KnowledgeUnit) => [u.text, u.question ?? "", u.source?.source_name ?? ""].map((s) => s.toLowerCase());
+
+  it("keeps only units that carry the tag and contain the query, in list order", () => {
+    fc.assert(
+      fc.property(units, word, tag, (list, query, selected) => {
+        const kept = narrowUnits(list, query, selected);
+        const needle = query.trim().toLowerCase();
+        for (const u of kept) {
+          if (selected !== undefined) expect(u.tags).toContain(selected);
+          expect(haystacks(u).some((h) => h.includes(needle))).toBe(true);
+        }
+        // A subsequence of the list, and nothing left out that qualifies.
+        const expected = list.filter(
+          (u) => (selected === undefined || (u.tags ?? []).includes(selected)) && haystacks(u).some((h) => h.includes(needle)),
+        );
+        expect(kept).toEqual(expected);
+      }),
+    );
+  });
+
+  it("never grows when the query gets longer or a tag is chosen", () => {
+    fc.assert(
+      fc.property(units, word, word, tag, (list, query, more, selected) => {
+        const broad = narrowUnits(list, query, undefined);
+        const longer = narrowUnits(list, query + more, undefined);
+        expect(longer.every((u) => broad.includes(u))).toBe(true);
+        expect(narrowUnits(list, query, selected).every((u) => broad.includes(u))).toBe(true);
+      }),
+    );
+  });
+});
