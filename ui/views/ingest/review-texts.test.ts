@@ -5,7 +5,6 @@ import {
   committedText,
   duplicateBannerText,
   hintBadgeText,
-  hintPercent,
   infoLinePieces,
 } from "./review-texts";
 import { anItem, aUnit } from "./test-records";
@@ -50,20 +49,7 @@ describe("infoLinePieces", () => {
   });
 });
 
-describe("hintPercent", () => {
-  it.each([
-    [0.875, 88],
-    [0.5, 50],
-    [0.874, 87],
-    [0.285, 29],
-    [0.575, 58],
-    [0.005, 1],
-    [0, 0],
-    [1, 100],
-  ])("%f: %i", (score, expected) => {
-    expect(hintPercent(score)).toBe(expected);
-  });
-
+describe("hintBadgeText", () => {
   it("fills the badge", () => {
     expect(hintBadgeText(0.875)).toBe("≈ bereits in KB (88%)");
   });

@@ -1,5 +1,6 @@
 // The texts of the review panel.
 import type { IngestItem } from "./ingest-item";
+import { scorePercent } from "../score-percent";
 
 export type InfoTone = "plain" | "success" | "warning";
 
@@ -25,14 +26,8 @@ export function infoLinePieces(item: IngestItem, duplicateCount: number): InfoPi
   return pieces;
 }
 
-// A score such as 0.285 is meant as 28.5 %, which rounds up; its binary product
-// with 100 lies just below, so round what twelve significant digits show.
-export function hintPercent(score: number): number {
-  return Math.round(Number((score * 100).toPrecision(12)));
-}
-
 export function hintBadgeText(score: number): string {
-  return "≈ bereits in KB (" + hintPercent(score) + "%)";
+  return "≈ bereits in KB (" + scorePercent(score) + "%)";
 }
 
 export function hintTooltip(existingText: string): string {

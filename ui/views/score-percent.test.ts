@@ -1,6 +1,7 @@
 import { describe, expect, it } from "vitest";
 import { scorePercent } from "./score-percent";
 
+// Search scores and duplicate hints alike are shown as whole percentages.
 describe("scorePercent", () => {
   it.each([
     [0, 0],
@@ -16,6 +17,7 @@ describe("scorePercent", () => {
     [0.575, 58],
     [0.994, 99],
     [0.995, 100],
+    [0.874, 87],
   ])("%d is %d %%", (score, percent) => {
     expect(scorePercent(score)).toBe(percent);
   });
