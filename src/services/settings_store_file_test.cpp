@@ -1,4 +1,5 @@
 #include "services/settings_store_file.hpp"
+#include "testing/temp_folder.hpp"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -13,24 +14,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class TempFolder {
- public:
-  TempFolder() {
-    std::string pattern = (fs::temp_directory_path() / "orvalen-file.XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
-  }
-  ~TempFolder() {
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
-  }
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
+using testing::TempFolder;
 
 std::string readText(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);

@@ -17,30 +17,13 @@
 #include <string>
 #include <vector>
 
+#include "testing/temp_folder.hpp"
+
 extern char** environ;
 
 namespace orvalen::testing {
 
 namespace fs = std::filesystem;
-
-class TempFolder {
- public:
-  explicit TempFolder(const std::string& prefix = "orvalen-updater") {
-    std::string pattern = (fs::temp_directory_path() / (prefix + ".XXXXXX")).string();
-    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
-  }
-  ~TempFolder() {
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
-  }
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
 
 // Points the temporary-files folder at a folder of the test's own while it lives.
 class TemporaryFolderOverride {
