@@ -102,8 +102,10 @@ TEST_F(MinisignVerifyTest, NamesBothKeyIdsWhenTheyDiffer) {
   const Status verified = verifyMinisign(package_, expected, foreign);
   EXPECT_NE(verified.error().find(keyIdText(foreign.keyId)), std::string::npos);
   EXPECT_NE(verified.error().find(keyIdText(expected.keyId)), std::string::npos);
-  // Written as minisign writes it into the key file's comment.
-  EXPECT_NE(testing::readFile(keys_->publicKeyFile()).find(keyIdText(expected.keyId)),
+  // Written as minisign writes it into the key file's comment, which drops leading zeros.
+  const std::string written = keyIdText(expected.keyId);
+  EXPECT_NE(testing::readFile(keys_->publicKeyFile())
+                .find(written.substr(std::min(written.find_first_not_of('0'), written.size() - 1))),
             std::string::npos);
 }
 
