@@ -6,6 +6,7 @@ import { spawn } from "node:child_process";
 import { mkdtempSync, readFileSync, readdirSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
+import { budgetLine } from "./budget-line.mjs";
 
 const [hostBinary, minimalBinary, runsText = "7"] = process.argv.slice(2);
 const runs = Number(runsText);
@@ -100,3 +101,5 @@ row("start-up ratio (budget 1.3)", (host.milliseconds / minimal.milliseconds).to
 row("RSS after load, minimal", `${minimal.rssMiB.toFixed(0)} MiB`);
 row("RSS after load, host", `${host.rssMiB.toFixed(0)} MiB`);
 row("memory ratio (budget 1.2)", (host.rssMiB / minimal.rssMiB).toFixed(2));
+budgetLine("host start vs minimal window", host.milliseconds / minimal.milliseconds, 1.3, "×");
+budgetLine("memory after start vs minimal window", host.rssMiB / minimal.rssMiB, 1.2, "×");

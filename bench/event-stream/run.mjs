@@ -14,6 +14,7 @@ import { join } from "node:path";
 import { fileURLToPath, pathToFileURL } from "node:url";
 import { chromium } from "playwright-core";
 import { build } from "vite";
+import { budgetLine } from "../budget-line.mjs";
 
 const here = fileURLToPath(new URL(".", import.meta.url));
 const ROUNDS = Number(process.argv[2] ?? 5);
@@ -131,6 +132,10 @@ try {
   const browser = await inChromium(script, (target) => measure("chromium", target));
   console.log(`Node ${process.version}, ${CHROMIUM}; CPU time, best round after one warm-up`);
   console.table([...node, ...browser]);
+  // Time of ours over the parser's, worst shape first: at least as fast means at most 1.
+  for (const row of [...node, ...browser]) {
+    budgetLine(`event-stream reader, ${row.where} ${row.shape}`, 1 / Number(row["ours ÷ parser"]), 1, "×");
+  }
 } finally {
   await rm(outDir, { recursive: true, force: true });
 }

@@ -13,6 +13,7 @@ import { fileURLToPath } from "node:url";
 import react from "@vitejs/plugin-react";
 import { chromium } from "playwright-core";
 import { build } from "vite";
+import { budgetLine } from "../budget-line.mjs";
 import { benchUnits } from "./units.mjs";
 
 const here = fileURLToPath(new URL(".", import.meta.url));
@@ -125,6 +126,8 @@ try {
   console.log(`Chromium ${context.browser()?.version() ?? CHROMIUM}; 500 units, "${QUERY}" typed and erased, ${ROUNDS} rounds`);
   console.log(`cards shown between ${Math.min(...shown)} and ${Math.max(...shown)}`);
   console.table([summary("all", all), summary("changing the list", changing)]);
+  budgetLine("narrowing 500 units, median keystroke", percentile([...all].sort((a, b) => a - b), 0.5), BUDGET_MS, "ms");
+  budgetLine("narrowing 500 units, list-changing keystroke", percentile([...changing].sort((a, b) => a - b), 0.5), BUDGET_MS, "ms");
 } finally {
   await context?.close();
   server?.close();

@@ -74,7 +74,8 @@ function signIn(connection: Record<string, unknown> = {}, token = "tok-1") {
 
 beforeEach(() => {
   backend.requests.length = 0;
-  backend.route = answerJson({});
+  // Valid for every call, the list calls included.
+  backend.route = answerJson([]);
   signIn();
 });
 
@@ -175,6 +176,7 @@ describe("where requests go", () => {
   let tunnel: TestBackend;
   beforeAll(async () => {
     tunnel = await startTestBackend();
+    tunnel.route = answerJson([]);
   });
   afterAll(() => tunnel.close());
 

@@ -12,6 +12,8 @@ import {
 } from "./operations";
 
 export * from "./records";
+export { NOT_A_LIST, NOT_JSON } from "./json-body";
+export { CONNECTION_BROKEN, EVENT_TOO_LARGE } from "../events";
 export { NOT_SIGNED_IN } from "./session";
 export {
   askQuestion,

@@ -13,6 +13,7 @@ import type {
   UnitChanges,
 } from "./records";
 import { baseUrlOnly, requireToken, type Session } from "./session";
+import { bodyBytes, jsonBody, listBody } from "./json-body";
 import { failedWithStatus, requireOk, requireOkBodyFirst, streamBody } from "./status";
 
 // Failures reach the views as texts, like those of the host's commands, whether
@@ -46,13 +47,13 @@ const unitPath = (id: string) => "/curate/" + encodeURIComponent(id);
 export const probeHealth = asTextFailure(async (): Promise<HealthInfo> => {
   const response = await fetch((await baseUrlOnly()) + "/health");
   requireOk(response, "Sorterra /health HTTP " + response.status);
-  return (await response.json()) as HealthInfo;
+  return (await jsonBody(response)) as HealthInfo;
 });
 
 export const fetchDiagnostics = asTextFailure(async (): Promise<DiagnosticsInfo> => {
   const response = await send(await requireToken(), "GET", "/diagnostics");
   requireOk(response, failedWithStatus("Diagnose", response.status));
-  return (await response.json()) as DiagnosticsInfo;
+  return (await jsonBody(response)) as DiagnosticsInfo;
 });
 
 // FormData hands the File itself to the HTTP client, which streams it from disk
@@ -71,13 +72,13 @@ export const processFile = asTextFailure(
 export const commitUnits = asTextFailure(async (units: KnowledgeUnit[]): Promise<CommitResult> => {
   const response = await sendJson(await requireToken(), "POST", "/commit", { units });
   await requireOkBodyFirst(response, failedWithStatus("Übernahme", response.status));
-  return (await response.json()) as CommitResult;
+  return (await jsonBody(response)) as CommitResult;
 });
 
-export const listUnits = asTextFailure(async (limit = 200, offset = 0): Promise<KnowledgeUnit[]> => {
+export const listUnits = asTextFailure(async (limit: number = 200, offset: number = 0): Promise<KnowledgeUnit[]> => {
   const response = await send(await requireToken(), "GET", "/curate?limit=" + limit + "&offset=" + offset);
   requireOk(response, failedWithStatus("KB laden", response.status));
-  return (await response.json()) as KnowledgeUnit[];
+  return (await listBody(response, limit)) as KnowledgeUnit[];
 });
 
 export const askQuestion = asTextFailure(
@@ -91,19 +92,19 @@ export const askQuestion = asTextFailure(
 export const searchUnits = asTextFailure(async (q: string, limit = 20): Promise<SearchHit[]> => {
   const response = await sendJson(await requireToken(), "POST", "/search", { q, limit });
   requireOk(response, failedWithStatus("Suche", response.status));
-  return (await response.json()) as SearchHit[];
+  return (await listBody(response)) as SearchHit[];
 });
 
 export const exportKnowledge = asTextFailure(async (format: string): Promise<void> => {
   const response = await send(await requireToken(), "GET", "/export?format=" + format);
   requireOk(response, failedWithStatus("Export", response.status));
-  offerDownload(await response.blob(), exportFileName(format));
+  offerDownload(await bodyBytes(response), exportFileName(format));
 });
 
 export const editUnit = asTextFailure(async (id: string, changes: UnitChanges): Promise<UnitChanges> => {
   const response = await sendJson(await requireToken(), "PATCH", unitPath(id), changes);
   requireOk(response, failedWithStatus("Bearbeiten", response.status));
-  return (await response.json()) as UnitChanges;
+  return (await jsonBody(response)) as UnitChanges;
 });
 
 export const deleteUnit = asTextFailure(async (id: string): Promise<void> => {

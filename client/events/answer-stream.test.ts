@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { readAnswerStream } from ".";
+import { CONNECTION_BROKEN, readAnswerStream } from ".";
 import type { KnowledgeUnit } from "../backend/records";
 import { ERROR_WITHOUT_TEXT } from "./member-text";
 import { streamOf } from "./test-stream";
@@ -52,7 +52,29 @@ describe("readAnswerStream", () => {
     ["an error cleared by an empty one", block({ type: "error", error: "x" }) + block({ type: "error", error: "" }), { completed: true }, []],
     ["an error without error member", block({ type: "error" }), { failure: ERROR_WITHOUT_TEXT }, []],
     ["events of other types", block({ type: "progress", label: "x" }) + block({ type: "done" }), { completed: true }, []],
+    // The web view ends a body cut off mid-way like a complete one.
+    [
+      "a body cut off inside an event",
+      block({ type: "token", text: "Die " }) + 'data: {"type":"token","te',
+      { failure: CONNECTION_BROKEN },
+      [["text", "Die "]],
+    ],
+    ["a last event without its blank line", block({ type: "token", text: "a" }).trimEnd(), { failure: CONNECTION_BROKEN }, []],
+    ["a line feed after the last blank line", block({ type: "token", text: "a" }) + "\n", { completed: true }, [["text", "a"]]],
+    [
+      "an error, then a body cut off",
+      block({ type: "error", error: "Modell fehlt" }) + "data: {",
+      { failure: "Modell fehlt" },
+      [],
+    ],
   ])("%s", async (_case, stream, expected, heard) => {
     expect(await outcome(stream)).toEqual({ ...expected, heard });
+  });
+
+  it("fails as broken off when the body ends inside a character", async () => {
+    const pieces: string[] = [];
+    const body = streamOf([block({ type: "token", text: "a" }), new Uint8Array([0xc3])]);
+    await expect(readAnswerStream(body, () => {}, (piece) => pieces.push(piece))).rejects.toBe(CONNECTION_BROKEN);
+    expect(pieces).toEqual(["a"]);
   });
 });

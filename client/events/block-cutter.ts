@@ -8,23 +8,30 @@
 // no copy of their own.
 
 export type BlockHandler = (text: string, start: number, end: number) => void;
-export type BlockCutter = (text: string) => void;
+export interface BlockCutter {
+  /** Cuts a piece; answers how many characters of an unfinished block it keeps. */
+  cut(text: string): number;
+  /** Whether the kept text holds more than white space: the start of a block that never ended. */
+  unfinished(): boolean;
+}
 
 const LINE_FEED = 10;
 
 export function createBlockCutter(onBlock: BlockHandler): BlockCutter {
   const pending: string[] = [];
+  let pendingLength = 0;
   let pendingEndsWithLineFeed = false;
 
   const finishPending = (last: string, dropFinalLineFeed: boolean) => {
     pending.push(last);
     const block = pending.join("");
     pending.length = 0;
+    pendingLength = 0;
     pendingEndsWithLineFeed = false;
     onBlock(block, 0, dropFinalLineFeed ? block.length - 1 : block.length);
   };
 
-  return (text) => {
+  const cut = (text: string) => {
     let from = 0;
     if (pendingEndsWithLineFeed && text.charCodeAt(0) === LINE_FEED) {
       // The pair straddles two pieces: the kept text ends with its first line feed.
@@ -45,7 +52,11 @@ export function createBlockCutter(onBlock: BlockHandler): BlockCutter {
     }
     if (from < text.length) {
       pending.push(from === 0 ? text : text.slice(from));
+      pendingLength += text.length - from;
       pendingEndsWithLineFeed = text.charCodeAt(text.length - 1) === LINE_FEED;
     }
+    return pendingLength;
   };
+
+  return { cut, unfinished: () => pending.some((piece) => /\S/.test(piece)) };
 }

@@ -1,6 +1,6 @@
 import fc from "fast-check";
 import { describe, expect, it } from "vitest";
-import { readEventStream, type StreamEvent } from ".";
+import { CONNECTION_BROKEN, EVENT_TOO_LARGE, MAX_EVENT_CHARACTERS, readEventStream, type StreamEvent } from ".";
 import { cutAt, streamOf, utf8 } from "./test-stream";
 
 async function eventsOf(chunks: ReadonlyArray<string | Uint8Array>): Promise<StreamEvent[]> {
@@ -39,16 +39,16 @@ describe("readEventStream framing", () => {
     expect(await eventsOf(chunks)).toEqual(expected);
   });
 
-  it("fails with the body's failure after handing on what came before", async () => {
+  it("fails as broken off when the body fails, after handing on what came before", async () => {
     const events: StreamEvent[] = [];
     let reads = 0;
     const body = new ReadableStream<Uint8Array>({
       pull(controller) {
         if (reads++ === 0) controller.enqueue(utf8('data: {"n":1}\n\ndata: {"n"'));
-        else controller.error(new TypeError("Verbindung abgebrochen"));
+        else controller.error(new TypeError("terminated"));
       },
     });
-    await expect(readEventStream(body, (event) => events.push(event))).rejects.toThrow("Verbindung abgebrochen");
+    await expect(readEventStream(body, (event) => events.push(event))).rejects.toBe(CONNECTION_BROKEN);
     expect(events).toEqual([{ n: 1 }]);
   });
 });
@@ -94,5 +94,58 @@ describe("readEventStream whatever the chunking", () => {
       }),
       { numRuns: 300 },
     );
+  });
+});
+
+describe("readEventStream with an event that does not end", () => {
+  const PIECE = 64 * 1024;
+
+  // A body that sends one event of `eventBytes` ASCII bytes (a blank line after it
+  // when `ended`), then a last short event, pulled in pieces of 64 KiB. It records
+  // how many bytes were pulled and whether the reader cancelled it.
+  function bodyWithEvent(eventBytes: number, ended: boolean) {
+    const head = utf8('data: {"n":1}\n\ndata: {"t":"');
+    const tail = utf8(ended ? '"}\n\ndata: {"n":3}\n\n' : "");
+    const total = head.length + eventBytes + tail.length;
+    const state = { pulled: 0, cancelled: false, total };
+    const body = new ReadableStream<Uint8Array>({
+      pull(controller) {
+        if (state.pulled >= total) return controller.close();
+        const piece = new Uint8Array(Math.min(PIECE, total - state.pulled)).fill(0x61);
+        for (let i = 0; i < piece.length; i++) {
+          const at = state.pulled + i;
+          if (at < head.length) piece[i] = head[at]!;
+          else if (at >= total - tail.length) piece[i] = tail[at - (total - tail.length)]!;
+        }
+        state.pulled += piece.length;
+        controller.enqueue(piece);
+      },
+      cancel() {
+        state.cancelled = true;
+      },
+    });
+    return { body, state };
+  }
+
+  it("hands on a large event that stays within the limit", async () => {
+    const { body, state } = bodyWithEvent(MAX_EVENT_CHARACTERS / 2, true);
+    const sizes: number[] = [];
+    await readEventStream(body, (event) => sizes.push(typeof event.t === "string" ? event.t.length : -1));
+    expect(sizes).toEqual([-1, MAX_EVENT_CHARACTERS / 2, -1]);
+    expect(state.cancelled).toBe(false);
+  });
+
+  // What is kept of an unfinished event counts, whether or not its end would come.
+  it.each([
+    ["20 MB with a blank line after it", 20 * 1000 * 1000, true],
+    ["50 MB without a blank line", 50 * 1000 * 1000, false],
+  ])("fails on an event %s, and stops reading", async (_case, eventBytes, ended) => {
+    const { body, state } = bodyWithEvent(eventBytes, ended);
+    const events: StreamEvent[] = [];
+    await expect(readEventStream(body, (event) => events.push(event))).rejects.toBe(EVENT_TOO_LARGE);
+    expect(events).toEqual([{ n: 1 }]);
+    expect(state.cancelled).toBe(true);
+    // Reading stopped within a piece or two of the limit, long before the end.
+    expect(state.pulled).toBeLessThanOrEqual(MAX_EVENT_CHARACTERS + 3 * PIECE);
   });
 });

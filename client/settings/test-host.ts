@@ -1,11 +1,21 @@
 // A stand-in for the desktop host's bridge in unit tests: an in-memory settings
-// store and token credential behind the same commands the host answers.
+// store and token credential behind the same commands the host answers, and any
+// further command (the updater's, the process service's) answered by the test.
 import type { HostBridge } from "../host/bridge";
 
 export interface FakeHostCall {
   command: string;
   args: Record<string, unknown>;
 }
+
+/**
+ * Answers one further command; `send` delivers a message on a channel that the page
+ * passed among the arguments (such as the updater's "onEvent").
+ */
+export type FakeCommand = (
+  args: Record<string, unknown>,
+  send: (channel: unknown, message: unknown) => void,
+) => unknown;
 
 export interface FakeHost {
   /** The store's keys as the host holds them in memory. */
@@ -18,6 +28,8 @@ export interface FakeHost {
   failures: Map<string, string>;
   /** Commands whose next answer waits for the promise (once). */
   holds: Map<string, Promise<void>>;
+  /** Further commands and their answers. */
+  commands: Map<string, FakeCommand>;
 }
 
 export interface FakeHostStart {
@@ -36,8 +48,18 @@ export function installFakeHost(start: FakeHostStart = {}): FakeHost {
     calls: [],
     failures: new Map(),
     holds: new Map(),
+    commands: new Map(),
+  };
+  const channels = new Map<number, (message: unknown) => void>();
+  const send = (channel: unknown, message: unknown) => {
+    const id = (channel as { __orvalenChannel?: unknown } | null)?.__orvalenChannel;
+    const deliver = typeof id === "number" ? channels.get(id) : undefined;
+    if (!deliver) throw new Error("no such channel");
+    deliver(overWire(message));
   };
   const answer = (command: string, args: Record<string, unknown>): unknown => {
+    const further = host.commands.get(command);
+    if (further) return further(args, send);
     switch (command) {
       case "store:load":
         return 1;
@@ -70,10 +92,12 @@ export function installFakeHost(start: FakeHostStart = {}): FakeHost {
       await hold;
       const failure = host.failures.get(command);
       if (failure !== undefined) throw failure;
-      return overWire(answer(command, sent));
+      return overWire(await answer(command, sent));
     },
-    channel() {
-      throw "Kanäle gibt es im Test nicht.";
+    channel(onMessage) {
+      const id = channels.size + 1;
+      channels.set(id, onMessage);
+      return { id, toJSON: () => ({ __orvalenChannel: id }) };
     },
   };
   window.__ORVALEN_IPC__ = bridge;

@@ -18,9 +18,12 @@ if(NOT WIN32)
   target_compile_definitions(orvalen_tunnel_tests PRIVATE
     OPEN_TUNNEL_AND_EXIT="$<TARGET_FILE:orvalen_open_tunnel_and_exit>")
   add_dependencies(orvalen_tunnel_tests orvalen_open_tunnel_and_exit)
-  # The development backend answers through a real forward.
+  # The development backend answers through a real forward. A build of this suite
+  # alone (the ThreadSanitizer one) borrows it from another build.
+  set(ORVALEN_TUNNEL_TEST_BACKEND "${CMAKE_BINARY_DIR}/sorterra-dev" CACHE FILEPATH
+      "The sorterra-dev binary that the tunnel suite reaches through a forward")
   target_compile_definitions(orvalen_tunnel_tests PRIVATE
-    SORTERRA_DEV_BINARY="${CMAKE_BINARY_DIR}/sorterra-dev")
+    SORTERRA_DEV_BINARY="${ORVALEN_TUNNEL_TEST_BACKEND}")
   # Each case starts its own sshd on a port it picked as free; running them one at a
   # time keeps two cases from picking the same one.
   gtest_discover_tests(orvalen_tunnel_tests DISCOVERY_TIMEOUT 60

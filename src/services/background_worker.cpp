@@ -60,8 +60,12 @@ void BackgroundWorker::run() {
       const auto next = std::min_element(delayed_.begin(), delayed_.end(), [](auto& a, auto& b) {
         return a.second.due < b.second.due;
       });
-      if (Clock::now() < next->second.due) {
-        wake_.wait_until(lock, next->second.due);
+      // A copy: while the lock is released, cancel(), stop() or a replacing
+      // postDelayed() may change or free the entry, and wait_until reads its time
+      // again after waking.
+      const Clock::time_point due = next->second.due;
+      if (Clock::now() < due) {
+        wake_.wait_until(lock, due);
         continue;
       }
       job = std::move(next->second.job);

@@ -4,9 +4,18 @@
 
 namespace orvalen {
 
+namespace {
+
+// A save takes milliseconds, so a temporary file this old was left by a killed run.
+constexpr std::chrono::seconds kLeftoverAge{60};
+
+}  // namespace
+
 SettingsStore::SettingsStore(std::filesystem::path file,
                              std::optional<std::chrono::milliseconds> autoSaveDelay)
-    : file_(std::move(file)), autoSaveDelay_(autoSaveDelay), contents_(readStoreFile(file_)) {}
+    : file_(std::move(file)), autoSaveDelay_(autoSaveDelay), contents_(readStoreFile(file_)) {
+  removeLeftoverTemporaryFiles(file_, kLeftoverAge);
+}
 
 Json SettingsStore::get(const std::string& key) const {
   std::lock_guard lock(mutex_);

@@ -1,4 +1,5 @@
 #include "services/settings_store_file.hpp"
+#include "services/settings_store.hpp"
 #include "testing/temp_folder.hpp"
 
 #include <gtest/gtest.h>
@@ -125,6 +126,34 @@ TEST(SettingsStoreFile, ALinkedFileStaysALink) {
   EXPECT_EQ(readText(root.path() / "dotfiles" / "studio.json"), "{}");
   EXPECT_EQ(namesIn(root.path()), (std::vector<std::string>{"dotfiles", "dotfiles/studio.json",
                                                             "settings", "settings/studio.json"}));
+}
+
+TEST(SettingsStoreFile, OpeningAStoreRemovesOldTemporaryFilesOfKilledWrites) {
+  TempFolder root;
+  const fs::path folder = root.path() / "settings";
+  fs::create_directories(folder);
+  writeText(folder / "studio.json", kOldFile);
+  const auto old = fs::file_time_type::clock::now() - std::chrono::minutes(2);
+  const std::pair<const char*, bool> leftovers[] = {
+      {"studio.json.Ab12Cd.tmp", true},    // as this platform names them
+      {"studio.json.0123abcd.tmp", true},  // as the Windows build names them
+      {"andere.json.Ab12Cd.tmp", true},    // another store's
+      {"studio.json.bak", true},           // not a temporary file
+      {"studio.json.ab-cd.tmp", true},     // not one of ours
+      {"studio.json.Xy34Zw.tmp", false},   // young: another instance may be saving
+  };
+  for (const auto& [name, isOld] : leftovers) {
+    writeText(folder / name, "{\"connection\":");
+    if (isOld) fs::last_write_time(folder / name, old);
+  }
+
+  const SettingsStore store(folder / "studio.json", std::nullopt);
+  EXPECT_EQ(store.get("connection"), Json({{"mode", "beta"}}));
+  EXPECT_EQ(
+      namesIn(root.path()),
+      (std::vector<std::string>{"settings", "settings/andere.json.Ab12Cd.tmp",
+                                "settings/studio.json", "settings/studio.json.Xy34Zw.tmp",
+                                "settings/studio.json.ab-cd.tmp", "settings/studio.json.bak"}));
 }
 
 }  // namespace

@@ -121,7 +121,8 @@ Result<Json> StoreService::set(const Json& args) {
   settings->set(key->get<std::string>(), value != args.end() ? *value : Json(nullptr));
   if (const auto delay = settings->autoSaveDelay()) {
     // Each change starts the delay anew, so a burst of changes is written once.
-    writer_.postDelayed(handle, *delay, [settings] { (void)settings->save(); });
+    // Copied by name: clang before 16 cannot capture a structured binding.
+    writer_.postDelayed(handle, *delay, [settings = settings] { (void)settings->save(); });
   }
   return Json(nullptr);
 }
@@ -132,7 +133,7 @@ void StoreService::save(const Json& args, Responder respond) {
   const auto& [handle, settings] = store.value();
   // This write covers every change so far, so the pending automatic one is not needed.
   writer_.cancel(handle);
-  writer_.post([settings, respond = std::move(respond)] {
+  writer_.post([settings = settings, respond = std::move(respond)] {
     const Status saved = settings->save();
     respond(saved ? Result<Json>(Json(nullptr)) : Result<Json>::failure(saved.error()));
   });

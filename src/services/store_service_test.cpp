@@ -179,6 +179,12 @@ TEST_F(StoreServiceTest, DamagedOrMissingFilesGiveAnEmptyStoreThatTheNextSaveRep
       {"not JSON", [](const fs::path& f) { writeText(f, R"({"connection": {"mode": )"); }},
       {"an array", [](const fs::path& f) { writeText(f, R"([{"connection": {}}])"); }},
       {"a string", [](const fs::path& f) { writeText(f, R"("connection")"); }},
+      // Read as it is, it would overflow the stack.
+      {"nested 200000 levels deep",
+       [](const fs::path& f) {
+         writeText(f,
+                   R"({"connection":)" + std::string(200000, '[') + std::string(200000, ']') + "}");
+       }},
   };
   fs::create_directories(folder);
   for (const Case& c : cases) {

@@ -45,9 +45,7 @@ Result<std::optional<FoundUpdate>> checkForUpdate(const std::vector<std::string>
     // 204: the server says there is nothing for this copy; no need to ask further.
     if (status == 204) return std::optional<FoundUpdate>();
     if (status < 200 || status > 299) continue;
-    const auto json = nlohmann::json::parse(body, nullptr, false);
-    auto parsed = json.is_discarded() ? Result<UpdateManifest>::failure("kein gültiges JSON")
-                                      : parseUpdateManifest(json);
+    auto parsed = readUpdateManifest(body);
     if (!parsed) {
       remembered = "Die Update-Beschreibung ist ungültig: " + parsed.error();
       continue;

@@ -1,5 +1,6 @@
 #include "services/update_manifest.hpp"
 
+#include "services/bounded_json.hpp"
 #include "services/rfc3339.hpp"
 #include "services/update_url.hpp"
 
@@ -90,6 +91,12 @@ Result<UpdateManifest> parseUpdateManifest(const Json& json) {
     manifest.everyPlatform = std::move(entry).value();
   }
   return manifest;
+}
+
+Result<UpdateManifest> readUpdateManifest(std::string_view text) {
+  auto json = parseBoundedJson(text);
+  if (!json) return Result<UpdateManifest>::failure(json.error());
+  return parseUpdateManifest(json.value());
 }
 
 std::vector<std::string> platformKeys(const UpdateIdentity& identity,

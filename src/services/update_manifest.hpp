@@ -5,6 +5,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "lib/result.hpp"
@@ -35,6 +36,10 @@ struct UpdateManifest {
 // "notes" and "pub_date", and either "platforms" or a top-level "url" and "signature".
 // Members it does not know are ignored.
 Result<UpdateManifest> parseUpdateManifest(const nlohmann::json& json);
+
+// The same for the text of the server's answer, which must be JSON (see
+// parseBoundedJson).
+Result<UpdateManifest> readUpdateManifest(std::string_view text);
 
 // The platform keys to look for, best first: "os-arch-kind" (when the kind is known),
 // then "os-arch"; a caller's target alone replaces both.

@@ -152,5 +152,33 @@ TEST(UpdateManifest, ChoosesTheFirstCandidateThatTheManifestHolds) {
   }
 }
 
+// The server's answer as text: what does not parse, or would overflow the stack once
+// parsed (the manifest is copied and handed to the page), is refused with a reason.
+TEST(UpdateManifest, ReadsTheAnswerTextWithinBounds) {
+  const std::string deep = std::string(200000, '[') + std::string(200000, ']');
+  const std::string common = R"("version":"0.2.0","url":"https://example.org/a","signature":"s")";
+  struct Case {
+    const char* name;
+    std::string text;
+    const char* error;  // nullptr: read
+  };
+  const Case cases[] = {
+      {"a manifest", "{" + common + "}", nullptr},
+      {"not JSON", "{" + common, "kein gültiges JSON"},
+      {"an unknown member nested 200000 levels deep", "{" + common + R"(,"x":)" + deep + "}",
+       "verschachtelt"},
+  };
+  for (const Case& c : cases) {
+    const auto read = readUpdateManifest(c.text);
+    if (c.error == nullptr) {
+      ASSERT_TRUE(read.ok()) << c.name << ": " << read.error();
+      EXPECT_EQ(toString(read.value().version), "0.2.0") << c.name;
+    } else {
+      ASSERT_FALSE(read.ok()) << c.name;
+      EXPECT_NE(read.error().find(c.error), std::string::npos) << c.name << ": " << read.error();
+    }
+  }
+}
+
 }  // namespace
 }  // namespace orvalen

@@ -1,6 +1,69 @@
-// The bar across the top of the main layout that offers a newer release. It takes
-// no room while no update is offered, and until the update check is wired in,
-// none is.
+import { useEffect, useState } from "react";
+import { checkForUpdate, type UpdateOffer } from "../../client/update";
+import { scorePercent } from "../views/score-percent";
+import { installFailureText, progressLabel, versionLine } from "./update-banner-texts";
+import styles from "./UpdateBanner.module.css";
+
+type AvailableOffer = Extract<UpdateOffer, { available: true }>;
+
+// The bar across the top of the main layout that offers a newer release. It asks once,
+// when it is created, and takes no room unless an update is offered and not put off.
 export function UpdateBanner() {
-  return null;
+  const [offer, setOffer] = useState<AvailableOffer>();
+  const [installing, setInstalling] = useState(false);
+  const [percentage, setPercentage] = useState(0);
+  const [error, setError] = useState<string>();
+  const [dismissed, setDismissed] = useState(false);
+
+  useEffect(() => {
+    let alive = true;
+    void checkForUpdate().then((found) => {
+      if (alive && found?.available) setOffer(found);
+    });
+    return () => {
+      alive = false;
+    };
+  }, []);
+
+  // The percentage stays from an earlier attempt until the new download reports.
+  function install(update: AvailableOffer) {
+    setInstalling(true);
+    setError(undefined);
+    update.install((fraction) => setPercentage(scorePercent(fraction))).then(
+      () => {}, // the application is restarting: the bar stays as it is
+      (reason: unknown) => {
+        setError(installFailureText(reason));
+        setInstalling(false);
+      },
+    );
+  }
+
+  if (!offer || dismissed) return null;
+
+  return (
+    <div className={styles.banner} role="region" aria-label="Update verfügbar">
+      <span className={styles.title}>Update verfügbar</span>
+      <span className={styles.version}>{versionLine(offer.version, error)}</span>
+      <div className={styles.actions}>
+        {installing ? (
+          <span className={styles.progress}>{progressLabel(percentage)}</span>
+        ) : (
+          <>
+            <button type="button" className={styles.install} onClick={() => install(offer)}>
+              Jetzt aktualisieren
+            </button>
+            <button
+              type="button"
+              className={styles.later}
+              title="Später"
+              aria-label="Später"
+              onClick={() => setDismissed(true)}
+            >
+              ×
+            </button>
+          </>
+        )}
+      </div>
+    </div>
+  );
 }

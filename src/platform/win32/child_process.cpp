@@ -2,48 +2,23 @@
 
 #include <windows.h>
 
-#include <cwctype>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "platform/win32/system_text.hpp"
+#include "platform/win32/unique_handle.hpp"
 #include "platform/windows_command_line.hpp"
 #include "platform/windows_program_search.hpp"
 
 namespace orvalen {
 namespace {
 
-std::wstring widen(const std::string& text) {
-  if (text.empty()) return {};
-  const int size =
-      MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-  std::wstring out(static_cast<std::size_t>(size), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), size);
-  return out;
-}
-
-std::string narrow(const std::wstring& text) {
-  if (text.empty()) return {};
-  const int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
-                                       nullptr, 0, nullptr, nullptr);
-  std::string out(static_cast<std::size_t>(size), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), size,
-                      nullptr, nullptr);
-  return out;
-}
-
-std::string systemMessage(DWORD code) {
-  wchar_t* buffer = nullptr;
-  const DWORD length = FormatMessageW(
-      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-      nullptr, code, 0, reinterpret_cast<LPWSTR>(&buffer), 0, nullptr);
-  if (length == 0 || buffer == nullptr) return "unknown error";
-  std::wstring message(buffer, length);
-  LocalFree(buffer);
-  while (!message.empty() && std::iswspace(message.back())) message.pop_back();
-  return narrow(message);
-}
+using Handle = win32::UniqueHandle;
+using win32::narrow;
+using win32::systemMessage;
+using win32::widen;
 
 // Reads a text that a Windows function writes into a caller's buffer, growing the
 // buffer until it fits. `fill(buffer, size)` returns the length it needs or wrote.
@@ -91,34 +66,6 @@ std::optional<std::wstring> findProgram(const std::string& program) {
   }
   return std::nullopt;
 }
-
-// Owns one kernel handle.
-class Handle {
- public:
-  Handle() = default;
-  explicit Handle(HANDLE handle) : handle_(handle) {}
-  Handle(Handle&& other) noexcept : handle_(std::exchange(other.handle_, nullptr)) {}
-  Handle& operator=(Handle&& other) noexcept {
-    if (this != &other) {
-      close();
-      handle_ = std::exchange(other.handle_, nullptr);
-    }
-    return *this;
-  }
-  Handle(const Handle&) = delete;
-  Handle& operator=(const Handle&) = delete;
-  ~Handle() { close(); }
-
-  HANDLE get() const { return handle_; }
-  explicit operator bool() const { return handle_ != nullptr; }
-
- private:
-  void close() {
-    if (handle_ != nullptr && handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
-    handle_ = nullptr;
-  }
-  HANDLE handle_ = nullptr;
-};
 
 // An inheritable copy of one of the host's standard handles, or none when the host has
 // none (a GUI program started without a console).

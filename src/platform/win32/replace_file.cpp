@@ -7,27 +7,10 @@
 #include <random>
 #include <string>
 
+#include "platform/win32/unique_handle.hpp"
+
 namespace orvalen {
 namespace {
-
-class Handle {
- public:
-  explicit Handle(HANDLE handle) : handle_(handle) {}
-  ~Handle() {
-    if (handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
-  }
-  Handle(const Handle&) = delete;
-  Handle& operator=(const Handle&) = delete;
-  HANDLE get() const { return handle_; }
-  bool close() {
-    const HANDLE handle = handle_;
-    handle_ = INVALID_HANDLE_VALUE;
-    return CloseHandle(handle) != 0;
-  }
-
- private:
-  HANDLE handle_;
-};
 
 // Removes the temporary file unless it was moved into place.
 class TemporaryFile {
@@ -72,8 +55,8 @@ Status replaceFile(const std::filesystem::path& target, std::string_view content
                           FILE_ATTRIBUTE_NORMAL, nullptr);
     if (created == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS) break;
   }
-  Handle file(created);
-  if (file.get() == INVALID_HANDLE_VALUE) {
+  win32::UniqueHandle file(created);
+  if (!file) {
     return failure("Die Zwischendatei konnte nicht angelegt werden", GetLastError());
   }
   TemporaryFile temporary(temporaryPath);

@@ -4,9 +4,10 @@
 // wincred.h needs the types of windows.h.
 #include <wincred.h>
 
-#include <cstdio>
 #include <memory>
 #include <string>
+
+#include "platform/win32/system_text.hpp"
 
 namespace orvalen {
 namespace {
@@ -18,31 +19,11 @@ struct CredentialFreer {
   void operator()(CREDENTIALW* credential) const { CredFree(credential); }
 };
 
-std::string systemMessage(DWORD error) {
-  wchar_t* raw = nullptr;
-  const DWORD length = FormatMessageW(
-      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-      nullptr, error, 0, reinterpret_cast<wchar_t*>(&raw), 0, nullptr);
-  const std::unique_ptr<wchar_t, decltype(&LocalFree)> owned(raw, &LocalFree);
-  char code[16];
-  std::snprintf(code, sizeof code, "%lu", static_cast<unsigned long>(error));
-  std::string text = std::string("Fehler ") + code;
-  if (length == 0 || !owned) return text;
-  const int bytes = WideCharToMultiByte(CP_UTF8, 0, owned.get(), static_cast<int>(length), nullptr,
-                                        0, nullptr, nullptr);
-  std::string message(static_cast<std::size_t>(bytes > 0 ? bytes : 0), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, owned.get(), static_cast<int>(length), message.data(), bytes,
-                      nullptr, nullptr);
-  while (!message.empty() && (message.back() == '\n' || message.back() == '\r' ||
-                              message.back() == ' ' || message.back() == '.')) {
-    message.pop_back();
-  }
-  return message + " (" + text + ")";
-}
-
 std::string credentialFailure(DWORD error) {
-  return "Die Anmeldeinformationsverwaltung von Windows ist nicht erreichbar: " +
-         systemMessage(error);
+  std::string message = win32::systemMessage(error);
+  if (!message.empty() && message.back() == '.') message.pop_back();
+  return "Die Anmeldeinformationsverwaltung von Windows ist nicht erreichbar: " + message +
+         " (Fehler " + std::to_string(error) + ")";
 }
 
 class CredentialManagerTokenStore final : public SecretStore {

@@ -11,6 +11,7 @@
 #include "shell/gtk/application_control.hpp"
 #include "shell/gtk/automation.hpp"
 #include "shell/gtk/downloads.hpp"
+#include "shell/gtk/file_drops.hpp"
 #include "shell/gtk/gobject_ptr.hpp"
 #include "shell/gtk/scheme_handler.hpp"
 #include "shell/gtk/script_bridge.hpp"
@@ -136,6 +137,7 @@ Result<int> runWindowShell(ShellBuilder& builder, const AppContext& app,
     origins = {dev};
   }
   ScriptBridge bridge(view, content.get(), router, app.config.mainWindow.label, origins);
+  const FileDropBridge fileDrops(view);
 
   GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   applyWindowConfig(GTK_WINDOW(window), app);

@@ -7,8 +7,12 @@ import { endProcessesOfHome } from "./processes";
 import { WebDriver, WebDriverSession } from "./webdriver";
 
 export const repositoryRoot = resolve(new URL("../../..", import.meta.url).pathname);
-export const applicationBinary = join(repositoryRoot, "build", "orvalen-studio");
-export const artifactFolder = join(repositoryRoot, "build", "e2e-artifacts");
+// The build whose programs the suites run: build/, or the folder ORVALEN_BUILD_DIR names.
+export const buildFolder = resolve(repositoryRoot, process.env.ORVALEN_BUILD_DIR ?? "build");
+// The application's test variant: its updater asks only a server on this machine
+// (support/update-server.ts), never the real update server.
+export const applicationBinary = join(buildFolder, "orvalen-studio-test");
+export const artifactFolder = join(buildFolder, "e2e-artifacts");
 
 export interface RunningApp {
   session: WebDriverSession;

@@ -3,7 +3,7 @@ import { spawn, type ChildProcess } from "node:child_process";
 import { mkdtempSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
-import { repositoryRoot } from "./app";
+import { buildFolder } from "./app";
 
 export interface DevBackend {
   port: number;
@@ -13,7 +13,7 @@ export interface DevBackend {
 
 export async function startDevBackend(token = "e2e-token", allowedOrigins: string[] = []): Promise<DevBackend> {
   const data = mkdtempSync(join(tmpdir(), "orvalen-sorterra-"));
-  const child: ChildProcess = spawn(join(repositoryRoot, "build", "sorterra-dev"), ["--port", "0", "--data", data], {
+  const child: ChildProcess = spawn(join(buildFolder, "sorterra-dev"), ["--port", "0", "--data", data], {
     env: { ...process.env, SORTERRA_TOKENS: token, SORTERRA_ALLOWED_ORIGINS: allowedOrigins.join(",") },
     stdio: ["ignore", "pipe", "inherit"],
   });

@@ -101,6 +101,24 @@ export class WebDriverSession {
     return this.command<void>("POST", `/element/${element.id}/value`, { text });
   }
 
+  // Replaces a field's text the way a user does (select all, type over it), so the
+  // page sees the input events (a WebDriver clear changes the value behind its back).
+  replaceText(element: Element, text: string): Promise<void> {
+    return this.type(element, "\uE009a\uE009\uE003" + text);
+  }
+
+  // The form control whose label (or aria-label) reads `label`.
+  async findByLabel(label: string): Promise<Element> {
+    const found = await this.execute<Record<string, string> | null>(
+      `return [...document.querySelectorAll("input, textarea, select")].find((control) =>
+         control.getAttribute("aria-label") === arguments[0] ||
+         [...(control.labels ?? [])].some((l) => l.textContent.trim() === arguments[0])) ?? null;`,
+      label,
+    );
+    if (!found) throw new Error(`no control labelled "${label}"`);
+    return { id: found[ELEMENT_KEY] ?? "" };
+  }
+
   text(element: Element): Promise<string> {
     return this.command<string>("GET", `/element/${element.id}/text`);
   }

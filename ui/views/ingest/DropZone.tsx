@@ -1,5 +1,6 @@
 import { useRef, useState, type DragEvent, type KeyboardEvent } from "react";
 import styles from "./DropZone.module.css";
+import { useHostFileDrops } from "./use-host-file-drops";
 
 // What the chooser offers; dropped files are not compared with it.
 export const CHOOSER_TYPES = "video/*,application/pdf,.pdf,.docx,.pptx,.xlsx,image/*,.txt,.md,.html";
@@ -13,7 +14,10 @@ export function DropZone({ onFiles }: DropZoneProps) {
   const [hover, setHover] = useState(false);
   const chooser = useRef<HTMLInputElement>(null);
 
+  const zone = useRef<HTMLDivElement>(null);
+
   const openChooser = () => chooser.current?.click();
+  useHostFileDrops(zone, openChooser);
 
   function onKeyDown(event: KeyboardEvent) {
     if (event.key !== "Enter" && event.key !== " ") return;
@@ -42,6 +46,7 @@ export function DropZone({ onFiles }: DropZoneProps) {
   return (
     <>
       <div
+        ref={zone}
         className={styles.zone}
         role="button"
         tabIndex={0}

@@ -1,5 +1,6 @@
 import { fireEvent, screen, waitFor } from "@testing-library/react";
-import { describe, expect, it } from "vitest";
+import { describe, expect, it, vi } from "vitest";
+import { FILES_DROPPED_EVENT } from "./host-file-drop";
 import { aFile, aResult, aUnit } from "./test-records";
 import { dropFiles, ingestViewHarness, panel, row, rowLines, rows, selectedRows, zone } from "./test-ingest-view";
 
@@ -164,6 +165,22 @@ describe("adding files", () => {
     expect(consumed).toBe(true);
     expect(zone().textContent).toMatch(/^Dateien hierher ziehen/);
     expect(screen.getByText("Noch nichts eingespielt.")).toBeTruthy();
+    expect(backend().requests).toHaveLength(0);
+  });
+
+  it("opens the chooser when the host announces files dropped onto the zone, and only then", () => {
+    renderIngest();
+    const chooser = document.querySelector<HTMLInputElement>("input[type=file]")!;
+    const opened = vi.spyOn(chooser, "click").mockImplementation(() => undefined);
+    vi.spyOn(zone(), "getBoundingClientRect").mockReturnValue(DOMRect.fromRect({ x: 100, y: 50, width: 400, height: 100 }));
+    const announce = (detail: unknown) => window.dispatchEvent(new CustomEvent(FILES_DROPPED_EVENT, { detail }));
+
+    announce({ x: 600, y: 80, count: 1 }); // beside the zone
+    announce({ x: 120, y: 160, count: 1 }); // below it
+    announce({ x: "120", y: 60 });
+    expect(opened).not.toHaveBeenCalled();
+    announce({ x: 120, y: 60, count: 2 });
+    expect(opened).toHaveBeenCalledTimes(1);
     expect(backend().requests).toHaveLength(0);
   });
 

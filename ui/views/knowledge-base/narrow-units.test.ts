@@ -93,6 +93,21 @@ describe("narrowUnits, for any units and queries", () => {
     );
   });
 
+  it("finds a unit by any piece of its text, in any letter case, with blanks around it", () => {
+    // Letters whose other case maps back to them; "ß" would become "SS".
+    const flipCase = (text: string, flips: readonly boolean[]) =>
+      [...text].map((c, i) => (flips[i % flips.length] && c !== "ß" ? c.toUpperCase() : c)).join("");
+    const piece = fc
+      .tuple(word, fc.nat(), fc.nat())
+      .map(([text, a, b]) => ({ text, piece: text.toLowerCase().slice(Math.min(a, b) % 13, Math.max(a, b) % 13) }));
+    fc.assert(
+      fc.property(piece, fc.array(fc.boolean(), { minLength: 1 }), fc.constantFrom("", " ", "  "), ({ text, piece }, flips, blank) => {
+        const found = unit("u", { text });
+        expect(narrowUnits([found], blank + flipCase(piece, flips) + blank, undefined)).toEqual([found]);
+      }),
+    );
+  });
+
   it("never grows when the query gets longer or a tag is chosen", () => {
     fc.assert(
       fc.property(units, word, word, tag, (list, query, more, selected) => {

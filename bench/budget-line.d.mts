@@ -1,0 +1,1 @@
+export function budgetLine(what: string, measured: number, budget: number, unit: string): void;

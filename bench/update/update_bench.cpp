@@ -1,0 +1,102 @@
+// The updater's two heavy steps on a 100 MB package: checking its minisign signature
+// (BLAKE2b-512 of the package, then Ed25519) against libsodium hashing the same bytes
+// alone, and downloading it from an HTTPS server on the loopback interface. Medians
+// over several rounds after one warm-up.
+#include <sodium.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "services/http_download.hpp"
+#include "services/minisign_verify.hpp"
+#include "testing/updater_fixtures.hpp"
+#include "testing/updater_https_server.hpp"
+
+namespace orvalen {
+namespace {
+
+constexpr std::size_t kPackageBytes = 100u * 1000 * 1000;
+constexpr int kRounds = 5;
+
+double medianSeconds(const std::function<void()>& work) {
+  work();
+  std::vector<double> seconds;
+  for (int round = 0; round < kRounds; ++round) {
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    seconds.push_back(
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+  }
+  std::nth_element(seconds.begin(), seconds.begin() + kRounds / 2, seconds.end());
+  return seconds[kRounds / 2];
+}
+
+void row(const char* name, const std::string& value) {
+  std::printf("%-34s %s\n", name, value.c_str());
+}
+
+std::string fixed(double value, int digits) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.*f", digits, value);
+  return text;
+}
+
+// Stops the run with a message instead of measuring something that failed.
+[[noreturn]] void fail(const std::string& what) {
+  std::fprintf(stderr, "update benchmark: %s\n", what.c_str());
+  std::exit(1);
+}
+
+int run() {
+  if (sodium_init() < 0) fail("libsodium did not start");
+  std::string package(kPackageBytes, '\0');
+  randombytes_buf(package.data(), package.size());
+
+  const testing::MinisignKeyPair keys;
+  const auto key = parseMinisignPublicKey(keys.publicKey());
+  const auto signature = parseMinisignSignature(keys.sign(package));
+  if (!key || !signature) fail("the package could not be signed");
+  if (!signature.value().prehashed) fail("minisign made no prehashed signature");
+
+  const double verifying = medianSeconds([&] {
+    if (const Status verified = verifyMinisign(package, key.value(), signature.value());
+        !verified) {
+      fail("verification failed: " + verified.error());
+    }
+  });
+  const double hashing = medianSeconds([&] {
+    unsigned char hash[crypto_generichash_BYTES_MAX];
+    crypto_generichash(hash, sizeof hash, reinterpret_cast<const unsigned char*>(package.data()),
+                       package.size(), nullptr, 0);
+  });
+
+  const testing::TestCertificates& tls = testing::testCertificates();
+  testing::HttpsTestServer server(tls.serverCertificate, tls.serverKey);
+  server.serve("/package.deb", 200, package, "application/vnd.debian.binary-package");
+  const HttpOptions options{.accept = "application/octet-stream", .caFile = tls.caFile.string()};
+  const double downloading = medianSeconds([&] {
+    const auto bytes = downloadPackage(server.url("/package.deb"), options, [](const auto&) {});
+    if (!bytes || bytes.value().size() != package.size()) fail("the download failed");
+  });
+
+  const double megabytes = static_cast<double>(kPackageBytes) / 1e6;
+  row("verify 100 MB (BLAKE2b+Ed25519)", fixed(verifying * 1000, 0) + " ms");
+  row("libsodium BLAKE2b-512 of 100 MB", fixed(hashing * 1000, 0) + " ms");
+  row("verification ratio (budget 1.2)", fixed(verifying / hashing, 2));
+  row("download over loopback HTTPS", fixed(megabytes / downloading, 0) + " MB/s");
+  // Collected by the summary at the end of `make bench`.
+  std::printf("budget\tupdate verification vs libsodium hashing\t%s\t1.2\t×\n",
+              fixed(verifying / hashing, 2).c_str());
+  return 0;
+}
+
+}  // namespace
+}  // namespace orvalen
+
+int main() {
+  return orvalen::run();
+}

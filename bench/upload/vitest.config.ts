@@ -1,0 +1,12 @@
+import { defineConfig } from "vitest/config";
+
+// The upload benchmark drives the real window, so it runs under the e2e support code.
+export default defineConfig({
+  test: {
+    root: new URL("../..", import.meta.url).pathname,
+    include: ["bench/upload/measure-upload.ts"],
+    environment: "node",
+    testTimeout: 600_000,
+    hookTimeout: 120_000,
+  },
+});

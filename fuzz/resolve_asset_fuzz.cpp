@@ -1,0 +1,30 @@
+// Request paths as the web view hands them to the scheme handler, answered from the
+// page that ships in the executable with the policy the host configures.
+#include <cstdint>
+#include <string>
+
+#include "assets/resolve_asset.hpp"
+#include "fuzz_check.hpp"
+#include "lib/app_config.hpp"
+
+using orvalen::fuzz::check;
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static const std::string policy = orvalen::applicationConfig(false).contentSecurityPolicy;
+  std::uint64_t issued = 0;
+  const orvalen::NonceSource nonces = [&issued] { return ++issued; };
+
+  const auto asset = orvalen::resolveAsset(orvalen::shippedAssetTable(),
+                                           orvalen::fuzz::asText(data, size), policy, nonces);
+  // Unknown paths end at the start page, so every request gets an answer.
+  check(asset.has_value(), "a path without an answer");
+  check(!asset->mimeType.empty(), "an answer without a MIME type");
+  if (asset->policy) {
+    check(asset->body.find(orvalen::kScriptNoncePlaceholder) == std::string::npos &&
+              asset->body.find(orvalen::kStyleNoncePlaceholder) == std::string::npos,
+          "a nonce placeholder left in a served page");
+    check(asset->policy->find("script-src 'self'") != std::string::npos,
+          "a served page whose policy lost script-src 'self'");
+  }
+  return 0;
+}

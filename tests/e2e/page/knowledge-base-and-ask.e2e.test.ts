@@ -1,0 +1,167 @@
+// The knowledge base and the ask view in Chromium against sorterra-dev: a base of
+// 600 units (the view loads 500), narrowing by text and tag, search by meaning,
+// editing and deleting with the backend's state checked, both exports as downloads,
+// and a sample question answered piece by piece with its sources.
+import type { Browser, BrowserContext, Page } from "playwright-core";
+import { readFileSync } from "node:fs";
+import { join } from "node:path";
+import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import type { KnowledgeUnit } from "../../../client/backend";
+import { artifactFolder } from "../support/app";
+import { launchChromium } from "../support/chromium";
+import { fakeBridgeScript } from "../support/fake-bridge";
+import { startDevBackend, type DevBackend } from "../support/sorterra-dev";
+import { servePageBuild, type PageServer } from "../support/static-server";
+
+const filler = Array.from({ length: 597 }, (_, i) => ({
+  id: `f${i}`,
+  kind: "fakt",
+  text: `Lagerplatz ${i} liegt in Halle ${i % 7}.`,
+  question: null,
+  tags: [`halle${i % 7}`],
+  source: { source_name: `inventar-${i % 3}.txt` },
+}));
+// Committed last, so they are among the 500 newest that the view loads.
+const known: KnowledgeUnit[] = [
+  { id: "k1", kind: "fakt", text: "Nach einem Angebot sollte man nach drei Tagen telefonisch nachfassen.", question: null, tags: ["vertrieb"], source: { source_name: "vertrieb.md" } },
+  { id: "k2", kind: "frage", text: "Mit Rückfragen statt Gegenargumenten.", question: "Wie behandelt man Einwände?", tags: ["vertrieb"], source: { source_name: "vertrieb.md" } },
+  { id: "k3", kind: "fakt", text: "Urlaubsrückstellungen bucht die Abteilung im Dezember.", question: null, tags: ["buchhaltung"], source: { source_name: "Jahresabschluss-Übersicht.PDF" } },
+] as KnowledgeUnit[];
+
+describe("knowledge base and asking in Chromium against sorterra-dev", () => {
+  let browser: Browser;
+  let server: PageServer;
+  let backend: DevBackend;
+  let context: BrowserContext;
+  let page: Page;
+
+  const api = (path: string, init: RequestInit = {}) =>
+    fetch(`http://127.0.0.1:${backend.port}${path}`, {
+      ...init,
+      headers: { "Content-Type": "application/json", "X-Sorterra-Token": backend.token },
+    });
+  const storedUnits = async () => (await (await api("/curate?limit=1000")).json()) as KnowledgeUnit[];
+  const subtitle = () => page.locator("h1 + p").textContent();
+  const cards = () => page.locator("article");
+
+  beforeAll(async () => {
+    server = await servePageBuild();
+    [browser, backend] = await Promise.all([launchChromium(), startDevBackend("kb-token", [server.url.replace(/\/$/, "")])]);
+    for (const units of [filler.slice(0, 300), filler.slice(300), known]) {
+      expect((await api("/commit", { method: "POST", body: JSON.stringify({ units }) })).ok).toBe(true);
+    }
+    context = await browser.newContext({ viewport: { width: 1280, height: 820 }, acceptDownloads: true });
+    await context.addInitScript(
+      fakeBridgeScript({
+        store: { connection: { mode: "local", email: "kim@example.com", localDirectPort: backend.port, localTunnelPort: 18800 } },
+        savedFile: null,
+        credential: backend.token,
+      }),
+    );
+    page = await context.newPage();
+    await page.goto(server.url);
+  });
+  afterAll(async () => {
+    await context?.close();
+    await browser?.close();
+    await server?.close();
+    await backend?.stop();
+  });
+
+  it("loads 500 of 600 units and narrows them by text and by tag", async () => {
+    await page.getByRole("button", { name: "Wissensdatenbank", exact: true }).click();
+    await expect.poll(subtitle).toBe("500 Wissens-Einheiten");
+    const search = page.getByLabel("Suche");
+
+    // Capitals in the query, a match only in the source name, then a tag alone.
+    await search.fill("TELEFONISCH");
+    await expect.poll(subtitle).toBe("1 von 500 Wissens-Einheiten");
+    await search.fill("jahresabschluss-übersicht");
+    await expect.poll(subtitle).toBe("1 von 500 Wissens-Einheiten");
+    await expect.poll(() => cards().first().textContent()).toContain("Urlaubsrückstellungen");
+    await search.fill("");
+    await page.getByRole("group", { name: "Tags" }).getByRole("button", { name: /^#vertrieb / }).click();
+    await expect.poll(subtitle).toBe("2 Wissens-Einheiten");
+    await search.fill("einwände");
+    await expect.poll(subtitle).toBe("1 von 500 Wissens-Einheiten");
+    await page.screenshot({ path: join(artifactFolder, "kb-01-narrowed.png") });
+    await search.fill("");
+    await page.getByRole("group", { name: "Tags" }).getByRole("button", { name: "alle", exact: true }).click();
+    await expect.poll(subtitle).toBe("500 Wissens-Einheiten");
+  });
+
+  it("searches by meaning", async () => {
+    await page.getByRole("button", { name: "Bedeutung", exact: true }).click();
+    await page.getByLabel("Suche").fill("Wann sollte man nach einem Angebot nachfassen?");
+    await expect.poll(subtitle).toMatch(/^\d+ Treffer \(nach Bedeutung\)$/);
+    await page.screenshot({ path: join(artifactFolder, "kb-02-by-meaning.png") });
+    await expect.poll(() => cards().first().textContent()).toContain("Nach einem Angebot sollte man nach drei Tagen telefonisch nachfassen.");
+    await page.screenshot({ path: join(artifactFolder, "kb-02-by-meaning.png") });
+    await page.getByLabel("Suche").fill("");
+    await page.getByRole("button", { name: "Text", exact: true }).click();
+    await expect.poll(subtitle).toBe("500 Wissens-Einheiten");
+  });
+
+  it("edits and deletes units in the backend", async () => {
+    const search = page.getByLabel("Suche");
+    await search.fill("Urlaubsrückstellungen");
+    const card = cards().filter({ hasText: "Urlaubsrückstellungen" });
+    await card.getByRole("button", { name: "Bearbeiten" }).click();
+    await card.getByLabel("Text", { exact: true }).fill("Urlaubsrückstellungen bucht die Abteilung im November.");
+    await card.getByRole("button", { name: "Speichern" }).click();
+    await expect.poll(() => cards().first().textContent()).toContain("im November.");
+    await expect.poll(async () => (await storedUnits()).find((unit) => unit.id === "k3")?.text).toBe(
+      "Urlaubsrückstellungen bucht die Abteilung im November.",
+    );
+
+    await search.fill("Lagerplatz 596 ");
+    await expect.poll(subtitle).toBe("1 von 500 Wissens-Einheiten");
+    await cards().first().getByRole("button", { name: "Löschen" }).click();
+    await cards().first().getByRole("button", { name: "löschen" }).click();
+    await expect.poll(subtitle).toBe("0 von 499 Wissens-Einheiten");
+    await expect.poll(async () => (await storedUnits()).some((unit) => unit.id === "f596")).toBe(false);
+    await search.fill("");
+  });
+
+  it("exports both formats as downloads", async () => {
+    const download = async (title: string) => {
+      const [file] = await Promise.all([page.waitForEvent("download"), page.getByTitle(title).click()]);
+      return { name: file.suggestedFilename(), text: readFileSync((await file.path())!, "utf8") };
+    };
+    const markdown = await download("Als Markdown exportieren");
+    expect(markdown.name).toBe("orvalen-wissen.md");
+    expect(markdown.text).toMatch(/^# Wissensdatenbank\n\n599 Wissens-Einheiten\n/);
+    expect(markdown.text).toContain("im November.");
+    const json = await download("Als JSON exportieren");
+    expect(json.name).toBe("orvalen-wissen.json");
+    const exported = JSON.parse(json.text) as KnowledgeUnit[] | { units: KnowledgeUnit[] };
+    const units = Array.isArray(exported) ? exported : exported.units;
+    expect(units).toHaveLength(599);
+    expect(units.map((unit) => unit.id)).not.toContain("f596");
+  });
+
+  it("answers a sample question piece by piece, with its sources", async () => {
+    await page.getByRole("button", { name: "Frag dein Wissen", exact: true }).click();
+    // Every text the answer shows on its way, to see it grow.
+    await page.evaluate(() => {
+      const seen: string[] = [];
+      new MutationObserver(() => {
+        const text = document.querySelector("[aria-label=Antwort]")?.textContent ?? "";
+        if (text !== seen.at(-1)) seen.push(text);
+      }).observe(document.body, { subtree: true, childList: true, characterData: true });
+      Object.assign(window, { answerStates: () => seen });
+    });
+    await page.getByRole("button", { name: "Wie oft sollte man nachfassen?" }).click();
+    const sources = page.getByRole("region", { name: "Quellen" });
+    await sources.waitFor();
+    await expect.poll(() => page.getByRole("button", { name: "Fragen" }).isEnabled(), { timeout: 30_000 }).toBe(true);
+    expect(await sources.textContent()).toContain("vertrieb.md");
+    const states = await page.evaluate(() => (window as unknown as { answerStates(): string[] }).answerStates());
+    const growing = states.filter((state) => state.length > 0);
+    expect(growing.length).toBeGreaterThan(2);
+    for (let i = 1; i < growing.length; i++) expect(growing[i]!.length).toBeGreaterThanOrEqual(growing[i - 1]!.length);
+    await page.screenshot({ path: join(artifactFolder, "ask-01-answer.png") });
+    // The samples are gone once a question was asked.
+    expect(await page.getByRole("button", { name: "Wie oft sollte man nachfassen?" }).count()).toBe(0);
+  });
+});

@@ -1,0 +1,65 @@
+// Saves studio.json again and again through the settings-store service, the way the
+// page saves the connection record on every keystroke (store:set, then store:save),
+// until it is killed. Usage: orvalen_settings_writer SETTINGS_FOLDER
+//
+// It reports on standard output, one line per step, each line written at once:
+//   "loaded N"  the number of the record it found in the file (-1 for none),
+//   "saving N"  before record N is set and saved,
+//   "saved N"   once that save has completed.
+// A failed call is reported as "failed <text>" and ends the program with status 1.
+#include <unistd.h>
+
+#include <cstdlib>
+#include <future>
+#include <string>
+
+#include "crash_record.hpp"
+#include "services/store_service.hpp"
+
+namespace {
+
+using orvalen::Json;
+
+void report(const std::string& line) {
+  const std::string text = line + "\n";
+  // One write of a short line to a pipe arrives whole, even when killed right after.
+  if (::write(STDOUT_FILENO, text.data(), text.size()) != static_cast<ssize_t>(text.size())) {
+    std::_Exit(2);
+  }
+}
+
+Json call(orvalen::StoreService& service, std::string_view command, const Json& args) {
+  std::promise<orvalen::Result<Json>> answer;
+  auto answered = answer.get_future();
+  service.call(command, args, orvalen::CallContext{},
+               [&answer](orvalen::Result<Json> result) { answer.set_value(std::move(result)); });
+  const orvalen::Result<Json> result = answered.get();
+  if (!result.ok()) {
+    report("failed " + result.error());
+    std::_Exit(1);
+  }
+  return result.value();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    report("failed usage: orvalen_settings_writer SETTINGS_FOLDER");
+    return 1;
+  }
+  orvalen::StoreService service{std::filesystem::path(argv[1])};
+  const Json rid =
+      call(service, "load", {{"path", "studio.json"}, {"options", {{"autoSave", true}}}});
+  long n = orvalen::settings_crash::crashRecordNumber(
+      call(service, "get", {{"rid", rid}, {"key", "connection"}}));
+  report("loaded " + std::to_string(n));
+  for (;;) {
+    ++n;
+    report("saving " + std::to_string(n));
+    call(service, "set",
+         {{"rid", rid}, {"key", "connection"}, {"value", orvalen::settings_crash::crashRecord(n)}});
+    call(service, "save", {{"rid", rid}});
+    report("saved " + std::to_string(n));
+  }
+}

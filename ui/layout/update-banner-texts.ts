@@ -1,0 +1,18 @@
+// The texts of the update banner.
+
+export const INSTALL_FAILED = "Update fehlgeschlagen";
+
+export function versionLine(version: string, error: string | undefined): string {
+  return error === undefined ? "Version " + version : "Version " + version + " · " + error;
+}
+
+// Nothing follows the label until the download has reported a whole percent.
+export function progressLabel(percentage: number): string {
+  return percentage > 0 ? "Wird installiert… " + percentage + "%" : "Wird installiert… ";
+}
+
+// The host's failures arrive as plain texts and show as the fixed text; an error
+// object (a fault in the page itself) shows its message.
+export function installFailureText(reason: unknown): string {
+  return reason instanceof Error ? reason.message : INSTALL_FAILED;
+}

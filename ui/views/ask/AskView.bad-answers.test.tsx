@@ -1,0 +1,54 @@
+// The ask view against a misbehaving backend: a clear message, and the next
+// question is answered.
+import { render, screen, waitFor, within } from "@testing-library/react";
+import userEvent from "@testing-library/user-event";
+import { describe, expect, it } from "vitest";
+import { CONNECTION_BROKEN, EVENT_TOO_LARGE } from "../../../client/backend";
+import { breakOffAfter, endlessEvent } from "../../../client/backend/test-bad-answers";
+import { answerText, type Route } from "../../../client/backend/test-server";
+import { installFakeHost } from "../../../client/settings/test-host";
+import { backendForEachTest } from "../../app/test-backend";
+import { AskView } from "./AskView";
+
+const backend = backendForEachTest(answerText("", 404));
+
+const firstPiece = 'data: {"type":"token","text":"Nach drei "}\n\n';
+const endsWith =
+  (text: string): Route =>
+  (_request, response) => {
+    response.writeHead(200, { "Content-Type": "text/event-stream" });
+    response.end(text);
+  };
+const answersWell = endsWith('data: {"type":"token","text":"Alle drei Tage."}\n\n');
+
+const field = () => screen.getByRole<HTMLInputElement>("textbox", { name: "Frage" });
+const askButton = () => screen.getByRole<HTMLButtonElement>("button", { name: /^(Fragen|…)$/ });
+const answerCard = () => screen.queryByRole("region", { name: "Antwort" });
+const alertText = () => screen.queryByRole("alert")?.textContent;
+
+describe("an answer that goes wrong", () => {
+  it.each<[string, () => Route, string]>([
+    ["a stream that breaks off after the first piece", () => breakOffAfter(firstPiece), CONNECTION_BROKEN],
+    // How the web view reports a break: the body just ends, here inside an event.
+    ["a stream that ends inside an event", () => endsWith(firstPiece + 'data: {"type":"token","te'), CONNECTION_BROKEN],
+    ["an event stream of 50 MB without a blank line", () => endlessEvent(firstPiece, 50 * 1000 * 1000).route, EVENT_TOO_LARGE],
+  ])("%s: shows its message, and the next question is answered", async (_case, bad, message) => {
+    let answer = bad();
+    backend().route = (request, response) => answer(request, response);
+    installFakeHost({ connection: { localDirectPort: backend().port }, credential: "tok" });
+    render(<AskView />);
+    const user = userEvent.setup();
+
+    await user.type(field(), "Wie oft nachfassen?{Enter}");
+    // Generous: the 50 MB case streams 16 MB before it gives up.
+    await waitFor(() => expect(alertText()).toBe(message), { timeout: 30_000 });
+    expect(answerCard()).toBeNull();
+    expect(askButton().disabled).toBe(false);
+
+    answer = answersWell;
+    await user.click(askButton());
+    await waitFor(() => expect(askButton().textContent).toBe("Fragen"));
+    expect(alertText()).toBeUndefined();
+    expect(within(answerCard()!).getByText("Alle drei Tage.")).toBeTruthy();
+  }, 60_000);
+});
