@@ -23,7 +23,9 @@ std::optional<std::string> decompressBrotli(std::span<const std::uint8_t> compre
       BrotliDecoderCreateInstance(nullptr, nullptr, nullptr));
   if (!decoder) return std::nullopt;
 
-  std::string out(std::max({expectedSize, compressed.size(), kMinimumOutputWindow}), '\0');
+  // The stored size is exact for every body of the table; a guess only without it.
+  std::string out(
+      expectedSize > 0 ? expectedSize : std::max(compressed.size(), kMinimumOutputWindow), '\0');
   std::size_t produced = 0;
   std::size_t offset = 0;
   BrotliDecoderResult result = BROTLI_DECODER_RESULT_NEEDS_MORE_INPUT;

@@ -3,6 +3,7 @@
 #include <sodium.h>
 
 #include <algorithm>
+#include <array>
 #include <stdexcept>
 #include <utility>
 #include <vector>
@@ -10,97 +11,114 @@
 namespace orvalen {
 namespace {
 
-struct Directive {
-  std::string name;
-  std::vector<std::string> sources;
-};
-using Policy = std::vector<Directive>;
-
-std::vector<std::string> splitWhitespace(std::string_view text) {
-  std::vector<std::string> words;
-  std::size_t i = 0;
-  while (i < text.size()) {
-    while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == '\n')) ++i;
-    const std::size_t start = i;
-    while (i < text.size() && text[i] != ' ' && text[i] != '\t' && text[i] != '\n') ++i;
-    if (i > start) words.emplace_back(text.substr(start, i - start));
-  }
-  return words;
+bool isBlank(char c) {
+  return c == ' ' || c == '\t' || c == '\n';
 }
 
-Policy parsePolicy(std::string_view text) {
-  Policy policy;
+// What one directive gains: 'self' when it lacks it, then these sources in order.
+struct Extension {
+  std::string_view name;
+  std::vector<std::string> nonceSources;
+  std::span<const std::string_view> globalHashes;
+  std::span<const std::string_view> pageHashes;
+  bool applied = false;
+
+  bool wanted() const {
+    return !nonceSources.empty() || !globalHashes.empty() || !pageHashes.empty();
+  }
+  void appendTo(std::string& out, bool hasSelf) {
+    applied = true;
+    if (!hasSelf) out += " 'self'";
+    for (const std::string& nonce : nonceSources) (out += ' ') += nonce;
+    for (std::string_view hash : globalHashes) (out += ' ') += hash;
+    for (std::string_view hash : pageHashes) (out += ' ') += hash;
+  }
+};
+
+std::vector<std::string> fillPlaceholders(std::string& html, std::string_view placeholder,
+                                          const NonceSource& nextNonce) {
+  // Looked for by the part after `nonce="`: its first character is rare in a page,
+  // which keeps the search fast where "nonce" itself would stop at every "n".
+  constexpr std::string_view kAttribute = "nonce=\"";
+  const std::string_view token = placeholder.substr(kAttribute.size());
+  std::vector<std::string> sources;
+  std::size_t pos = kAttribute.size();
+  while ((pos = html.find(token, pos)) != std::string::npos) {
+    if (std::string_view(html).substr(pos - kAttribute.size(), kAttribute.size()) != kAttribute) {
+      pos += token.size();
+      continue;
+    }
+    const std::string nonce = std::to_string(nextNonce());
+    html.replace(pos, token.size(), nonce + "\"");
+    pos += nonce.size() + 1;
+    sources.push_back("'nonce-" + nonce + "'");
+  }
+  return sources;
+}
+
+// The configured policy with its blanks normalised ("name source source; name ..."),
+// each extension appended to the first directive of its name, or added at the end.
+// Works on the text itself: the page is served often, the policy rarely changes.
+std::string extendPolicy(std::string_view text, std::span<Extension> extensions) {
+  std::string out;
+  out.reserve(text.size() + 512);
   std::size_t start = 0;
   while (start <= text.size()) {
     const std::size_t end = std::min(text.find(';', start), text.size());
-    std::vector<std::string> words = splitWhitespace(text.substr(start, end - start));
-    if (!words.empty()) {
-      Directive d{words.front(), {words.begin() + 1, words.end()}};
-      policy.push_back(std::move(d));
-    }
+    const std::string_view directive = text.substr(start, end - start);
     start = end + 1;
-  }
-  return policy;
-}
-
-std::string writePolicy(const Policy& policy) {
-  std::string out;
-  out.reserve(1024);
-  for (const Directive& d : policy) {
-    if (!out.empty()) out += "; ";
-    out += d.name;
-    for (const std::string& s : d.sources) {
-      out += ' ';
-      out += s;
+    Extension* extension = nullptr;
+    bool hasSelf = false;
+    bool first = true;
+    std::size_t i = 0;
+    while (true) {
+      while (i < directive.size() && isBlank(directive[i])) ++i;
+      if (i == directive.size()) break;
+      std::size_t wordEnd = i;
+      while (wordEnd < directive.size() && !isBlank(directive[wordEnd])) ++wordEnd;
+      const std::string_view word = directive.substr(i, wordEnd - i);
+      if (first) {
+        if (!out.empty()) out += "; ";
+        for (Extension& candidate : extensions) {
+          if (candidate.name == word && !candidate.applied && candidate.wanted()) {
+            extension = &candidate;
+          }
+        }
+        first = false;
+      } else {
+        out += ' ';
+        hasSelf = hasSelf || word == "'self'";
+      }
+      out += word;
+      i = wordEnd;
     }
+    if (extension != nullptr) extension->appendTo(out, hasSelf);
+  }
+  for (Extension& extension : extensions) {
+    if (extension.applied || !extension.wanted()) continue;
+    if (!out.empty()) out += "; ";
+    out += extension.name;
+    extension.appendTo(out, false);
   }
   return out;
 }
 
-Directive& directive(Policy& policy, std::string_view name) {
-  for (Directive& d : policy) {
-    if (d.name == name) return d;
-  }
-  policy.push_back(Directive{std::string(name), {}});
-  return policy.back();
-}
-
-std::vector<std::uint64_t> fillPlaceholders(std::string& html, std::string_view placeholder,
-                                            const NonceSource& nextNonce) {
-  std::vector<std::uint64_t> nonces;
-  std::size_t pos = 0;
-  while ((pos = html.find(placeholder, pos)) != std::string::npos) {
-    const std::uint64_t nonce = nextNonce();
-    const std::string attribute = "nonce=\"" + std::to_string(nonce) + "\"";
-    html.replace(pos, placeholder.size(), attribute);
-    pos += attribute.size();
-    nonces.push_back(nonce);
-  }
-  return nonces;
-}
-
-void extend(Policy& policy, std::string_view name, const std::vector<std::uint64_t>& nonces,
-            std::span<const std::string_view> globalHashes,
-            std::span<const std::string_view> pageHashes) {
-  if (nonces.empty() && globalHashes.empty() && pageHashes.empty()) return;
-  Directive& d = directive(policy, name);
-  d.sources.reserve(d.sources.size() + 1 + nonces.size() + globalHashes.size() + pageHashes.size());
-  if (std::find(d.sources.begin(), d.sources.end(), "'self'") == d.sources.end()) {
-    d.sources.emplace_back("'self'");
-  }
-  for (std::uint64_t n : nonces) d.sources.push_back("'nonce-" + std::to_string(n) + "'");
-  for (std::string_view h : globalHashes) d.sources.emplace_back(h);
-  for (std::string_view h : pageHashes) d.sources.emplace_back(h);
-}
-
 }  // namespace
 
+// Nonces are drawn from the system in batches: one system call per page served
+// would cost more than building the rest of the answer.
 NonceSource secureNonceSource() {
   if (sodium_init() < 0) throw std::runtime_error("libsodium could not be initialised");
   return [] {
-    std::uint64_t n = 0;
-    randombytes_buf(&n, sizeof n);
-    return n;
+    thread_local std::array<std::uint64_t, 64> pool{};
+    thread_local std::size_t next = pool.size();
+    if (next == pool.size()) {
+      randombytes_buf(pool.data(), sizeof pool);
+      next = 0;
+    }
+    const std::uint64_t nonce = pool[next];
+    pool[next++] = 0;  // a nonce is handed out once
+    return nonce;
   };
 }
 
@@ -108,12 +126,13 @@ ServedPage buildPagePolicy(std::string html, std::string_view configuredPolicy,
                            std::span<const std::string_view> globalScriptHashes,
                            std::span<const std::string_view> pageScriptHashes,
                            const NonceSource& nextNonce) {
-  Policy policy = parsePolicy(configuredPolicy);
-  const auto scriptNonces = fillPlaceholders(html, kScriptNoncePlaceholder, nextNonce);
-  const auto styleNonces = fillPlaceholders(html, kStyleNoncePlaceholder, nextNonce);
-  extend(policy, "script-src", scriptNonces, globalScriptHashes, pageScriptHashes);
-  extend(policy, "style-src", styleNonces, {}, {});
-  return ServedPage{std::move(html), writePolicy(policy)};
+  std::array<Extension, 2> extensions{
+      Extension{"script-src", fillPlaceholders(html, kScriptNoncePlaceholder, nextNonce),
+                globalScriptHashes, pageScriptHashes},
+      Extension{"style-src", fillPlaceholders(html, kStyleNoncePlaceholder, nextNonce), {}, {}},
+  };
+  std::string policy = extendPolicy(configuredPolicy, extensions);
+  return ServedPage{std::move(html), std::move(policy)};
 }
 
 }  // namespace orvalen

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <vector>
 
 namespace orvalen {
@@ -81,9 +82,11 @@ INSTANTIATE_TEST_SUITE_P(
                            "default-src 'self'; img-src data:; script-src 'self' 'sha256-c'"}),
     [](const ::testing::TestParamInfo<Case>& info) { return info.param.name; });
 
-TEST(SecureNonceSource, GivesDifferentNumbers) {
+// Drawn from the system in batches: no value may repeat, also across batches.
+TEST(SecureNonceSource, NeverRepeatsAValue) {
   const NonceSource next = secureNonceSource();
-  EXPECT_NE(next(), next());
+  std::set<std::uint64_t> seen;
+  for (int i = 0; i < 300; ++i) EXPECT_TRUE(seen.insert(next()).second);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "assets/utf8.hpp"
 
 #include <cstdint>
+#include <cstring>
 
 namespace orvalen {
 namespace {
@@ -42,7 +43,13 @@ int sequenceAt(std::string_view s, std::size_t i) {
 
 void makeValidUtf8(std::string& text) {
   for (std::size_t i = 0; i < text.size();) {
-    // ASCII, the bulk of every page, needs no decoding.
+    // ASCII, the bulk of every page, needs no decoding: eight bytes at a time.
+    std::uint64_t word = 0;
+    if (i + sizeof word <= text.size() &&
+        (std::memcpy(&word, text.data() + i, sizeof word), (word & 0x8080808080808080ULL) == 0)) {
+      i += sizeof word;
+      continue;
+    }
     if (static_cast<unsigned char>(text[i]) < 0x80) {
       ++i;
       continue;
