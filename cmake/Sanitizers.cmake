@@ -15,6 +15,9 @@ if(ORVALEN_FUZZ)
 endif()
 
 if(ORVALEN_SANITIZE)
+  # Half the build time of -O2 -g, line numbers in every report, assertions kept.
+  set(CMAKE_C_FLAGS_RELWITHDEBINFO "-O1 -g1")
+  set(CMAKE_CXX_FLAGS_RELWITHDEBINFO "-O1 -g1")
   # A finding stops the program, so no report can scroll by in a passing run.
   add_compile_options(-fsanitize=${ORVALEN_SANITIZE} -fno-sanitize-recover=all
                       -fno-omit-frame-pointer)
