@@ -2,12 +2,13 @@
 // that discards the body: the peak resident memory of the web and network processes
 // during the upload against the same processes' peak with the idle page. The file
 // must be streamed from disk, so the growth must not follow the file's size.
-import { execFileSync, spawn } from "node:child_process";
+import { spawn } from "node:child_process";
 import { closeSync, mkdirSync, openSync, readFileSync, readdirSync, writeFileSync, ftruncateSync } from "node:fs";
 import { join } from "node:path";
 import { it } from "vitest";
 import { applicationBinary, isolatedEnvironment, removeHome } from "../../tests/e2e/support/app";
 import { dropIntoIngestView, measureIngestLayout } from "../../tests/e2e/support/window-layout";
+import { storeToken } from "../../tests/e2e/support/stored-token";
 import { until } from "../../tests/e2e/support/webdriver";
 import { budgetLine } from "../budget-line.mjs";
 import { startDiscardServer } from "./discard-server";
@@ -59,7 +60,7 @@ it("uploads a 2 GB file without holding it in memory", async () => {
   const folder = join(env.XDG_CONFIG_HOME!, "com.orvalen.studio");
   mkdirSync(folder, { recursive: true });
   writeFileSync(join(folder, "studio.json"), JSON.stringify({ connection: { mode: "local", email: "bench@example.com", localDirectPort: server.port } }));
-  execFileSync("secret-tool", ["store", "--label=Orvalen Studio", "service", "com.orvalen.studio", "account", "token"], { input: "bench", env });
+  storeToken("bench", env);
   const file = join(home, "gross.mp4");
   const descriptor = openSync(file, "w");
   ftruncateSync(descriptor, FILE_BYTES); // sparse: no disk space, reads give zeros

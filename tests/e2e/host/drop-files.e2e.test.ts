@@ -2,13 +2,14 @@
 // drop zone, and their processing starts: the window neither swallows nor opens
 // them. The window runs without automation here, since an automated web view
 // answers every file chooser itself (the host hands dropped files over through it).
-import { execFileSync, spawn, type ChildProcess } from "node:child_process";
+import { spawn, type ChildProcess } from "node:child_process";
 import { mkdirSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { applicationBinary, isolatedEnvironment, removeHome } from "../support/app";
 import { startRecordingProxy, type RecordingProxy } from "../support/recording-proxy";
 import { startDevBackend, type DevBackend } from "../support/sorterra-dev";
+import { clearStoredToken, storeToken } from "../support/stored-token";
 import { until } from "../support/webdriver";
 import { dropIntoIngestView, measureIngestLayout } from "../support/window-layout";
 
@@ -29,18 +30,11 @@ describe("dropping files into the application window", () => {
       join(folder, "studio.json"),
       JSON.stringify({ connection: { mode: "local", email: "drop@example.com", localDirectPort: proxy.port } }),
     );
-    execFileSync("secret-tool", ["store", "--label=Orvalen Studio", "service", "com.orvalen.studio", "account", "token"], {
-      input: backend.token,
-      env,
-    });
+    storeToken(backend.token, env);
   });
   afterAll(async () => {
     app?.kill("SIGTERM");
-    try {
-      execFileSync("secret-tool", ["clear", "service", "com.orvalen.studio", "account", "token"], { env });
-    } catch {
-      // Already gone.
-    }
+    clearStoredToken(env);
     await removeHome(home);
     await proxy?.close();
     await backend?.stop();

@@ -5,7 +5,6 @@
 //
 // Files come in through the drop zone's chooser: an automated window answers file
 // choosers itself, so the real drag and drop has its own suite (drop-files).
-import { execFileSync } from "node:child_process";
 import { existsSync, mkdirSync, readFileSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
@@ -14,15 +13,8 @@ import { isolatedEnvironment, removeHome, startApp, type RunningApp } from "../s
 import { endProcessesOfHome } from "../support/processes";
 import { clickButton, signInThroughLoginView } from "../support/sign-in";
 import { startDevBackend, type DevBackend } from "../support/sorterra-dev";
+import { clearStoredToken, storedToken } from "../support/stored-token";
 import { until } from "../support/webdriver";
-
-const secretToolLookup = () => {
-  try {
-    return execFileSync("secret-tool", ["lookup", "service", "com.orvalen.studio", "account", "token"], { encoding: "utf8" });
-  } catch {
-    return "";
-  }
-};
 
 const KNOWN = "Jede Lieferung wird beim Wareneingang geprüft.";
 
@@ -54,11 +46,7 @@ describe("a new user's journey in the application window", () => {
     mkdirSync(folder, { recursive: true });
     settingsFile = join(folder, "studio.json");
     writeFileSync(settingsFile, JSON.stringify({ connection: { mode: "local", localDirectPort: backend.port } }));
-    try {
-      execFileSync("secret-tool", ["clear", "service", "com.orvalen.studio", "account", "token"]);
-    } catch {
-      // Nothing was stored.
-    }
+    clearStoredToken();
   });
   afterAll(async () => {
     await app?.stop();
@@ -77,7 +65,7 @@ describe("a new user's journey in the application window", () => {
     await session.waitForText("verbunden");
     await session.waitForText("Backend erreichbar");
     await shot("overview");
-    expect(secretToolLookup()).toBe(backend.token);
+    expect(storedToken()).toBe(backend.token);
 
     // Two files into the ingest view.
     await clickButton(app, "Wissen einspielen");
@@ -185,9 +173,9 @@ describe("a new user's journey in the application window", () => {
     await clickButton(app, "Verbindung");
     const tokenField = await session.findByLabel("Sorterra-Token (X-Sorterra-Token)");
     await session.replaceText(tokenField, "neues-token");
-    await untilText("the new token stored", async () => secretToolLookup() === "neues-token");
+    await untilText("the new token stored", async () => storedToken() === "neues-token");
     await session.replaceText(tokenField, "");
-    await untilText("the token removed", async () => secretToolLookup() === "");
+    await untilText("the token removed", async () => storedToken() === "");
     await clickButton(app, "Wissensdatenbank");
     await clickButton(app, "Aktualisieren");
     await session.waitForText("Nicht angemeldet (kein Token).");
@@ -199,7 +187,7 @@ describe("a new user's journey in the application window", () => {
     expect(readFileSync(settingsFile, "utf8")).toBe(
       JSON.stringify({ connection: { email: "lea@example.com", localDirectPort: backend.port, localTunnelPort: 18800, mode: "local" } }, null, 2),
     );
-    expect(secretToolLookup()).toBe("");
+    expect(storedToken()).toBe("");
     await app.stop();
     await endProcessesOfHome(join(home, "config"));
     app = await startApp({}, home);

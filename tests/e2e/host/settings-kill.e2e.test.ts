@@ -3,12 +3,12 @@
 // the records the page saved, and the next start reads it. The few hundred kills of
 // the save path itself run in the C++ suite (tests/settings_crash); this one covers
 // the whole way from the page through the command bridge into the file.
-import { execFileSync } from "node:child_process";
 import { mkdirSync, readdirSync, readFileSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { applicationBinary, isolatedEnvironment, removeHome, startApp, type RunningApp } from "../support/app";
 import { applicationProcesses, endProcessesOfHome } from "../support/processes";
+import { clearStoredToken } from "../support/stored-token";
 import { until } from "../support/webdriver";
 
 const KILLS = 10;
@@ -58,12 +58,7 @@ describe("studio.json when the application is killed while saving", () => {
     folder = join(home, "config", "com.orvalen.studio");
     mkdirSync(folder, { recursive: true });
     writeFileSync(join(folder, "studio.json"), firstFile);
-    // A token left by another suite of this session would win over the file's.
-    try {
-      execFileSync("secret-tool", ["clear", "service", "com.orvalen.studio", "account", "token"]);
-    } catch {
-      // Nothing was stored.
-    }
+    clearStoredToken();
   });
   afterAll(async () => {
     await app?.stop();

@@ -1,24 +1,15 @@
 // Signing in in the real window against sorterra-dev: the record lands in
 // studio.json without the token, the token in the Secret Service; signing out and
 // starting again shows the login view with the stored e-mail.
-import { execFileSync } from "node:child_process";
 import { mkdirSync, readFileSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { isolatedEnvironment, removeHome, startApp, type RunningApp } from "../support/app";
 import { endProcessesOfHome } from "../support/processes";
 import { startDevBackend, type DevBackend } from "../support/sorterra-dev";
+import { clearStoredToken, storedToken } from "../support/stored-token";
 import { until } from "../support/webdriver";
 
-const secretToolLookup = () => {
-  try {
-    return execFileSync("secret-tool", ["lookup", "service", "com.orvalen.studio", "account", "token"], {
-      encoding: "utf8",
-    });
-  } catch {
-    return "";
-  }
-};
 
 describe("signing in in the application window", () => {
   let backend: DevBackend;
@@ -34,12 +25,7 @@ describe("signing in in the application window", () => {
     settingsFile = join(folder, "studio.json");
     // A port set in the file is used from the next start on.
     writeFileSync(settingsFile, JSON.stringify({ connection: { mode: "local", localDirectPort: backend.port } }));
-    // Nothing may be left from another suite of this session (clear fails when empty).
-    try {
-      execFileSync("secret-tool", ["clear", "service", "com.orvalen.studio", "account", "token"]);
-    } catch {
-      // Nothing was stored.
-    }
+    clearStoredToken();
   });
   afterAll(async () => {
     await app?.stop();
@@ -73,13 +59,13 @@ describe("signing in in the application window", () => {
         "}",
       ].join("\n"),
     );
-    expect(secretToolLookup()).toBe(backend.token);
+    expect(storedToken()).toBe(backend.token);
 
     await session.execute(
       "[...document.querySelectorAll('button')].find((b) => b.textContent === 'Abmelden')?.click()",
     );
     await session.waitFor("input[type=email]");
-    expect(secretToolLookup()).toBe("");
+    expect(storedToken()).toBe("");
 
     await app.stop();
     await endProcessesOfHome(join(home, "config"));

@@ -2,7 +2,6 @@
 // update server played here (HTTPS with the build's test CA), offers the newer
 // release, downloads it with visible progress, refuses a package whose signature does
 // not hold, and hands a genuine Debian package to its install command, then restarts.
-import { execFileSync } from "node:child_process";
 import { existsSync, mkdirSync, readFileSync, writeFileSync } from "node:fs";
 import type { ServerResponse } from "node:http";
 import { dirname, join } from "node:path";
@@ -18,6 +17,7 @@ import {
   type UpdateServer,
 } from "../support/update-server";
 import { freePort, until } from "../support/webdriver";
+import { clearStoredToken, storeToken } from "../support/stored-token";
 
 const TOKEN = "update-token";
 
@@ -30,9 +30,7 @@ async function signedInHome(): Promise<string> {
   mkdirSync(join(home, "tmp"));
   const connection = { mode: "local", email: "anna@example.com", localDirectPort: await freePort() };
   writeFileSync(join(folder, "studio.json"), JSON.stringify({ connection }));
-  execFileSync("secret-tool", ["store", "--label=Orvalen Studio", "service", "com.orvalen.studio", "account", "token"], {
-    input: TOKEN,
-  });
+  storeToken(TOKEN);
   return home;
 }
 
@@ -77,11 +75,7 @@ describe("updating the application", () => {
     }
     if (home) await removeHome(home);
     await server?.close();
-    try {
-      execFileSync("secret-tool", ["clear", "service", "com.orvalen.studio", "account", "token"]);
-    } catch {
-      // Nothing was stored.
-    }
+    clearStoredToken();
     app = home = server = undefined;
   });
   afterAll(async () => {
