@@ -9,6 +9,7 @@ import { artifactFolder } from "../support/app";
 import { launchChromium } from "../support/chromium";
 import { pdfDocument } from "../support/documents";
 import { fakeBridgeScript } from "../support/fake-bridge";
+import { startRecordingProxy, type RecordingProxy } from "../support/recording-proxy";
 import { startDevBackend, type DevBackend } from "../support/sorterra-dev";
 import { servePageBuild, type PageServer } from "../support/static-server";
 
@@ -47,6 +48,7 @@ describe("ingesting in Chromium against sorterra-dev", () => {
   let browser: Browser;
   let server: PageServer;
   let backend: DevBackend;
+  let proxy: RecordingProxy;
 
   const api = (path: string, init: RequestInit = {}) =>
     fetch(`http://127.0.0.1:${backend.port}${path}`, {
@@ -58,6 +60,8 @@ describe("ingesting in Chromium against sorterra-dev", () => {
   beforeAll(async () => {
     server = await servePageBuild();
     [browser, backend] = await Promise.all([launchChromium(), startDevBackend("ingest-token", [server.url.replace(/\/$/, "")])]);
+    // Events handed on one at a time, so that each progress label gets painted.
+    proxy = await startRecordingProxy(backend.port, 100);
     // Already known: the first sentence of lager.txt, so its review finds a duplicate.
     const committed = await api("/commit", {
       method: "POST",
@@ -70,6 +74,7 @@ describe("ingesting in Chromium against sorterra-dev", () => {
   afterAll(async () => {
     await browser?.close();
     await server?.close();
+    await proxy?.close();
     await backend?.stop();
   });
 
@@ -92,7 +97,7 @@ describe("ingesting in Chromium against sorterra-dev", () => {
     try {
       await context.addInitScript(
         fakeBridgeScript({
-          store: { connection: { mode: "local", email: "eva@example.com", localDirectPort: backend.port, localTunnelPort: 18800 } },
+          store: { connection: { mode: "local", email: "eva@example.com", localDirectPort: proxy.port, localTunnelPort: 18800 } },
           savedFile: null,
           credential: backend.token,
         }),
@@ -123,11 +128,10 @@ describe("ingesting in Chromium against sorterra-dev", () => {
       ]);
       const labels = await page.evaluate(() => (window as unknown as { queueLabels(): { seen: string[]; mostAtOnce: number } }).queueLabels());
       expect(labels.mostAtOnce).toBe(1);
-      // The backend's progress labels replace the start label while a file is processed
-      // (how many of them get painted depends on how fast the events arrive).
-      expect(labels.seen).toContain("Start…");
-      const backendLabels = ["Datei empfangen", "Text wird ausgelesen…", "Einheiten werden destilliert…", "Abgleich mit der Wissensdatenbank…"];
-      expect(labels.seen.some((label) => backendLabels.some((known) => label.startsWith(known)))).toBe(true);
+      // The backend's progress labels replace the start label while a file is processed.
+      expect(labels.seen).toEqual(
+        expect.arrayContaining(["Start…", "Text wird ausgelesen…", "Einheiten werden destilliert…", "Abgleich mit der Wissensdatenbank…"]),
+      );
 
       // The unreadable file shows the backend's own words.
       await rowOf(page, "aufnahme.mp4").click();

@@ -1,6 +1,8 @@
 // A pass-through proxy in front of a backend that keeps what the application sent:
-// each request's method, path and the first bytes of its body.
-import { createServer, request, type Server } from "node:http";
+// each request's method, path and the first bytes of its body. Optionally it hands
+// on event streams one event at a time, a pause apart, so that a page's view of
+// each event can be watched (a fast backend's events may arrive in one piece).
+import { createServer, request, type Server, type ServerResponse } from "node:http";
 import type { AddressInfo } from "node:net";
 
 export interface RecordedRequest {
@@ -17,7 +19,26 @@ export interface RecordingProxy {
 
 const KEPT_BODY_BYTES = 4096;
 
-export async function startRecordingProxy(backendPort: number): Promise<RecordingProxy> {
+// Writes each complete event ("...\n\n") of the stream on its own, `pauseMs` apart.
+function paceEvents(from: NodeJS.ReadableStream, to: ServerResponse, pauseMs: number): void {
+  let pending = "";
+  let queue = Promise.resolve();
+  from.setEncoding("utf8");
+  from.on("data", (chunk: string) => {
+    pending += chunk;
+    const events = pending.split("\n\n");
+    pending = events.pop() ?? "";
+    for (const event of events) {
+      queue = queue.then(async () => {
+        to.write(event + "\n\n");
+        await new Promise((resolve) => setTimeout(resolve, pauseMs));
+      });
+    }
+  });
+  from.on("end", () => void queue.then(() => to.end(pending)));
+}
+
+export async function startRecordingProxy(backendPort: number, eventPauseMs = 0): Promise<RecordingProxy> {
   const requests: RecordedRequest[] = [];
   const server: Server = createServer((incoming, outgoing) => {
     const recorded: RecordedRequest = { method: incoming.method ?? "", path: incoming.url ?? "", bodyStart: "" };
@@ -29,7 +50,9 @@ export async function startRecordingProxy(backendPort: number): Promise<Recordin
       { host: "127.0.0.1", port: backendPort, method: incoming.method, path: incoming.url, headers: incoming.headers },
       (answer) => {
         outgoing.writeHead(answer.statusCode ?? 502, answer.headers);
-        answer.pipe(outgoing);
+        const isEventStream = String(answer.headers["content-type"] ?? "").startsWith("text/event-stream");
+        if (eventPauseMs > 0 && isEventStream) paceEvents(answer, outgoing, eventPauseMs);
+        else answer.pipe(outgoing);
       },
     );
     forwarded.on("error", () => outgoing.destroy());
