@@ -17,14 +17,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// In the temporary-files folder, which scripts/run-fuzz makes and removes for each run.
 const fs::path& settingsFolder() {
   static const fs::path folder = [] {
     std::string pattern = (fs::temp_directory_path() / "orvalen-store-fuzz.XXXXXX").string();
     check(mkdtemp(pattern.data()) != nullptr, "no settings folder");
-    std::atexit([] {
-      std::error_code ignored;
-      fs::remove_all(settingsFolder(), ignored);
-    });
     return fs::path(pattern);
   }();
   return folder;

@@ -17,16 +17,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A private sandbox for the whole run; the fuzzer's process ends without cleanup, so it
-// goes at exit.
+// A private sandbox for the whole run, in the temporary-files folder; libFuzzer ends
+// the process without running exit handlers, so scripts/run-fuzz gives each run its
+// own TMPDIR and removes it afterwards.
 const fs::path& sandbox() {
   static const fs::path folder = [] {
     std::string pattern = (fs::temp_directory_path() / "orvalen-zip-fuzz.XXXXXX").string();
     check(mkdtemp(pattern.data()) != nullptr, "no sandbox folder");
-    std::atexit([] {
-      std::error_code ignored;
-      fs::remove_all(sandbox(), ignored);
-    });
     return fs::path(pattern);
   }();
   return folder;
