@@ -14,22 +14,13 @@ import react from "@vitejs/plugin-react";
 import { chromium } from "playwright-core";
 import { build } from "vite";
 import { budgetLine } from "../budget-line.mjs";
+import { CHROMIUM, CHROMIUM_ARGS } from "../chromium.mjs";
 import { benchUnits } from "./units.mjs";
 
 const here = fileURLToPath(new URL(".", import.meta.url));
 const ROUNDS = Number(process.argv[2] ?? 5);
 const QUERY = "nachfassen";
 const BUDGET_MS = 16;
-const CHROMIUM = process.env.CHROMIUM ?? "/usr/bin/chromium";
-const CHROMIUM_ARGS = [
-  "--headless",
-  "--no-sandbox",
-  "--disable-gpu",
-  "--no-first-run",
-  "--disable-background-networking",
-  "--disable-component-update",
-  "--disable-sync",
-];
 
 async function bundle(outDir) {
   await build({
