@@ -5,11 +5,11 @@
 //
 // Files come in through the drop zone's chooser: an automated window answers file
 // choosers itself, so the real drag and drop has its own suite (drop-files).
-import { existsSync, mkdirSync, readFileSync, writeFileSync } from "node:fs";
+import { existsSync, readFileSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import type { KnowledgeUnit } from "../../../client/backend";
-import { isolatedEnvironment, removeHome, startApp, type RunningApp } from "../support/app";
+import { isolatedEnvironment, removeHome, startApp, type RunningApp, writeSettingsFile } from "../support/app";
 import { endProcessesOfHome } from "../support/processes";
 import { clickButton, signInThroughLoginView } from "../support/sign-in";
 import { startDevBackend, type DevBackend } from "../support/sorterra-dev";
@@ -42,10 +42,7 @@ describe("a new user's journey in the application window", () => {
     });
     expect(committed.ok).toBe(true);
     home = isolatedEnvironment().home;
-    const folder = join(home, "config", "com.orvalen.studio");
-    mkdirSync(folder, { recursive: true });
-    settingsFile = join(folder, "studio.json");
-    writeFileSync(settingsFile, JSON.stringify({ connection: { mode: "local", localDirectPort: backend.port } }));
+    settingsFile = writeSettingsFile(home, { connection: { mode: "local", localDirectPort: backend.port } });
     clearStoredToken();
   });
   afterAll(async () => {

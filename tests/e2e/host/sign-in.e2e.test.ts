@@ -1,10 +1,10 @@
 // Signing in in the real window against sorterra-dev: the record lands in
 // studio.json without the token, the token in the Secret Service; signing out and
 // starting again shows the login view with the stored e-mail.
-import { mkdirSync, readFileSync, writeFileSync } from "node:fs";
+import { readFileSync } from "node:fs";
 import { join } from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import { isolatedEnvironment, removeHome, startApp, type RunningApp } from "../support/app";
+import { isolatedEnvironment, removeHome, startApp, type RunningApp, writeSettingsFile } from "../support/app";
 import { endProcessesOfHome } from "../support/processes";
 import { startDevBackend, type DevBackend } from "../support/sorterra-dev";
 import { clearStoredToken, storedToken } from "../support/stored-token";
@@ -20,11 +20,8 @@ describe("signing in in the application window", () => {
   beforeAll(async () => {
     backend = await startDevBackend("fenster-token");
     home = isolatedEnvironment().home;
-    const folder = join(home, "config", "com.orvalen.studio");
-    mkdirSync(folder, { recursive: true });
-    settingsFile = join(folder, "studio.json");
     // A port set in the file is used from the next start on.
-    writeFileSync(settingsFile, JSON.stringify({ connection: { mode: "local", localDirectPort: backend.port } }));
+    settingsFile = writeSettingsFile(home, { connection: { mode: "local", localDirectPort: backend.port } });
     clearStoredToken();
   });
   afterAll(async () => {

@@ -1,10 +1,8 @@
 // The application in mode "beta": a forward opened with the host's tunnel commands
 // through a real sshd carries the sign-in and the overview's calls to sorterra-dev;
 // closing it ends the forward.
-import { mkdirSync, writeFileSync } from "node:fs";
-import { join } from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import { isolatedEnvironment, removeHome, startApp, type RunningApp } from "../support/app";
+import { isolatedEnvironment, removeHome, startApp, type RunningApp, writeSettingsFile } from "../support/app";
 import { signInThroughLoginView } from "../support/sign-in";
 import { startDevBackend, type DevBackend } from "../support/sorterra-dev";
 import { accepts, startSshServer, type SshServer } from "../support/ssh-server";
@@ -20,9 +18,7 @@ describe("signing in through an SSH tunnel", () => {
   beforeAll(async () => {
     [backend, sshd, tunnelPort] = await Promise.all([startDevBackend("tunnel-token"), startSshServer("beta"), freePort()]);
     home = isolatedEnvironment().home;
-    const folder = join(home, "config", "com.orvalen.studio");
-    mkdirSync(folder, { recursive: true });
-    writeFileSync(join(folder, "studio.json"), JSON.stringify({ connection: { mode: "beta", localTunnelPort: tunnelPort } }));
+    writeSettingsFile(home, { connection: { mode: "beta", localTunnelPort: tunnelPort } });
   });
   afterAll(async () => {
     await app?.stop();

@@ -74,3 +74,13 @@ export async function startApp(extra: NodeJS.ProcessEnv = {}, reuseHome?: string
     },
   };
 }
+
+// Writes the settings file of a suite's home as an earlier run would have left it;
+// returns its path.
+export function writeSettingsFile(home: string, record: unknown): string {
+  const folder = join(home, "config", "com.orvalen.studio");
+  mkdirSync(folder, { recursive: true });
+  const file = join(folder, "studio.json");
+  writeFileSync(file, JSON.stringify(record));
+  return file;
+}
