@@ -3,6 +3,7 @@
 # password, and the settings source that points the updater at a server on this
 # machine using them. Everything it makes is for tests only and stays in FOLDER.
 #   cmake -DFOLDER=... -DOUTPUT=... -DVERSION=... -DPORT=... -DINSTALL_COMMAND=...
+#         [-DGIVEN_ENDPOINT=... -DGIVEN_PUBLIC_KEY=... -DGIVEN_CA_FILE=...]
 #         -P MakeUpdateTestSettings.cmake
 include("${CMAKE_CURRENT_LIST_DIR}/BuildSettings.cmake")
 
@@ -36,5 +37,13 @@ set(endpoint "https://127.0.0.1:${PORT}/latest.json")
 # What a test needs to play the update server.
 file(WRITE "${FOLDER}/server.json" "{\n  \"port\": ${PORT},\n  \"endpoint\": \"${endpoint}\"\n}\n")
 
+set(ca_file "${FOLDER}/ca.pem")
+# Settings given to CMake point the test variant elsewhere too, one by one.
+foreach(name endpoint public_key ca_file)
+  string(TOUPPER "GIVEN_${name}" given)
+  if(NOT "${${given}}" STREQUAL "")
+    set(${name} "${${given}}")
+  endif()
+endforeach()
 orvalen_write_build_settings("${OUTPUT}" "${VERSION}" "${endpoint}" "${public_key}"
-                             "${FOLDER}/ca.pem" "${INSTALL_COMMAND}")
+                             "${ca_file}" "${INSTALL_COMMAND}" TRUE)

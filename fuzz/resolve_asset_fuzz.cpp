@@ -19,6 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // Unknown paths end at the start page, so every request gets an answer.
   check(asset.has_value(), "a path without an answer");
   check(!asset->mimeType.empty(), "an answer without a MIME type");
+  check(asset->policy.has_value() == (asset->mimeType == "text/html"),
+        "an HTML answer without the page policy, or a policy on something else");
   if (asset->policy) {
     check(asset->body.find(orvalen::kScriptNoncePlaceholder) == std::string::npos &&
               asset->body.find(orvalen::kStyleNoncePlaceholder) == std::string::npos,

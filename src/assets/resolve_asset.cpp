@@ -52,10 +52,6 @@ std::string tableKey(std::string_view name) {
   return key.empty() ? std::string("/") : key;
 }
 
-bool endsWith(std::string_view s, std::string_view suffix) {
-  return s.size() >= suffix.size() && s.substr(s.size() - suffix.size()) == suffix;
-}
-
 }  // namespace
 
 std::optional<ResolvedAsset> resolveAsset(const EmbeddedAssetTable& table,
@@ -81,7 +77,10 @@ std::optional<ResolvedAsset> resolveAsset(const EmbeddedAssetTable& table,
     if (!body) continue;
 
     ResolvedAsset asset;
-    if (endsWith(key, ".html")) {
+    // The type of the entry served, never of the name asked for: a fallback page is
+    // HTML whatever name led to it, and every HTML answer carries the page policy.
+    asset.mimeType = mimeTypeFor(key, *body);
+    if (asset.mimeType == "text/html") {
       makeValidUtf8(*body);
       ServedPage page =
           buildPagePolicy(std::move(*body), configuredPolicy, table.globalScriptHashes(),
@@ -91,7 +90,6 @@ std::optional<ResolvedAsset> resolveAsset(const EmbeddedAssetTable& table,
     } else {
       asset.body = std::move(*body);
     }
-    asset.mimeType = mimeTypeFor(name, asset.body);
     return asset;
   }
   return std::nullopt;

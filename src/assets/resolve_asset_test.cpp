@@ -27,6 +27,7 @@ class ResolveAssetTest : public ::testing::Test {
     table.add("/docs/index.html", "<p>docs</p>");
     table.addRaw("/broken.html", {0xde, 0xad, 0xbe, 0xef});
     table.add("/ü.txt", "umlaut");
+    table.add("/NOTICE", "<p>no suffix</p>");
     table.setGlobalHashes({"'sha256-global'"});
   }
 
@@ -52,7 +53,12 @@ TEST_F(ResolveAssetTest, ServesEachPathByItsKeyOrFallback) {
       {"/index.html", kIndex, "text/html", true},
       {"/kb", kIndex, "text/html", true},
       {"/video", kIndex, "text/html", true},
-      {"/missing.js", kIndex, "text/javascript", true},
+      // The type is the served entry's: the fallback page stays HTML with its policy.
+      {"/missing.js", kIndex, "text/html", true},
+      {"/index.txt%2F.", "payload", "text/plain", false},
+      {"/index.txt%2F", "payload", "text/plain", false},
+      {"/index.txt/.", "payload", "text/plain", false},
+      {"/NOTICE", "<p>no suffix</p>", "text/html", true},
       {"/index.txt", "payload", "text/plain", false},
       {"/static/app-1a2b.js", kScript, "text/javascript", false},
       {"/static\\app-1a2b.js", kScript, "text/javascript", false},
@@ -65,8 +71,8 @@ TEST_F(ResolveAssetTest, ServesEachPathByItsKeyOrFallback) {
       {"/docs/", "<p>docs</p>", "text/html", true},
       {"/%C3%BC.txt", "umlaut", "text/plain", false},
       // An invalid byte becomes U+FFFD and matches nothing, so index.html answers.
-      {"/%FF.txt", kIndex, "text/plain", true},
-      {"/static/../index.txt", kIndex, "text/plain", true},
+      {"/%FF.txt", kIndex, "text/html", true},
+      {"/static/../index.txt", kIndex, "text/html", true},
       {"/broken.html", kIndex, "text/html", true},
   };
   for (const Case& c : cases) {

@@ -8,4 +8,7 @@ extern const char* const kUpdateEndpoint;
 extern const char* const kUpdatePublicKey;  // base64 of a minisign public-key file
 extern const char* const kUpdateCaFile;     // empty: the system's trust store
 extern const char* const kInstallCommand;   // the package path is appended
+// The test and development variant only: --automation, ORVALEN_DEV and
+// ORVALEN_TEST_FOREIGN_PAGES are honoured. The shipped program ignores them.
+extern const bool kTestHooks;
 }  // namespace orvalen::build

@@ -8,9 +8,9 @@
 
 #include "lib/app_context.hpp"
 #include "lib/build_settings.hpp"
-#include "platform/thread.hpp"
 #include "platform/secret_store.hpp"
 #include "platform/settings_folder.hpp"
+#include "platform/thread.hpp"
 #include "services/credential_service.hpp"
 #include "services/external_opener.hpp"
 #include "services/process_service.hpp"
@@ -44,7 +44,9 @@ int fatal(const std::string& message) {
 }  // namespace
 
 int runApplication(int argc, char** argv) {
-  const ShellOptions options = parseShellOptions(argc, argv, std::getenv("ORVALEN_DEV"));
+  const ShellOptions options = parseShellOptions(
+      argc, argv, {std::getenv("ORVALEN_DEV"), std::getenv("ORVALEN_TEST_FOREIGN_PAGES")},
+      build::kTestHooks);
 
   // 1. The window-shell builder with its defaults.
   ShellBuilder builder;

@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "platform/package_installer.hpp"
+#include "services/semver.hpp"
 #include "services/update_check.hpp"
 #include "services/updater_args.hpp"
 #include "services/verified_download.hpp"
@@ -27,6 +28,18 @@ class ClosingChannel {
  private:
   std::shared_ptr<EventChannel> channel_;
 };
+
+// The page may ask the check for older releases too, but only a newer one than the
+// running program is ever installed.
+Status newerThanRunning(const std::string& offered, const std::string& running) {
+  const auto candidate = parseSemVer(offered);
+  const auto current = parseSemVer(running);
+  if (candidate && current && compareVersions(candidate.value(), current.value()) > 0) {
+    return success();
+  }
+  return Status::failure("Das Update " + offered + " ist nicht neuer als die laufende Version " +
+                         running + " und wird nicht installiert.");
+}
 
 }  // namespace
 
@@ -124,6 +137,10 @@ void UpdaterService::download(std::string_view command, const Json& args, const 
   if (!timeout) return refuse(timeout.error());
   auto update = findUpdate(rid.value());
   if (!update) return refuse("Unbekanntes Update (Kennung " + std::to_string(rid.value()) + ").");
+  if (const Status newer = newerThanRunning(update->version, settings_.identity.currentVersion);
+      !newer) {
+    return refuse(newer.error());
+  }
 
   HttpOptions options{
       .headers = update->headers,
@@ -190,6 +207,10 @@ void UpdaterService::install(const Json& args, Responder respond) {
 
 void UpdaterService::installAndAnswer(const std::string& package, const UpdateRecord& update,
                                       const Responder& respond) {
+  if (const Status newer = newerThanRunning(update.version, settings_.identity.currentVersion);
+      !newer) {
+    return respond(failed(newer.error()));
+  }
   const InstallRequest request{
       .appName = settings_.identity.appName,
       .version = update.version,

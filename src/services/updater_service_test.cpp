@@ -89,6 +89,7 @@ class UpdaterServiceTest : public ::testing::Test {
     server_->serve("/signed", 200, signedManifest_.dump());
     publish("/legacy-signed", "0.2.0", keys_->sign(kDebian, true));
     publish("/foreign-signed", "0.2.0", otherKeys_->sign(kDebian));
+    publish("/older-signed", "0.1.0", keys_->sign(kDebian));
   }
   static void TearDownTestSuite() {
     server_.reset();
@@ -333,6 +334,29 @@ TEST_F(UpdaterServiceTest, DownloadAndInstallAlsoWorkAsTwoCommands) {
   const auto again = call(*updater, "install", {{"updateRid", rid}, {"bytesRid", bytes.value()}});
   ASSERT_FALSE(again.ok());
   EXPECT_NE(again.error().find("Unbekanntes heruntergeladenes Paket"), std::string::npos);
+}
+
+TEST_F(UpdaterServiceTest, InstallsNoReleaseThatIsNotNewerWhateverThePageAsks) {
+  // The same version is never offered at all; an older one is, when the page asks.
+  for (const char* path : {"/older-signed"}) {
+    const testing::TemporaryFolderOverride inTest(temporary_);
+    const auto updater = service({path}, keys_->publicKey());
+    // Offered on request, as the check allows...
+    const auto metadata = check(*updater, {{"allowDowngrades", true}});
+    ASSERT_TRUE(metadata.ok()) << metadata.error();
+    const Json rid = metadata.value()["rid"];
+    // ...but neither path of installing takes it.
+    page_ = std::make_shared<PageChannel>();
+    const auto direct =
+        call(*updater, "download_and_install", {{"rid", rid}, {"onEvent", channel_}});
+    ASSERT_FALSE(direct.ok()) << path;
+    EXPECT_NE(direct.error().find("nicht neuer als die laufende Version 0.1.1"), std::string::npos)
+        << direct.error();
+    EXPECT_TRUE(events().empty()) << "nothing downloaded";
+    const auto bytes = call(*updater, "download", {{"rid", rid}, {"onEvent", channel_}});
+    ASSERT_FALSE(bytes.ok()) << path;
+    EXPECT_TRUE(recordedArguments().empty()) << path;
+  }
 }
 
 }  // namespace

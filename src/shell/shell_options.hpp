@@ -9,11 +9,21 @@ namespace orvalen {
 struct ShellOptions {
   bool automation = false;             // --automation: a WebDriver session may drive the window
   bool development = false;            // ORVALEN_DEV=1: the page comes from the development server
+  bool foreignPagesAllowed = false;    // ORVALEN_TEST_FOREIGN_PAGES=1: no navigation policy
   std::string executable;              // argv[0]
   std::vector<std::string> arguments;  // everything after argv[0], for a restart
 };
 
-// `developmentVariable` is the value of ORVALEN_DEV, or null when unset.
-ShellOptions parseShellOptions(int argc, const char* const* argv, const char* developmentVariable);
+// The environment variables that the test and development variant reads; each is the
+// variable's value, or null when unset.
+struct ShellEnvironment {
+  const char* development = nullptr;   // ORVALEN_DEV
+  const char* foreignPages = nullptr;  // ORVALEN_TEST_FOREIGN_PAGES
+};
+
+// `testHooks` is a property of the build variant: the shipped program passes false and
+// so has no switch that loosens the window (the arguments are still kept for a restart).
+ShellOptions parseShellOptions(int argc, const char* const* argv,
+                               const ShellEnvironment& environment, bool testHooks);
 
 }  // namespace orvalen

@@ -13,7 +13,8 @@ constexpr guint kTellPageDelayMilliseconds = 50;
 
 }  // namespace
 
-FileDropBridge::FileDropBridge(WebKitWebView* view) : view_(view) {
+FileDropBridge::FileDropBridge(WebKitWebView* view, const PageGuard& guard)
+    : view_(view), guard_(guard) {
   handlerIds_ = {
       g_signal_connect(view, "drag-data-received", G_CALLBACK(onDataReceived), this),
       g_signal_connect(view, "drag-drop", G_CALLBACK(onDrop), this),
@@ -26,12 +27,18 @@ FileDropBridge::~FileDropBridge() {
   for (gulong id : handlerIds_) g_signal_handler_disconnect(view_, id);
 }
 
+bool FileDropBridge::acceptsDrag(GdkDragContext* drag) const {
+  // A drag from another program has no source widget in this one.
+  return gtk_drag_get_source_widget(drag) == nullptr && guard_.showsApplicationPage();
+}
+
 // The view asks for the data while the drag moves over it (to tell the page the
 // types) and again at the drop; keep the local files of it.
 void FileDropBridge::onDataReceived(GtkWidget*, GdkDragContext* drag, gint, gint,
                                     GtkSelectionData* data, guint, guint, gpointer self) {
   auto& bridge = *static_cast<FileDropBridge*>(self);
-  if (gtk_selection_data_get_target(data) != gdk_atom_intern_static_string("text/uri-list")) {
+  if (gtk_selection_data_get_target(data) != gdk_atom_intern_static_string("text/uri-list") ||
+      !bridge.acceptsDrag(drag)) {
     return;
   }
   bridge.offered_.clear();
@@ -52,6 +59,7 @@ void FileDropBridge::onDataReceived(GtkWidget*, GdkDragContext* drag, gint, gint
 gboolean FileDropBridge::onDrop(GtkWidget*, GdkDragContext* drag, gint x, gint y, guint,
                                 gpointer self) {
   auto& bridge = *static_cast<FileDropBridge*>(self);
+  if (!bridge.acceptsDrag(drag)) return FALSE;
   bridge.droppedBy_ = drag;
   bridge.dropX_ = x;
   bridge.dropY_ = y;
@@ -74,6 +82,10 @@ void FileDropBridge::finishDrop() {
 gboolean FileDropBridge::tellPage(gpointer self) {
   auto& bridge = *static_cast<FileDropBridge*>(self);
   bridge.tellPageSource_ = 0;
+  if (!bridge.guard_.showsApplicationPage()) {
+    bridge.dropped_.clear();  // the page went away meanwhile
+    return G_SOURCE_REMOVE;
+  }
   GCharPtr script(
       g_strdup_printf("window.dispatchEvent(new CustomEvent('orvalen:files-dropped', "
                       "{ detail: { x: %d, y: %d, count: %u } }));",
@@ -88,7 +100,8 @@ gboolean FileDropBridge::onFileChooser(WebKitWebView*, WebKitFileChooserRequest*
   auto& bridge = *static_cast<FileDropBridge*>(self);
   std::vector<std::string> files;
   files.swap(bridge.dropped_);
-  if (files.empty() || g_get_monotonic_time() - bridge.droppedAt_ > kDropValidMicroseconds) {
+  if (files.empty() || g_get_monotonic_time() - bridge.droppedAt_ > kDropValidMicroseconds ||
+      !bridge.guard_.showsApplicationPage()) {
     return FALSE;  // an ordinary chooser: the dialog opens
   }
   if (!webkit_file_chooser_request_get_select_multiple(request)) files.resize(1);

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "shell/gtk/page_guard.hpp"
+
 namespace orvalen::gtk {
 
 // Hands files dropped onto the window to the page as real, disk-backed files.
@@ -15,9 +17,12 @@ namespace orvalen::gtk {
 // action), a drop zone there opens its file chooser, and the chooser is filled with
 // the dropped files instead of showing a dialog. Only the first chooser within a few
 // seconds after a real drop gets them, so a page cannot pick up files on its own.
+// Only drops from other programs count (a drag that started inside the view is the
+// page's own doing, whatever addresses it carries), and only while the application's
+// own page is shown.
 class FileDropBridge {
  public:
-  explicit FileDropBridge(WebKitWebView* view);
+  FileDropBridge(WebKitWebView* view, const PageGuard& guard);
   ~FileDropBridge();
   FileDropBridge(const FileDropBridge&) = delete;
   FileDropBridge& operator=(const FileDropBridge&) = delete;
@@ -30,7 +35,10 @@ class FileDropBridge {
   static gboolean tellPage(gpointer self);
   void finishDrop();
 
+  [[nodiscard]] bool acceptsDrag(GdkDragContext* drag) const;
+
   WebKitWebView* view_;
+  const PageGuard& guard_;
   std::vector<gulong> handlerIds_;
   guint tellPageSource_ = 0;
 

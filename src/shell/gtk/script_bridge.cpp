@@ -4,6 +4,7 @@
 
 #include "shell/gtk/gobject_ptr.hpp"
 #include "shell/gtk/main_thread.hpp"
+#include "shell/page_scripts.hpp"
 
 namespace orvalen::gtk {
 
@@ -46,33 +47,28 @@ void runScript(const std::weak_ptr<ScriptBridge::Page>& page, std::string script
 
 ScriptBridge::ScriptBridge(WebKitWebView* view, WebKitUserContentManager* contentManager,
                            const CommandRouter& router, std::string windowLabel,
-                           std::vector<std::string> applicationOrigins)
+                           const PageGuard& guard)
     : contentManager_(contentManager),
       router_(router),
       windowLabel_(std::move(windowLabel)),
-      applicationOrigins_(std::move(applicationOrigins)),
+      guard_(guard),
       page_(std::make_shared<Page>(Page{view})) {
-  webkit_user_content_manager_register_script_message_handler_with_reply(contentManager_,
-                                                                         kHandlerName, nullptr);
+  WebKitUserScript* relay = webkit_user_script_new_for_world(
+      page_scripts::kBridgeRelayScript, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, kScriptWorld, nullptr, nullptr);
+  webkit_user_content_manager_add_script(contentManager_, relay);
+  webkit_user_script_unref(relay);
+  webkit_user_content_manager_register_script_message_handler_with_reply(
+      contentManager_, kHandlerName, kScriptWorld);
   handlerId_ = g_signal_connect(contentManager_, "script-message-with-reply-received::orvalenIpc",
                                 G_CALLBACK(onMessage), this);
 }
 
 ScriptBridge::~ScriptBridge() {
   g_signal_handler_disconnect(contentManager_, handlerId_);
-  webkit_user_content_manager_unregister_script_message_handler(contentManager_, kHandlerName);
+  webkit_user_content_manager_unregister_script_message_handler_in_world(
+      contentManager_, kHandlerName, kScriptWorld);
   page_->view = nullptr;
-}
-
-bool ScriptBridge::fromApplicationOrigin() const {
-  if (page_->view == nullptr) return false;
-  const char* uri = webkit_web_view_get_uri(page_->view);
-  if (uri == nullptr) return false;
-  const std::string_view address(uri);
-  for (const std::string& origin : applicationOrigins_) {
-    if (address.substr(0, origin.size() + 1) == origin + "/") return true;
-  }
-  return false;
 }
 
 gboolean ScriptBridge::onMessage(WebKitUserContentManager*, JSCValue* value,
@@ -83,19 +79,33 @@ gboolean ScriptBridge::onMessage(WebKitUserContentManager*, JSCValue* value,
     postToMainThread([pending, result = std::move(result)] { pending->settle(result); });
   };
 
-  Json message = Json::object();
-  if (jsc_value_is_string(value)) {
-    GCharPtr text(jsc_value_to_string(value));
-    message = Json::parse(text.get(), nullptr, false);
-  }
-  if (!message.is_object() || !message.contains("cmd") || !message["cmd"].is_string()) {
+  const auto invalid = [&respond] {
     respond(Result<Json>::failure("Ungültige Nachricht an die Anwendung"));
     return TRUE;
+  };
+  // The relay's envelope: the sending document as its own world sees it, and the
+  // page's message as text.
+  Json envelope = Json::object();
+  if (jsc_value_is_string(value)) {
+    GCharPtr text(jsc_value_to_string(value));
+    envelope = Json::parse(text.get(), nullptr, false);
   }
+  if (!envelope.is_object() || !envelope.contains("document") ||
+      !envelope["document"].is_string() || !envelope.contains("top") ||
+      !envelope["top"].is_boolean() || !envelope.contains("message") ||
+      !envelope["message"].is_string()) {
+    return invalid();
+  }
+  Json message = Json::parse(envelope["message"].get<std::string>(), nullptr, false);
+  if (!message.is_object() || !message.contains("cmd") || !message["cmd"].is_string()) {
+    return invalid();
+  }
+  const std::string document = envelope["document"].get<std::string>();
+  const SenderFacts sender = self->guard_.sender(document, envelope["top"].get<bool>());
 
   Invocation call{message["cmd"].get<std::string>(),
                   message.contains("args") ? message["args"] : Json::object(), self->windowLabel_,
-                  self->windowLabel_, self->fromApplicationOrigin()};
+                  self->windowLabel_, senderMayCall(sender, self->guard_.origins())};
 
   std::weak_ptr<Page> page = self->page_;
   CallContext caller;

@@ -13,6 +13,7 @@
 #include "shell/gtk/downloads.hpp"
 #include "shell/gtk/file_drops.hpp"
 #include "shell/gtk/gobject_ptr.hpp"
+#include "shell/gtk/page_guard.hpp"
 #include "shell/gtk/scheme_handler.hpp"
 #include "shell/gtk/script_bridge.hpp"
 
@@ -91,6 +92,13 @@ std::string startAddress(const AppContext& app) {
   return std::string(kApplicationOrigin) + "/" + app.config.mainWindow.url;
 }
 
+ApplicationOrigins applicationOrigins(const AppContext& app) {
+  if (!app.config.content.developmentServer) return {kApplicationOrigin};
+  std::string dev = app.config.content.developmentUrl;
+  if (!dev.empty() && dev.back() == '/') dev.pop_back();
+  return {dev};
+}
+
 void reportLoadFinished(WebKitWebView*, WebKitLoadEvent event, gpointer) {
   if (event != WEBKIT_LOAD_FINISHED) return;
   std::printf("load-finished\n");
@@ -116,28 +124,28 @@ Result<int> runWindowShell(ShellBuilder& builder, const AppContext& app,
     builder.services().find(name)->setup(entry != app.config.serviceConfig.end() ? *entry : Json());
   }
 
+  const ApplicationOrigins origins = applicationOrigins(app);
   GObjectPtr<WebKitWebContext> context = createWebContext(app);
   if (!app.config.content.developmentServer) registerApplicationScheme(context.get(), app);
+  refuseForeignDownloads(context.get(), origins);
   saveDownloadsToDownloadFolder(context.get());
 
   GObjectPtr<WebKitUserContentManager> content = createContentManager(app);
-  GtkWidget* viewWidget = GTK_WIDGET(g_object_new(
+  // Held here as well as by the window, so that everything below that still refers to
+  // the view when the window has gone (signal handlers, the bridge) finds it alive.
+  GObjectPtr<WebKitWebView> viewHeld(WEBKIT_WEB_VIEW(g_object_ref_sink(g_object_new(
       WEBKIT_TYPE_WEB_VIEW, "web-context", context.get(), "user-content-manager", content.get(),
-      "is-controlled-by-automation", options.automation ? TRUE : FALSE, nullptr));
-  WebKitWebView* view = WEBKIT_WEB_VIEW(viewWidget);
+      "is-controlled-by-automation", options.automation ? TRUE : FALSE, nullptr))));
+  WebKitWebView* view = viewHeld.get();
+  GtkWidget* viewWidget = GTK_WIDGET(view);
   const GdkRGBA background = parseColour(app.config.mainWindow.backgroundColor);
   webkit_web_view_set_background_color(view, &background);
   if (options.automation) allowAutomation(context.get(), view, app.config.identity);
 
   const CommandRouter router(app.permissions, builder.hostCommands(), builder.services());
-  std::vector<std::string> origins{kApplicationOrigin};
-  if (app.config.content.developmentServer) {
-    std::string dev = app.config.content.developmentUrl;
-    if (!dev.empty() && dev.back() == '/') dev.pop_back();
-    origins = {dev};
-  }
-  ScriptBridge bridge(view, content.get(), router, app.config.mainWindow.label, origins);
-  const FileDropBridge fileDrops(view);
+  const PageGuard guard(view, origins, !options.foreignPagesAllowed);
+  ScriptBridge bridge(view, content.get(), router, app.config.mainWindow.label, guard);
+  const FileDropBridge fileDrops(view, guard);
 
   GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   applyWindowConfig(GTK_WINDOW(window), app);

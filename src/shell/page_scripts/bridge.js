@@ -1,14 +1,41 @@
 // The command bridge, injected at document start into every page of the window
-// before the page's own scripts. Commands travel as JSON text to the host's script
-// message handler; the host answers with an envelope {ok, value} or {ok, error}.
+// before the page's own scripts. Commands travel as JSON text to the bridge relay,
+// which runs in a script world of its own that the page cannot reach, adds what only
+// it can tell about the sending document, and hands them to the host; the host
+// answers with an envelope {ok, value} or {ok, error}.
 // Event channels: the host numbers each channel's messages and closes a channel with
 // the count it sent; messages reach the callback strictly in number order.
 (() => {
   "use strict";
   if (window.__ORVALEN_IPC__) return;
-  const handlers = window.webkit && window.webkit.messageHandlers;
-  const handler = handlers && handlers.orvalenIpc;
-  if (!handler) return;
+  // Only strings cross between script worlds.
+  const REQUEST = "orvalen:bridge-request";
+  const REPLY = "orvalen:bridge-reply";
+  const dispatch = window.dispatchEvent.bind(window);
+  const CustomEventType = window.CustomEvent;
+  const pending = new Map();
+  let nextRequestId = 1;
+
+  window.addEventListener(REPLY, (event) => {
+    let reply;
+    try {
+      reply = JSON.parse(event.detail);
+    } catch {
+      return;
+    }
+    const settle = pending.get(reply && reply.id);
+    if (!settle) return;
+    pending.delete(reply.id);
+    if (reply.transportError !== undefined) settle.reject(reply.transportError);
+    else settle.resolve(reply.answer);
+  });
+
+  const post = (message) =>
+    new Promise((resolve, reject) => {
+      const id = nextRequestId++;
+      pending.set(id, { resolve, reject });
+      dispatch(new CustomEventType(REQUEST, { detail: JSON.stringify({ id, message }) }));
+    });
 
   const channels = new Map();
   let nextChannelId = 1;
@@ -27,7 +54,7 @@
     } catch (error) {
       return Promise.reject(asText(error));
     }
-    return handler.postMessage(message).then(
+    return post(message).then(
       (reply) => {
         const answer = JSON.parse(reply);
         if (answer.ok) return answer.value;

@@ -1,7 +1,9 @@
-// The injected bridge script, run in a page with a stand-in for the host's message
-// handler.
+// The injected bridge script and its relay, run in a page with a stand-in for the
+// host's message handler. (In the window the two run in separate script worlds; here
+// they share one, which the event transport between them does not notice.)
 import { beforeEach, describe, expect, it } from "vitest";
 import bridgeSource from "./bridge.js?raw";
+import relaySource from "./bridge_relay.js?raw";
 
 interface Bridge {
   invoke(command: string, args?: unknown): Promise<unknown>;
@@ -12,20 +14,46 @@ interface Bridge {
 
 type Reply = (message: string) => Promise<string>;
 
+interface Envelope {
+  document: string;
+  top: boolean;
+  message: string;
+}
+
+let envelopes: Envelope[] = [];
+let removeRelay: (() => void) | undefined;
+
 function installBridge(reply: Reply): Bridge {
   const w = window as unknown as Record<string, unknown>;
   delete w.__ORVALEN_IPC__;
-  w.webkit = { messageHandlers: { orvalenIpc: { postMessage: reply } } };
+  envelopes = [];
+  const postMessage = (text: string) => {
+    const envelope = JSON.parse(text) as Envelope;
+    envelopes.push(envelope);
+    return reply(envelope.message);
+  };
+  w.webkit = { messageHandlers: { orvalenIpc: { postMessage } } };
+  // Each test's relay listens alone, as in a fresh document.
+  removeRelay?.();
+  const addEventListener = window.addEventListener;
+  const added: Array<[string, EventListenerOrEventListenerObject]> = [];
+  window.addEventListener = ((type: string, listener: EventListenerOrEventListenerObject) => {
+    added.push([type, listener]);
+    addEventListener.call(window, type, listener);
+  }) as typeof window.addEventListener;
   // The script defines a non-configurable property; a fresh window per test is not
   // available in jsdom, so the property is made configurable for the tests.
   const defineProperty = Object.defineProperty;
   Object.defineProperty = ((target: object, key: PropertyKey, descriptor: PropertyDescriptor) =>
     defineProperty(target, key, { ...descriptor, configurable: true })) as typeof Object.defineProperty;
   try {
+    new Function(relaySource)();
     new Function(bridgeSource)();
   } finally {
     Object.defineProperty = defineProperty;
+    window.addEventListener = addEventListener;
   }
+  removeRelay = () => added.forEach(([type, listener]) => window.removeEventListener(type, listener));
   return w.__ORVALEN_IPC__ as Bridge;
 }
 
@@ -48,6 +76,23 @@ describe("invoke", () => {
     if ("resolves" in expected) await expect(call).resolves.toEqual(expected.resolves);
     else await expect(call).rejects.toBe(expected.rejects);
     expect(sent).toEqual([{ cmd: "store:load", args: { path: "studio.json" } }]);
+  });
+
+  it("tells the host which document sends, in the main frame", async () => {
+    const bridge = installBridge(async () => JSON.stringify({ ok: true, value: null }));
+    await bridge.invoke("store:load", {});
+    expect(envelopes).toEqual([
+      { document: window.location.href, top: true, message: JSON.stringify({ cmd: "store:load", args: {} }) },
+    ]);
+  });
+
+  it("keeps answers apart when calls overlap", async () => {
+    const bridge = installBridge(async (message) => {
+      const { cmd } = JSON.parse(message) as { cmd: string };
+      await new Promise((resolve) => setTimeout(resolve, cmd === "slow" ? 20 : 0));
+      return JSON.stringify({ ok: true, value: cmd });
+    });
+    await expect(Promise.all([bridge.invoke("slow"), bridge.invoke("fast")])).resolves.toEqual(["slow", "fast"]);
   });
 
   it("turns a transport error object into its text", async () => {

@@ -61,8 +61,11 @@ describe("page source", () => {
       );
       expect(await app.session.url()).toBe("http://localhost:3400/");
       expect(await app.session.executeAsync(invokeInPage, "tunnel_alive", {})).toEqual({ ok: true, value: false });
-      // No table is served in a development build.
-      await app.session.navigate("orvalen://localhost/");
+      // The development server is the application's origin there: the window does not
+      // go to the embedded table.
+      await app.session.execute("location.href = 'orvalen://localhost/';");
+      await new Promise((resolve) => setTimeout(resolve, 500));
+      expect(await app.session.url()).toBe("http://localhost:3400/");
       expect(await app.session.execute<number>("return document.querySelectorAll('#root').length")).toBe(0);
     } finally {
       dev.server.close();

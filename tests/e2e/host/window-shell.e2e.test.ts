@@ -143,8 +143,10 @@ describe("application window", () => {
   describe("a page from another origin", () => {
     let server: Server;
     let address = "";
+    const requests: string[] = [];
     beforeAll(async () => {
-      server = createServer((_, response) => {
+      server = createServer((request, response) => {
+        requests.push(request.url ?? "");
         response.setHeader("Content-Type", "text/html");
         response.end("<!doctype html><title>fremd</title><p>fremd</p>");
       });
@@ -152,20 +154,21 @@ describe("application window", () => {
       const port = (server.address() as { port: number }).port;
       address = `http://127.0.0.1:${port}/`;
     });
-    afterAll(async () => {
-      await app.session.navigate("orvalen://localhost/");
+    afterAll(() => {
       server.close();
     });
 
-    it("reaches neither host commands nor services", async () => {
-      await app.session.navigate(address);
-      await until("the foreign page", async () => ((await app.session.title()) === "fremd" ? true : undefined));
-      for (const command of ["tunnel_alive", "shell:open"]) {
-        expect(await app.session.executeAsync<Outcome>(invokeInPage, command, { path: "https://x.y" })).toEqual({
-          ok: false,
-          error: `Command ${command} not allowed by ACL`,
-        });
-      }
+    it.each([
+      ["a plain navigation", "location.href = arguments[0];"],
+      ["a form submission", "const f = document.createElement('form'); f.method = 'post'; f.action = arguments[0]; document.body.append(f); f.submit();"],
+      ["a frame", "const f = document.createElement('iframe'); f.src = arguments[0]; document.body.append(f);"],
+      ["a new window", "window.open(arguments[0]);"],
+    ])("is never loaded: %s", async (_, script) => {
+      await app.session.execute(script, address);
+      await new Promise((resolve) => setTimeout(resolve, 700));
+      expect(requests).toEqual([]);
+      expect(await app.session.url()).toMatch(/^orvalen:\/\/localhost\//);
+      expect(await app.session.executeAsync<Outcome>(invokeInPage, "tunnel_alive", {})).toEqual({ ok: true, value: false });
     });
   });
 

@@ -156,8 +156,10 @@ export class WebDriver {
     return new WebDriver(child, base);
   }
 
-  async newSession(binary: string, args: string[] = []): Promise<WebDriverSession> {
+  // `signal` ends the wait for a program that never lets itself be driven.
+  async newSession(binary: string, args: string[] = [], signal?: AbortSignal): Promise<WebDriverSession> {
     const response = await fetch(`${this.base}/session`, {
+      signal,
       method: "POST",
       headers: { "Content-Type": "application/json" },
       body: JSON.stringify({

@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -86,13 +87,18 @@ int main(int argc, char** argv) {
   gdk_set_allowed_backends("x11");
   gtk_init(&argc, &argv);
   if (argc < 4) {
-    std::fputs("usage: orvalen-drag-files X Y FILE...\n", stderr);
+    std::fputs("usage: orvalen-drag-files X Y FILE-OR-ADDRESS...\n", stderr);
     return 2;
   }
   Drag drag;
   drag.targetX = std::atoi(argv[1]);
   drag.targetY = std::atoi(argv[2]);
   for (int i = 3; i < argc; ++i) {
+    // An address goes as it is, like a link dragged out of a browser.
+    if (std::strstr(argv[i], "://") != nullptr) {
+      drag.uris.emplace_back(argv[i]);
+      continue;
+    }
     std::unique_ptr<gchar, GFreeDeleter> uri(g_filename_to_uri(argv[i], nullptr, nullptr));
     if (!uri) {
       std::fprintf(stderr, "orvalen-drag-files: not an absolute path: %s\n", argv[i]);
