@@ -1,6 +1,8 @@
-// The Debian package: installed with dpkg, it brings the program, its desktop entry
-// and the icons, declares the runtime libraries, and the installed program opens its
-// window. Needs root (CI runs as root) and the package built by `make package`.
+// The Debian package: installed with dpkg, it brings the program, its desktop entry,
+// the icons, the manual page, the AppStream metadata and the copyright and changelog,
+// declares the runtime libraries, and the installed program opens its window. Needs
+// root (CI runs as root) and the package built by `make package`. scripts/check-package
+// checks the same package against lintian and the freedesktop validators.
 import { execFileSync, spawn } from "node:child_process";
 import { readdirSync } from "node:fs";
 import { join } from "node:path";
@@ -38,7 +40,7 @@ describe.runIf(process.getuid?.() === 0)("the Debian package", () => {
     }
   });
 
-  it("installs the program, the desktop entry and the icons, and the program opens its window", async () => {
+  it("installs the program, its desktop entry, icons and documents, and the program opens its window", async () => {
     dpkg("-i", packageFile());
     const files = dpkg("-L", "orvalen-studio").split("\n");
     expect(files).toEqual(
@@ -46,9 +48,18 @@ describe.runIf(process.getuid?.() === 0)("the Debian package", () => {
         "/usr/bin/orvalen-studio",
         "/usr/share/applications/com.orvalen.studio.desktop",
         ...[16, 24, 32, 48, 64, 128, 256].map((size) => `/usr/share/icons/hicolor/${size}x${size}/apps/com.orvalen.studio.png`),
+        "/usr/share/metainfo/com.orvalen.studio.metainfo.xml",
+        "/usr/share/man/man1/orvalen-studio.1.gz",
+        "/usr/share/doc/orvalen-studio/copyright",
+        "/usr/share/doc/orvalen-studio/changelog.gz",
       ]),
     );
     execFileSync("desktop-file-validate", ["/usr/share/applications/com.orvalen.studio.desktop"]);
+    // `man orvalen-studio` finds the installed page, and it is the German one.
+    expect(execFileSync("man", ["-w", "orvalen-studio"], { encoding: "utf8" }).trim()).toBe("/usr/share/man/man1/orvalen-studio.1.gz");
+    const page = execFileSync("man", ["-P", "cat", "orvalen-studio"], { encoding: "utf8", env: { ...process.env, LC_ALL: "C.UTF-8", MANWIDTH: "80" } });
+    expect(page).toMatch(/^BEZEICHNUNG$/m);
+    expect(page).toContain("studio.json");
 
     const program = spawn("/usr/bin/orvalen-studio", [], { env, stdio: ["ignore", "pipe", "inherit"] });
     try {
