@@ -72,6 +72,29 @@ httplib::Server::HandlerResponse refuse(const httplib::Request& request,
   return httplib::Server::HandlerResponse::Handled;
 }
 
+// Why a request is refused before its body is read, in this order: the address before
+// anything else, the token before the body, and no body before its size is known to be
+// acceptable. Nothing for a request to serve; preflights and /health need no token.
+std::optional<RequestError> admissionRefusal(const httplib::Request& request,
+                                             const BackendContext& context,
+                                             std::uint64_t max_upload) {
+  if (request.get_header_value_count("Host") != 1 ||
+      !context.hosts.accepts(request.get_header_value("Host"))) {
+    return RequestError(context.hosts.refusal(), 421);
+  }
+  if (request.method == "OPTIONS" || request.path == "/health") return std::nullopt;
+  const std::string token = request.get_header_value(kTokenHeader);
+  if (!context.tokens.accepts(token)) {
+    return RequestError(token.empty()
+                            ? "Zugriff verweigert: Es fehlt der Token (Header X-Sorterra-Token)."
+                            : "Zugriff verweigert: Der Token ist ungültig.",
+                        401);
+  }
+  const bool upload = request.path == kUploadPath;
+  return bodyRefusal(request, upload ? max_upload : kMaxJsonBodyBytes,
+                     upload ? "Uploads" : "JSON-Anfragen");
+}
+
 }  // namespace
 
 BackendServer::BackendServer(const BackendSettings& settings) : server_(settings.limits) {
@@ -91,32 +114,24 @@ BackendServer::BackendServer(const BackendSettings& settings) : server_(settings
     ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
   });
 
-  // In this order: the address before anything else, the token before the body, and
-  // no body read before its size is known to be acceptable.
   server_.set_pre_routing_handler(
       [&context, max_upload](const httplib::Request& request, httplib::Response& response) {
-        if (request.get_header_value_count("Host") != 1 ||
-            !context.hosts.accepts(request.get_header_value("Host"))) {
-          return refuse(request, response, 421, context.hosts.refusal());
+        if (const auto refusal = admissionRefusal(request, context, max_upload)) {
+          return refuse(request, response, refusal->status(), refusal->what());
         }
         if (request.method == "OPTIONS") {
           context.cors.answerPreflight(request, response);
           return httplib::Server::HandlerResponse::Handled;
         }
-        if (request.path == "/health") return httplib::Server::HandlerResponse::Unhandled;
-        const std::string token = request.get_header_value(kTokenHeader);
-        if (!context.tokens.accepts(token)) {
-          return refuse(request, response, 401,
-                        token.empty()
-                            ? "Zugriff verweigert: Es fehlt der Token (Header X-Sorterra-Token)."
-                            : "Zugriff verweigert: Der Token ist ungültig.");
-        }
-        const bool upload = request.path == kUploadPath;
-        if (const auto refusal = bodyRefusal(request, upload ? max_upload : kMaxJsonBodyBytes,
-                                             upload ? "Uploads" : "JSON-Anfragen")) {
-          return refuse(request, response, refusal->status(), refusal->what());
-        }
         return httplib::Server::HandlerResponse::Unhandled;
+      });
+  // A client that waits for "100 Continue" learns of a refusal before it sends the body.
+  server_.set_expect_100_continue_handler(
+      [&context, max_upload](const httplib::Request& request, httplib::Response& response) {
+        const auto refusal = admissionRefusal(request, context, max_upload);
+        if (!refusal) return 100;
+        refuse(request, response, refusal->status(), refusal->what());
+        return refusal->status();
       });
   server_.set_post_routing_handler(
       [&context](const httplib::Request& request, httplib::Response& response) {

@@ -94,6 +94,10 @@ TEST(RequestBounds, JsonUpToTheLimitIsServedAndBodiesWithoutLengthAreRefused) {
             "Content-Length: " + std::to_string(kMaxJsonBodyBytes + 1) + "\r\n"),
        413},
       {head("PATCH /curate/x HTTP/1.1", port, "Content-Length: 99999999999\r\n"), 413},
+      // A client that waits for "100 Continue" gets the refusal instead.
+      {head("POST /search HTTP/1.1", port,
+            "Expect: 100-continue\r\nContent-Length: " + std::to_string(300 * kMebibyte) + "\r\n"),
+       413},
       {head("POST /search HTTP/1.1", port, "Transfer-Encoding: chunked\r\n") + "5\r\n{\"q\":\r\n",
        411},
       {head("POST /commit HTTP/1.1", port, "Connection: close\r\n") + "{\"units\":[]}", 411},
