@@ -1,22 +1,30 @@
 // sorterra-dev: the local knowledge backend that Orvalen Studio talks to, for demos
 // and end-to-end tests. It listens on 127.0.0.1 only.
 //
-//   sorterra-dev [--port 8800] [--data DIR]
+//   sorterra-dev [--port 8800] [--data DIR] [--max-upload-mb 4096]
+//   sorterra-dev [--data DIR] --show-token
 //
 // --port 0 picks a free port; the port is printed on the first line of output.
 // Access tokens: SORTERRA_TOKENS=a,b in the environment, else the same line in the file
-// .env.sorterra in the working folder, else the development token "dev-token".
+// .env.sorterra in the working folder, else a random token made on the first start and
+// kept in DIR/token. --show-token prints the first token (the one to sign in with).
+// Only requests whose Host header names 127.0.0.1, localhost or [::1] with its port are
+// answered; further names, e.g. for a port forward: SORTERRA_ALLOWED_HOSTS=127.0.0.1:18800.
 // Extra page origins that may call it (besides orvalen://localhost and the development
 // server on port 3400): SORTERRA_ALLOWED_ORIGINS=http://127.0.0.1:4173,...
 // The knowledge base is DIR/knowledge.sqlite3; DIR defaults to
 // $XDG_DATA_HOME/sorterra-dev, else ~/.local/share/sorterra-dev, else ./.sorterra-data.
+// It is kept private: folders 0700, files 0600.
 // SIGINT and SIGTERM end it after the requests in progress.
 #include <pthread.h>
 #include <signal.h>
+#include <sys/stat.h>
 
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <future>
 #include <iostream>
 #include <optional>
@@ -28,6 +36,7 @@
 #include "app/command_line.hpp"
 #include "app/data_dir.hpp"
 #include "app/token_config.hpp"
+#include "app/token_store.hpp"
 #include "http/backend_server.hpp"
 #include "http/cors.hpp"
 
@@ -38,10 +47,21 @@ std::optional<std::string_view> environment(const char* name) {
   return value != nullptr ? std::optional<std::string_view>(value) : std::nullopt;
 }
 
+constexpr std::uint64_t kMebibyte = 1ULL << 20;
+
+std::filesystem::path dataDir(const sorterra::CommandLine& command_line) {
+  return command_line.data_dir.value_or(sorterra::defaultDataDir());
+}
+
+sorterra::TokenConfig loadTokens(const sorterra::CommandLine& command_line) {
+  return sorterra::loadTokens(environment("SORTERRA_TOKENS"), ".env.sorterra",
+                              dataDir(command_line));
+}
+
 sorterra::BackendSettings settingsFrom(const sorterra::CommandLine& command_line,
                                        const sorterra::TokenConfig& tokens) {
   sorterra::BackendSettings settings;
-  settings.data_dir = command_line.data_dir.value_or(sorterra::defaultDataDir());
+  settings.data_dir = dataDir(command_line);
   settings.tokens = tokens.tokens;
   settings.allowed_origins = sorterra::defaultAllowedOrigins();
   if (const auto extra = environment("SORTERRA_ALLOWED_ORIGINS")) {
@@ -49,12 +69,37 @@ sorterra::BackendSettings settingsFrom(const sorterra::CommandLine& command_line
       settings.allowed_origins.push_back(std::move(origin));
     }
   }
+  if (const auto hosts = environment("SORTERRA_ALLOWED_HOSTS")) {
+    settings.allowed_hosts = sorterra::splitCommaList(*hosts);
+  }
+  if (command_line.max_upload_mib)
+    settings.max_upload_bytes = *command_line.max_upload_mib * kMebibyte;
   return settings;
 }
 
+void announceTokens(const sorterra::TokenConfig& tokens, const std::filesystem::path& data_dir) {
+  const std::string file = (data_dir / sorterra::kTokenFileName).string();
+  switch (tokens.source) {
+    case sorterra::TokenSource::kCreated:
+      std::cout << "Kein Token konfiguriert (SORTERRA_TOKENS oder .env.sorterra): Ein neuer "
+                   "Zugangstoken liegt in "
+                << file << " (nur für dich lesbar; sorterra-dev --show-token zeigt ihn)."
+                << std::endl;
+      break;
+    case sorterra::TokenSource::kStored:
+      std::cout << "Kein Token konfiguriert (SORTERRA_TOKENS oder .env.sorterra): Es gilt der "
+                   "Zugangstoken aus "
+                << file << " (sorterra-dev --show-token zeigt ihn)." << std::endl;
+      break;
+    case sorterra::TokenSource::kEnvironment:
+    case sorterra::TokenSource::kEnvFile:
+      std::cout << tokens.tokens.size() << " Token(s) konfiguriert." << std::endl;
+      break;
+  }
+}
+
 int serve(const sorterra::CommandLine& command_line) {
-  const sorterra::TokenConfig tokens =
-      sorterra::loadTokens(environment("SORTERRA_TOKENS"), ".env.sorterra");
+  const sorterra::TokenConfig tokens = loadTokens(command_line);
   const sorterra::BackendSettings settings = settingsFrom(command_line, tokens);
 
   // Signals are taken by one thread with sigwait; every other thread blocks them.
@@ -74,13 +119,7 @@ int serve(const sorterra::CommandLine& command_line) {
   }
   std::cout << "sorterra-dev " << SORTERRA_VERSION << " hört auf http://127.0.0.1:" << *port
             << " · Daten: " << settings.data_dir.string() << std::endl;
-  if (tokens.is_default) {
-    std::cout << "Hinweis: Kein Token konfiguriert (SORTERRA_TOKENS oder .env.sorterra), "
-                 "der Standard-Token ist aktiv."
-              << std::endl;
-  } else {
-    std::cout << tokens.tokens.size() << " Token(s) konfiguriert." << std::endl;
-  }
+  announceTokens(tokens, settings.data_dir);
 
   std::atomic<bool> signalled{false};
   std::promise<void> finished;
@@ -116,7 +155,14 @@ int main(int argc, char** argv) {
     std::cerr << "Fehler: " << *command_line.error << "\n\n" << sorterra::kUsage;
     return 2;
   }
+  // Whatever this process creates (the knowledge base, uploads, the token) is the user's alone.
+  ::umask(077);
   try {
+    if (command_line.show_token) {
+      // Asked for on purpose (make run shows it for the sign-in); never printed otherwise.
+      std::cout << loadTokens(command_line).tokens.front() << std::endl;
+      return 0;
+    }
     return serve(command_line);
   } catch (const std::exception& error) {
     std::cerr << "Fehler: " << error.what() << "\n";

@@ -14,6 +14,17 @@ std::optional<int> parsePort(const std::string& text) {
   return port;
 }
 
+std::optional<std::uint64_t> parseMebibytes(const std::string& text) {
+  std::uint64_t value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  // Up to a petabyte: beyond that, bytes would no longer fit in 64 bits.
+  if (error != std::errc() || end != text.data() + text.size() || value == 0 ||
+      value > (std::uint64_t{1} << 30)) {
+    return std::nullopt;
+  }
+  return value;
+}
+
 }  // namespace
 
 CommandLine parseCommandLine(const std::vector<std::string>& args) {
@@ -30,7 +41,11 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
       result.help = true;
       continue;
     }
-    if (option != "--port" && option != "--data") {
+    if (option == "--show-token" && !value) {
+      result.show_token = true;
+      continue;
+    }
+    if (option != "--port" && option != "--data" && option != "--max-upload-mb") {
       result.error = "Unbekannte Option: " + option;
       return result;
     }
@@ -48,6 +63,12 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
         return result;
       }
       result.port = *port;
+    } else if (option == "--max-upload-mb") {
+      result.max_upload_mib = parseMebibytes(*value);
+      if (!result.max_upload_mib) {
+        result.error = "--max-upload-mb braucht eine positive ganze Zahl (MiB).";
+        return result;
+      }
     } else {
       if (value->empty()) {
         result.error = "--data braucht ein Verzeichnis.";

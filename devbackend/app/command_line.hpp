@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -12,22 +13,31 @@ inline constexpr int kDefaultPort = 8800;
 struct CommandLine {
   int port = kDefaultPort;  // 0: any free port, printed at start
   std::optional<std::filesystem::path> data_dir;
+  std::optional<std::uint64_t> max_upload_mib;
+  bool show_token = false;  // print the token to sign in with, then end
   bool help = false;
   std::optional<std::string> error;  // German, when the arguments make no sense
 };
 
-// Reads "--port N", "--data DIR" (also as "--port=N") and "--help".
+// Reads "--port N", "--data DIR", "--max-upload-mb N" (also as "--port=N"),
+// "--show-token" and "--help".
 CommandLine parseCommandLine(const std::vector<std::string>& args);
 
 inline constexpr const char* kUsage =
-    "Aufruf: sorterra-dev [--port 8800] [--data VERZEICHNIS]\n"
+    "Aufruf: sorterra-dev [--port 8800] [--data VERZEICHNIS] [--max-upload-mb 4096]\n"
+    "       sorterra-dev [--data VERZEICHNIS] --show-token\n"
     "\n"
     "Lokales Wissens-Backend auf 127.0.0.1 für Orvalen Studio.\n"
-    "  --port N     Port (Standard 8800; 0 wählt einen freien Port)\n"
-    "  --data DIR   Datenverzeichnis (Standard $XDG_DATA_HOME/sorterra-dev,\n"
-    "               sonst ~/.local/share/sorterra-dev, sonst ./.sorterra-data)\n"
+    "  --port N           Port (Standard 8800; 0 wählt einen freien Port)\n"
+    "  --data DIR         Datenverzeichnis (Standard $XDG_DATA_HOME/sorterra-dev,\n"
+    "                     sonst ~/.local/share/sorterra-dev, sonst ./.sorterra-data)\n"
+    "  --max-upload-mb N  größter Upload in MiB (Standard 4096)\n"
+    "  --show-token       zeigt den Token zum Anmelden und endet\n"
     "\n"
     "Tokens: SORTERRA_TOKENS=a,b in der Umgebung oder in .env.sorterra im\n"
-    "Arbeitsverzeichnis; ohne beides gilt der Standard-Token.\n";
+    "Arbeitsverzeichnis; ohne beides ein zufälliger Token, der beim ersten Start\n"
+    "in DIR/token entsteht (nur für dich lesbar).\n"
+    "Weitere Host-Namen (etwa für eine SSH-Weiterleitung):\n"
+    "SORTERRA_ALLOWED_HOSTS=127.0.0.1:18800,...\n";
 
 }  // namespace sorterra

@@ -19,6 +19,7 @@ TEST(CommandLine, ReadsPortAndDataFolder) {
       {{"--port=0"}, 0, ""},
       {{"--data", "/srv/wissen", "--port", "8801"}, 8801, "/srv/wissen"},
       {{"--data=./daten"}, 8800, "./daten"},
+      {{"--max-upload-mb", "100", "--port=1"}, 1, ""},
   };
   for (const auto& c : cases) {
     const CommandLine parsed = parseCommandLine(c.args);
@@ -28,10 +29,31 @@ TEST(CommandLine, ReadsPortAndDataFolder) {
   }
 }
 
+TEST(CommandLine, ReadsTheUploadCeilingAndTheTokenQuestion) {
+  EXPECT_FALSE(parseCommandLine({}).max_upload_mib);
+  EXPECT_EQ(parseCommandLine({"--max-upload-mb=2048"}).max_upload_mib, 2048U);
+  EXPECT_FALSE(parseCommandLine({}).show_token);
+  const CommandLine show = parseCommandLine({"--data", "d", "--show-token"});
+  EXPECT_TRUE(show.show_token);
+  EXPECT_FALSE(show.error);
+}
+
 TEST(CommandLine, RefusesWhatMakesNoSense) {
   const std::vector<std::vector<std::string>> cases = {
-      {"--port"}, {"--port", "achtzig"}, {"--port", "70000"}, {"--port", "-1"}, {"--port=80x"},
-      {"--data"}, {"--data="},           {"--verbose"},       {"8800"},
+      {"--port"},
+      {"--port", "achtzig"},
+      {"--port", "70000"},
+      {"--port", "-1"},
+      {"--port=80x"},
+      {"--data"},
+      {"--data="},
+      {"--verbose"},
+      {"8800"},
+      {"--max-upload-mb", "0"},
+      {"--max-upload-mb", "-5"},
+      {"--max-upload-mb=1G"},
+      {"--max-upload-mb", "99999999999999"},
+      {"--show-token=ja"},
   };
   for (const auto& args : cases) {
     EXPECT_TRUE(parseCommandLine(args).error) << args.front();

@@ -2,6 +2,8 @@
 
 #include <fstream>
 
+#include "app/token_store.hpp"
+
 #include "text/blocks.hpp"
 
 namespace sorterra {
@@ -48,14 +50,17 @@ std::vector<std::string> splitCommaList(std::string_view list) {
 }
 
 TokenConfig loadTokens(std::optional<std::string_view> environment_value,
-                       const std::filesystem::path& env_file) {
+                       const std::filesystem::path& env_file,
+                       const std::filesystem::path& data_dir) {
   TokenConfig config;
   if (environment_value) config.tokens = splitCommaList(*environment_value);
-  if (config.tokens.empty()) config.tokens = tokensFromFile(env_file);
-  if (config.tokens.empty()) {
-    config.tokens = {kDefaultToken};
-    config.is_default = true;
-  }
+  if (!config.tokens.empty()) return config;
+  config.tokens = tokensFromFile(env_file);
+  config.source = TokenSource::kEnvFile;
+  if (!config.tokens.empty()) return config;
+  StoredToken stored = loadOrCreateToken(data_dir);
+  config.tokens = {std::move(stored.token)};
+  config.source = stored.created ? TokenSource::kCreated : TokenSource::kStored;
   return config;
 }
 

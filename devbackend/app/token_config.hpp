@@ -8,17 +8,25 @@
 
 namespace sorterra {
 
-inline constexpr const char* kDefaultToken = "dev-token";
+enum class TokenSource {
+  kEnvironment,  // SORTERRA_TOKENS
+  kEnvFile,      // .env.sorterra
+  kCreated,      // nothing configured: a random token, made just now in the data folder
+  kStored,       // nothing configured: the random token made on an earlier start
+};
 
 struct TokenConfig {
   std::vector<std::string> tokens;
-  bool is_default = false;  // nothing configured: the well-known development token
+  TokenSource source = TokenSource::kEnvironment;
 };
 
 // Tokens from the comma-separated `environment_value` (SORTERRA_TOKENS) when it names
-// any, else from the line "SORTERRA_TOKENS=a,b" of `env_file`, else the default token.
+// any, else from the line "SORTERRA_TOKENS=a,b" of `env_file`, else the one random token
+// kept in `data_dir` (made there on first use). There is no well-known default: a web
+// page could guess it.
 TokenConfig loadTokens(std::optional<std::string_view> environment_value,
-                       const std::filesystem::path& env_file);
+                       const std::filesystem::path& env_file,
+                       const std::filesystem::path& data_dir);
 
 // "a, b,,c" → a, b, c.
 std::vector<std::string> splitCommaList(std::string_view list);

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "http/cors.hpp"
+#include "http/host_guard.hpp"
 #include "http/token_guard.hpp"
 #include "store/unit_store.hpp"
 
@@ -15,16 +16,18 @@ inline constexpr const char* kSinkKind = "sqlite";
 // What the routes share.
 struct BackendContext {
   BackendContext(const std::filesystem::path& database_file, std::vector<std::string> token_list,
-                 std::vector<std::string> origins, std::filesystem::path uploads,
-                 std::chrono::milliseconds pace)
+                 std::vector<std::string> origins, std::vector<std::string> extra_hosts,
+                 std::filesystem::path uploads, std::chrono::milliseconds pace)
       : store(database_file),
         tokens(std::move(token_list)),
+        hosts(std::move(extra_hosts)),
         cors(std::move(origins)),
         upload_dir(std::move(uploads)),
         answer_pace(pace) {}
 
   UnitStore store;
   TokenGuard tokens;
+  HostGuard hosts;
   CorsPolicy cors;
   std::filesystem::path upload_dir;
   std::chrono::milliseconds answer_pace;

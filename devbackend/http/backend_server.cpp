@@ -1,14 +1,19 @@
 #include "http/backend_server.hpp"
 
+#include <algorithm>
+
 #include "http/backend_context.hpp"
+#include "http/body_limits.hpp"
 #include "http/request_input.hpp"
 #include "http/routes.hpp"
 #include "store/sqlite.hpp"
+#include "sys/private_files.hpp"
 
 namespace sorterra {
 namespace {
 
 constexpr const char* kTokenHeader = "X-Sorterra-Token";
+constexpr const char* kUploadPath = "/preview/stream";
 
 std::string defaultReason(int status) {
   switch (status) {
@@ -18,6 +23,8 @@ std::string defaultReason(int status) {
       return "Zugriff verweigert.";
     case 404:
       return "Diesen Pfad gibt es bei sorterra-dev nicht.";
+    case 411:
+      return "Die Länge des Anfrageinhalts (Content-Length) fehlt.";
     case 413:
       return "Die Anfrage ist zu groß.";
     case 414:
@@ -31,7 +38,7 @@ std::filesystem::path prepareUploadDir(const std::filesystem::path& data_dir) {
   // Uploads go to the data folder, not /tmp: /tmp is often memory (tmpfs), and a
   // large upload must not end up in memory after all.
   const auto dir = data_dir / "incoming";
-  std::filesystem::create_directories(dir);
+  makePrivateDir(dir);
   // Leftovers of a process that was killed mid-upload.
   for (const auto& entry : std::filesystem::directory_iterator(dir)) {
     std::error_code ignored;
@@ -40,14 +47,64 @@ std::filesystem::path prepareUploadDir(const std::filesystem::path& data_dir) {
   return dir;
 }
 
+// The database file, created 0600 before SQLite opens it: SQLite gives its side files
+// (-wal, -shm, -journal) the mode of the database file.
+std::filesystem::path prepareDatabase(const std::filesystem::path& data_dir) {
+  makePrivateDir(data_dir);
+  const auto file = data_dir / "knowledge.sqlite3";
+  for (const char* side : {"-wal", "-shm", "-journal"}) {
+    narrowToPrivate(file.string() + side);
+  }
+  makePrivateFile(file);
+  return file;
+}
+
+// A refusal sent before the body was read; the connection cannot carry another request
+// after a body that was left unread.
+httplib::Server::HandlerResponse refuse(const httplib::Request& request,
+                                        httplib::Response& response, int status,
+                                        const std::string& reason) {
+  replyText(response, status, reason);
+  if (request.has_header("Transfer-Encoding") ||
+      request.get_header_value("Content-Length", 0).find_first_not_of("0") != std::string::npos) {
+    response.set_header("Connection", "close");
+  }
+  return httplib::Server::HandlerResponse::Handled;
+}
+
+// Why a request is refused before its body is read, in this order: the address before
+// anything else, the token before the body, and no body before its size is known to be
+// acceptable. Nothing for a request to serve; preflights and /health need no token.
+std::optional<RequestError> admissionRefusal(const httplib::Request& request,
+                                             const BackendContext& context,
+                                             std::uint64_t max_upload) {
+  if (request.get_header_value_count("Host") != 1 ||
+      !context.hosts.accepts(request.get_header_value("Host"))) {
+    return RequestError(context.hosts.refusal(), 421);
+  }
+  if (request.method == "OPTIONS" || request.path == "/health") return std::nullopt;
+  const std::string token = request.get_header_value(kTokenHeader);
+  if (!context.tokens.accepts(token)) {
+    return RequestError(token.empty()
+                            ? "Zugriff verweigert: Es fehlt der Token (Header X-Sorterra-Token)."
+                            : "Zugriff verweigert: Der Token ist ungültig.",
+                        401);
+  }
+  const bool upload = request.path == kUploadPath;
+  return bodyRefusal(request, upload ? max_upload : kMaxJsonBodyBytes,
+                     upload ? "Uploads" : "JSON-Anfragen");
+}
+
 }  // namespace
 
-BackendServer::BackendServer(const BackendSettings& settings) {
-  std::filesystem::create_directories(settings.data_dir);
+BackendServer::BackendServer(const BackendSettings& settings) : server_(settings.limits) {
   context_ = std::make_unique<BackendContext>(
-      settings.data_dir / "knowledge.sqlite3", settings.tokens, settings.allowed_origins,
-      prepareUploadDir(settings.data_dir), settings.answer_pace);
+      prepareDatabase(settings.data_dir), settings.tokens, settings.allowed_origins,
+      settings.allowed_hosts, prepareUploadDir(settings.data_dir), settings.answer_pace);
   BackendContext& context = *context_;
+  const std::uint64_t max_upload = settings.max_upload_bytes;
+  // Backstop only: the limits are checked below before a body is read.
+  server_.set_payload_max_length(std::max(max_upload, kMaxJsonBodyBytes));
 
   // httplib's default also sets SO_REUSEPORT, which lets a second instance bind the same
   // port and take half of the connections to another knowledge base. Only SO_REUSEADDR,
@@ -57,22 +114,25 @@ BackendServer::BackendServer(const BackendSettings& settings) {
     ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
   });
 
-  server_.set_pre_routing_handler([&context](const httplib::Request& request,
-                                             httplib::Response& response) {
-    if (request.method == "OPTIONS") {
-      context.cors.answerPreflight(request, response);
-      return httplib::Server::HandlerResponse::Handled;
-    }
-    if (request.path == "/health") return httplib::Server::HandlerResponse::Unhandled;
-    const std::string token = request.get_header_value(kTokenHeader);
-    if (!context.tokens.accepts(token)) {
-      replyText(response, 401,
-                token.empty() ? "Zugriff verweigert: Es fehlt der Token (Header X-Sorterra-Token)."
-                              : "Zugriff verweigert: Der Token ist ungültig.");
-      return httplib::Server::HandlerResponse::Handled;
-    }
-    return httplib::Server::HandlerResponse::Unhandled;
-  });
+  server_.set_pre_routing_handler(
+      [&context, max_upload](const httplib::Request& request, httplib::Response& response) {
+        if (const auto refusal = admissionRefusal(request, context, max_upload)) {
+          return refuse(request, response, refusal->status(), refusal->what());
+        }
+        if (request.method == "OPTIONS") {
+          context.cors.answerPreflight(request, response);
+          return httplib::Server::HandlerResponse::Handled;
+        }
+        return httplib::Server::HandlerResponse::Unhandled;
+      });
+  // A client that waits for "100 Continue" learns of a refusal before it sends the body.
+  server_.set_expect_100_continue_handler(
+      [&context, max_upload](const httplib::Request& request, httplib::Response& response) {
+        const auto refusal = admissionRefusal(request, context, max_upload);
+        if (!refusal) return 100;
+        refuse(request, response, refusal->status(), refusal->what());
+        return refusal->status();
+      });
   server_.set_post_routing_handler(
       [&context](const httplib::Request& request, httplib::Response& response) {
         context.cors.decorate(request, response);
@@ -112,11 +172,11 @@ BackendServer::~BackendServer() {
 }
 
 std::optional<int> BackendServer::bind(int port) {
-  if (port == 0) {
-    const int bound = server_.bind_to_any_port("127.0.0.1");
-    return bound > 0 ? std::optional<int>(bound) : std::nullopt;
-  }
-  return server_.bind_to_port("127.0.0.1", port) ? std::optional<int>(port) : std::nullopt;
+  const int bound = port == 0 ? server_.bind_to_any_port("127.0.0.1")
+                              : (server_.bind_to_port("127.0.0.1", port) ? port : -1);
+  if (bound <= 0) return std::nullopt;
+  context_->hosts.listenOn(bound);
+  return bound;
 }
 
 void BackendServer::run() {

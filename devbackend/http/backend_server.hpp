@@ -3,11 +3,16 @@
 #include <httplib.h>
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "http/body_limits.hpp"
+#include "http/connection_limits.hpp"
+#include "http/guarded_server.hpp"
 
 namespace sorterra {
 
@@ -15,13 +20,18 @@ struct BackendSettings {
   std::filesystem::path data_dir;
   std::vector<std::string> tokens;
   std::vector<std::string> allowed_origins;
+  // Further "name:port" values of the Host header to answer, for a port forward.
+  std::vector<std::string> allowed_hosts;
+  std::uint64_t max_upload_bytes = kDefaultMaxUploadBytes;
+  ConnectionLimits limits;
   // Pause between the pieces of a streamed answer, so that it visibly streams.
   std::chrono::milliseconds answer_pace{30};
 };
 
 struct BackendContext;
 
-// sorterra-dev's HTTP server on 127.0.0.1 with its knowledge base in settings.data_dir.
+// sorterra-dev's HTTP server on 127.0.0.1 with its knowledge base in settings.data_dir,
+// which it keeps private to the user (folders 0700, files 0600).
 class BackendServer {
  public:
   explicit BackendServer(const BackendSettings& settings);
@@ -37,7 +47,7 @@ class BackendServer {
 
  private:
   std::unique_ptr<BackendContext> context_;
-  httplib::Server server_;
+  GuardedServer server_;
 };
 
 }  // namespace sorterra

@@ -39,7 +39,21 @@ std::vector<std::string_view> characters(std::string_view word) {
   return result;
 }
 
+bool isContinuationByte(char c) {
+  return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
+
 }  // namespace
+
+std::string_view leadingText(std::string_view text, std::size_t max_bytes) {
+  if (text.size() <= max_bytes) return text;
+  std::size_t end = max_bytes;
+  // A blank right at the limit ends the last whole word; otherwise go back to one.
+  const std::size_t blank = text.find_last_of(" \t\n\r", end);
+  if (blank != std::string_view::npos && blank > 0) return text.substr(0, blank);
+  while (end > 0 && isContinuationByte(text[end])) --end;
+  return text.substr(0, end);
+}
 
 std::string stemWord(std::string_view lower_word) {
   for (const std::string_view ending : kEndings) {
@@ -51,7 +65,7 @@ std::string stemWord(std::string_view lower_word) {
 }
 
 TextVector::TextVector(std::string_view text) {
-  for (const std::string& word : contentWords(text)) {
+  for (const std::string& word : contentWords(leadingText(text, kMaxVectorTextBytes))) {
     const std::string stem = stemWord(word);
     weights_["w:" + stem] += kWordWeight;
     std::vector<std::string_view> chars = characters(stem);

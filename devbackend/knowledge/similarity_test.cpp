@@ -121,5 +121,35 @@ TEST(AnswerPieces, JoinBackToTheTextWithFewWordsEach) {
   EXPECT_EQ(answerPieces(kNothingFoundAnswer, 3).size(), 2U);
 }
 
+TEST(LeadingText, CutsAtAWordOrCharacterBoundary) {
+  const struct {
+    std::string text;
+    std::size_t max;
+    std::string expected;
+  } cases[] = {
+      {"kurz", 10, "kurz"},
+      {"eins zwei drei", 14, "eins zwei drei"},
+      {"eins zwei drei", 9, "eins zwei"},
+      {"eins zwei drei", 11, "eins zwei"},
+      {"eins zwei drei", 4, "eins"},
+      {"Übergröße", 3,
+       "\xC3\x9C"
+       "b"},
+      {"Übergröße", 1, ""},
+      {"ääää", 5, "ää"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(leadingText(c.text, c.max), c.expected) << c.text;
+}
+
+TEST(TextVector, OnlyTheBeginningOfAHugeTextCounts) {
+  std::string huge;
+  while (huge.size() < kMaxVectorTextBytes) huge += "Angebote werden nach zwei Tagen nachgefasst. ";
+  const std::string tail = "Rabatte Jahresverträge Vorauszahlung";
+  huge += tail;
+  for (int i = 0; i < 10000; ++i) huge += " Rabatte";
+  EXPECT_DOUBLE_EQ(TextVector(huge).similarity(TextVector(tail)), 0.0);
+  EXPECT_GT(TextVector(huge).similarity(TextVector("Angebote nachfassen")), 0.3);
+}
+
 }  // namespace
 }  // namespace sorterra

@@ -1,4 +1,5 @@
-// Who may call what: the token on every route but /health, and the page's origin.
+// Who may call what: requests addressed to sorterra-dev's own address only, the token
+// on every route but /health, and the page's origin.
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -147,6 +148,76 @@ TEST_F(Access, PreflightForTheTokenHeaderNeedsNoToken) {
       "/curate", {{"Origin", "http://evil.example"}, {"Access-Control-Request-Method", "GET"}});
   EXPECT_EQ(foreign->get_header_value("Access-Control-Allow-Origin"), "");
   EXPECT_EQ(foreign->get_header_value("Access-Control-Allow-Headers"), "");
+}
+
+TEST(HostHeader, OnlyItsOwnLoopbackAddressIsAnsweredBeforeAnyToken) {
+  const TempDir data;
+  const RunningBackend backend(
+      data.path(), [](BackendSettings& settings) { settings.allowed_hosts = {"127.0.0.1:18800"}; });
+  const std::string port = std::to_string(backend.port());
+  const std::string other_port = std::to_string(backend.port() == 65535 ? 1 : backend.port() + 1);
+  const struct {
+    std::string host;
+    bool answered;
+  } cases[] = {
+      {"127.0.0.1:" + port, true},
+      {"localhost:" + port, true},
+      {"LOCALHOST:" + port, true},
+      {"[::1]:" + port, true},
+      {"127.0.0.1:18800", true},  // a forward named in the settings
+      {"attacker.example:" + port, false},
+      {"127.0.0.1.nip.example:" + port, false},
+      {"localhost.:" + port, false},
+      {"127.0.0.1:" + other_port, false},
+      {"127.0.0.1", false},
+      {"localhost", false},
+      {"", false},
+  };
+  auto client = backend.bareClient();
+  const json unit = {{"id", "rebound"}, {"kind", "fakt"}, {"text", "Eingeschleust."}};
+  for (const auto& c : cases) {
+    const httplib::Headers with_token = {{"Host", c.host}, {"X-Sorterra-Token", kTestToken}};
+    const httplib::Headers without_token = {{"Host", c.host}};
+    const auto health = client->Get("/health", without_token);
+    const auto listed = client->Get("/curate", with_token);
+    const auto committed =
+        client->Post("/commit", with_token, json{{"units", {unit}}}.dump(), "application/json");
+    const auto anonymous = client->Get("/curate", without_token);
+    const auto preflight = client->Options(
+        "/curate",
+        {{"Host", c.host}, {"Origin", kPageOrigin}, {"Access-Control-Request-Method", "GET"}});
+    ASSERT_TRUE(health && listed && committed && anonymous && preflight) << c.host;
+    if (c.answered) {
+      EXPECT_EQ(health->status, 200) << c.host;
+      EXPECT_EQ(listed->status, 200) << c.host;
+      EXPECT_EQ(committed->status, 200) << c.host;
+      EXPECT_EQ(anonymous->status, 401) << c.host;
+      EXPECT_EQ(preflight->status, 204) << c.host;
+      continue;
+    }
+    for (const auto* refused : {&health, &listed, &committed, &anonymous, &preflight}) {
+      EXPECT_EQ((*refused)->status, 421) << c.host;
+      EXPECT_NE((*refused)->body.find("127.0.0.1:" + port), std::string::npos) << (*refused)->body;
+      EXPECT_EQ((*refused)->get_header_value("Content-Type"), "text/plain; charset=utf-8");
+    }
+  }
+  // Only the answered requests reached the knowledge base.
+  const json stored = json::parse(backend.client()->Get("/export?format=json")->body);
+  EXPECT_EQ(stored, json::array({unit}));
+}
+
+TEST(HostHeader, ARequestWithoutOrWithTwoHostHeadersIsRefused) {
+  const TempDir data;
+  const RunningBackend backend(data.path());
+  const std::string own = "Host: 127.0.0.1:" + std::to_string(backend.port()) + "\r\n";
+  for (const std::string& head :
+       {std::string("GET /health HTTP/1.0\r\n\r\n"),
+        "GET /health HTTP/1.1\r\nConnection: close\r\n" + own + "Host: attacker.example\r\n\r\n",
+        "GET /health HTTP/1.1\r\nConnection: close\r\nHost: attacker.example\r\n" + own + "\r\n"}) {
+    const UniqueFd connection = connectAndSend(backend.port(), head);
+    const Received answer = readUntilClosed(connection.get(), std::chrono::seconds(10));
+    EXPECT_TRUE(answer.bytes.starts_with("HTTP/1.1 421 ")) << head << answer.bytes;
+  }
 }
 
 }  // namespace

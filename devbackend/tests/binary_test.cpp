@@ -62,19 +62,79 @@ TEST_F(Binary, ReadsTokensFromTheEnvFileInItsWorkingFolder) {
   EXPECT_EQ(rest.find("aus-datei"), std::string::npos) << rest;
 }
 
-TEST_F(Binary, DefaultTokenIsAnnouncedButNotPrinted) {
-  ChildProcess process(SORTERRA_DEV_BINARY, args_, {"SORTERRA_TOKENS="}, work_.path());
-  const std::string first = process.readLine();
-  const int port = portFromFirstLine(first);
-  ASSERT_GT(port, 0) << first;
-  const std::string hint = process.readLine();
-  EXPECT_NE(hint.find("Standard-Token"), std::string::npos) << hint;
+TEST_F(Binary, WithoutConfigurationARandomTokenIsMadeKeptAndOnlyShownOnRequest) {
+  const std::vector<std::string> unset = {"SORTERRA_TOKENS="};
+  ChildProcess ask(SORTERRA_DEV_BINARY, {"--data", args_[3], "--show-token"}, unset, work_.path());
+  const std::string token = ask.readLine();
+  EXPECT_EQ(ask.wait(), 0);
+  ASSERT_EQ(token.size(), 40U) << token;
+
+  std::string announced;
+  for (int start = 0; start < 2; ++start) {
+    ChildProcess process(SORTERRA_DEV_BINARY, args_, unset, work_.path());
+    const std::string first = process.readLine();
+    const int port = portFromFirstLine(first);
+    ASSERT_GT(port, 0) << first;
+    const std::string hint = process.readLine();
+    EXPECT_NE(hint.find((work_.path() / "daten" / "token").string()), std::string::npos) << hint;
+    httplib::Client client("127.0.0.1", port);
+    EXPECT_EQ(client.Get("/curate", {{"X-Sorterra-Token", token}})->status, 200);
+    EXPECT_EQ(client.Get("/curate", {{"X-Sorterra-Token", "dev-token"}})->status, 401);
+    EXPECT_EQ(json::parse(client.Get("/health")->body)["tokens_configured"], 1);
+    process.signal(SIGTERM);
+    announced += first + hint + process.readRest();
+    EXPECT_EQ(process.wait(), 0);
+  }
+  EXPECT_EQ(announced.find(token), std::string::npos) << announced;
+
+  // Another data folder, another token.
+  ChildProcess elsewhere(SORTERRA_DEV_BINARY,
+                         {"--data", (work_.path() / "andere").string(), "--show-token"}, unset,
+                         work_.path());
+  EXPECT_NE(elsewhere.readLine(), token);
+  EXPECT_EQ(elsewhere.wait(), 0);
+}
+
+TEST_F(Binary, AnExplicitlyConfiguredDevTokenStillWorks) {
+  ChildProcess process(SORTERRA_DEV_BINARY, args_, {"SORTERRA_TOKENS=dev-token"}, work_.path());
+  const int port = portFromFirstLine(process.readLine());
+  ASSERT_GT(port, 0);
   httplib::Client client("127.0.0.1", port);
   EXPECT_EQ(client.Get("/curate", {{"X-Sorterra-Token", "dev-token"}})->status, 200);
+  EXPECT_FALSE(std::filesystem::exists(work_.path() / "daten" / "token"));
   process.signal(SIGTERM);
-  const std::string rest = process.readRest();
+  process.readRest();
   EXPECT_EQ(process.wait(), 0);
-  EXPECT_EQ((first + hint + rest).find("dev-token"), std::string::npos);
+
+  ChildProcess shown(SORTERRA_DEV_BINARY, {"--data", args_[3], "--show-token"},
+                     {"SORTERRA_TOKENS=dev-token,zweiter"}, work_.path());
+  EXPECT_EQ(shown.readLine(), "dev-token");
+  EXPECT_EQ(shown.wait(), 0);
+}
+
+TEST_F(Binary, TheUploadCeilingIsAnOption) {
+  ChildProcess process(SORTERRA_DEV_BINARY,
+                       {"--port", "0", "--data", args_[3], "--max-upload-mb", "1"},
+                       {"SORTERRA_TOKENS=geheim"}, work_.path());
+  const int port = portFromFirstLine(process.readLine());
+  ASSERT_GT(port, 0);
+  httplib::Client client("127.0.0.1", port);
+  const auto refused = client.Post(
+      "/preview/stream", {{"X-Sorterra-Token", "geheim"}},
+      httplib::MultipartFormDataItems{{"file", std::string(1 << 21, 'x'), "a.txt", "text/plain"}});
+  ASSERT_TRUE(refused);
+  EXPECT_EQ(refused->status, 413);
+}
+
+TEST_F(Binary, ForwardedHostNamesComeFromTheEnvironment) {
+  ChildProcess process(SORTERRA_DEV_BINARY, args_,
+                       {"SORTERRA_TOKENS=geheim", "SORTERRA_ALLOWED_HOSTS=127.0.0.1:18800"},
+                       work_.path());
+  const int port = portFromFirstLine(process.readLine());
+  ASSERT_GT(port, 0);
+  httplib::Client client("127.0.0.1", port);
+  EXPECT_EQ(client.Get("/health", {{"Host", "127.0.0.1:18800"}})->status, 200);
+  EXPECT_EQ(client.Get("/health", {{"Host", "127.0.0.1:18801"}})->status, 421);
 }
 
 TEST_F(Binary, APortInUseIsAClearError) {

@@ -27,6 +27,7 @@ class ChildProcess {
   // Everything up to the end of output.
   std::string readRest();
   void signal(int number);
+  pid_t pid() const { return pid_; }
   // Exit status, or -1 when it ended by a signal.
   int wait();
 

@@ -1,4 +1,7 @@
-// The knowledge base outlives the process: a restart on the same folder finds it again.
+// The knowledge base outlives the process: a restart on the same folder finds it again,
+// and it stays the user's alone.
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -49,6 +52,56 @@ TEST(Persistence, ARepeatedIdReplacesTheUnitInItsPlace) {
   const auto response = client->Post("/commit", json{{"units", again}}.dump(), "application/json");
   EXPECT_EQ(json::parse(response->body), json({{"added", 1}, {"updated", 1}}));
   EXPECT_EQ(json::parse(client->Get("/curate")->body), json({again[1], first[1], again[0]}));
+}
+
+mode_t modeOf(const std::filesystem::path& path) {
+  struct stat info {};
+  EXPECT_EQ(::stat(path.c_str(), &info), 0) << path;
+  return info.st_mode & 07777;
+}
+
+// The umask of a typical desktop session, which leaves new files readable by others.
+class PermissiveUmask {
+ public:
+  PermissiveUmask() : previous_(::umask(022)) {}
+  ~PermissiveUmask() { ::umask(previous_); }
+  PermissiveUmask(const PermissiveUmask&) = delete;
+  PermissiveUmask& operator=(const PermissiveUmask&) = delete;
+
+ private:
+  mode_t previous_;
+};
+
+TEST(Persistence, TheDataFolderAndItsFilesAreTheUsersAlone) {
+  const PermissiveUmask umask;
+  const TempDir work;
+  const auto data = work.path() / "neu" / "daten";
+  {
+    const RunningBackend backend(data);
+    const auto client = backend.client();
+    // A write, so that SQLite's side files exist.
+    ASSERT_EQ(client
+                  ->Post("/commit", R"({"units":[{"id":"a","kind":"fakt","text":"Eins."}]})",
+                         "application/json")
+                  ->status,
+              200);
+    ASSERT_TRUE(std::filesystem::exists(data / "knowledge.sqlite3-wal"));
+    for (const auto& folder : {work.path() / "neu", data, data / "incoming"}) {
+      EXPECT_EQ(modeOf(folder), 0700U) << folder;
+    }
+    for (const char* file :
+         {"knowledge.sqlite3", "knowledge.sqlite3-wal", "knowledge.sqlite3-shm"}) {
+      EXPECT_EQ(modeOf(data / file), 0600U) << file;
+    }
+  }
+
+  // A folder from before, open to others, is narrowed at the next start.
+  std::filesystem::permissions(data, std::filesystem::perms(0755));
+  std::filesystem::permissions(data / "knowledge.sqlite3", std::filesystem::perms(0644));
+  const RunningBackend restarted(data);
+  EXPECT_EQ(modeOf(data), 0700U);
+  EXPECT_EQ(modeOf(data / "knowledge.sqlite3"), 0600U);
+  EXPECT_EQ(json::parse(restarted.client()->Get("/curate")->body).size(), 1U);
 }
 
 }  // namespace

@@ -1,5 +1,10 @@
 #include "tests/running_backend.hpp"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -8,12 +13,14 @@
 
 namespace sorterra::testing {
 
-RunningBackend::RunningBackend(const std::filesystem::path& data_dir) {
+RunningBackend::RunningBackend(const std::filesystem::path& data_dir,
+                               const std::function<void(BackendSettings&)>& adjust) {
   BackendSettings settings;
   settings.data_dir = data_dir;
   settings.tokens = {kTestToken, kSecondToken};
   settings.allowed_origins = defaultAllowedOrigins();
   settings.answer_pace = std::chrono::milliseconds(0);
+  if (adjust) adjust(settings);
   server_ = std::make_unique<BackendServer>(settings);
   const auto port = server_->bind(0);
   if (!port) throw std::runtime_error("no free loopback port");
@@ -40,6 +47,41 @@ std::unique_ptr<httplib::Client> RunningBackend::bareClient() const {
   auto client = std::make_unique<httplib::Client>("127.0.0.1", port_);
   client->set_read_timeout(std::chrono::seconds(60));
   return client;
+}
+
+UniqueFd connectAndSend(int port, const std::string& bytes) {
+  UniqueFd fd(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(static_cast<std::uint16_t>(port));
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  if (::connect(fd.get(), reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+    throw std::runtime_error("connect failed");
+  }
+  if (!bytes.empty() && ::send(fd.get(), bytes.data(), bytes.size(), MSG_NOSIGNAL) !=
+                            static_cast<ssize_t>(bytes.size())) {
+    throw std::runtime_error("send failed");
+  }
+  return fd;
+}
+
+Received readUntilClosed(int fd, std::chrono::milliseconds timeout) {
+  const auto end = std::chrono::steady_clock::now() + timeout;
+  Received received;
+  char chunk[4096];
+  while (true) {
+    const auto left =
+        std::chrono::ceil<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+    pollfd entry{fd, POLLIN, 0};
+    if (left.count() <= 0 || ::poll(&entry, 1, static_cast<int>(left.count())) <= 0) break;
+    const ssize_t n = ::recv(fd, chunk, sizeof chunk, 0);
+    if (n <= 0) {
+      received.closed = true;
+      break;
+    }
+    received.bytes.append(chunk, static_cast<std::size_t>(n));
+  }
+  return received;
 }
 
 std::vector<nlohmann::json> parseEvents(const std::string& body) {

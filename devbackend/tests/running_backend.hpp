@@ -2,7 +2,9 @@
 
 #include <httplib.h>
 
+#include <chrono>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -10,6 +12,7 @@
 #include <vector>
 
 #include "http/backend_server.hpp"
+#include "sys/unique_fd.hpp"
 
 namespace sorterra::testing {
 
@@ -20,7 +23,9 @@ inline constexpr const char* kPageOrigin = "orvalen://localhost";
 // sorterra-dev serving on a free loopback port from `data_dir`, as the binary would.
 class RunningBackend {
  public:
-  explicit RunningBackend(const std::filesystem::path& data_dir);
+  // `adjust` may change the settings before the server is made.
+  explicit RunningBackend(const std::filesystem::path& data_dir,
+                          const std::function<void(BackendSettings&)>& adjust = {});
   ~RunningBackend();
   RunningBackend(const RunningBackend&) = delete;
   RunningBackend& operator=(const RunningBackend&) = delete;
@@ -36,6 +41,17 @@ class RunningBackend {
   std::thread thread_;
   int port_ = 0;
 };
+
+// Sends `bytes` on a fresh connection to 127.0.0.1:`port`; the connection, open.
+UniqueFd connectAndSend(int port, const std::string& bytes);
+
+struct Received {
+  std::string bytes;
+  bool closed = false;  // false: still open when the time was up
+};
+
+// Everything the server sends until it closes the connection or `timeout` passes.
+Received readUntilClosed(int fd, std::chrono::milliseconds timeout);
 
 // The events of an event-stream body, in order; fails the test on a malformed block.
 std::vector<nlohmann::json> parseEvents(const std::string& body);

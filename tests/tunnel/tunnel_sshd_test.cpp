@@ -246,7 +246,8 @@ std::optional<std::string> getHealth(std::uint16_t port) {
   if (connect(socket.get(), reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
     return std::nullopt;
   }
-  const std::string request = "GET /health HTTP/1.0\r\nHost: 127.0.0.1\r\n\r\n";
+  const std::string request =
+      "GET /health HTTP/1.0\r\nHost: 127.0.0.1:" + std::to_string(port) + "\r\n\r\n";
   if (send(socket.get(), request.data(), request.size(), MSG_NOSIGNAL) < 0) return std::nullopt;
   std::string answer;
   char buffer[4096];
@@ -258,11 +259,14 @@ std::optional<std::string> getHealth(std::uint16_t port) {
 TEST_F(TunnelSshdTest, TheBackendAnswersThroughTheForward) {
   const tunnel_testing::TempDir data;
   const std::uint16_t remote = freeLoopbackPort();
+  const std::uint16_t local = freeLoopbackPort();
+  // Requests through the forward name its local end in Host; sorterra-dev answers
+  // only the names it is told about.
   tunnel_testing::OwnedProcess backend(
-      {SORTERRA_DEV_BINARY, "--port", std::to_string(remote), "--data", data.path().string()});
+      {"/usr/bin/env", "SORTERRA_ALLOWED_HOSTS=127.0.0.1:" + std::to_string(local),
+       SORTERRA_DEV_BINARY, "--port", std::to_string(remote), "--data", data.path().string()});
   ASSERT_TRUE(eventually([&] { return accepts(remote); }));
 
-  const std::uint16_t local = freeLoopbackPort();
   ASSERT_TRUE(open(SshServer::kHost, local, remote).ok());
   std::string answer;
   ASSERT_TRUE(eventually([&] {

@@ -16,7 +16,9 @@ describe("signing in through an SSH tunnel", () => {
   let tunnelPort: number;
 
   beforeAll(async () => {
-    [backend, sshd, tunnelPort] = await Promise.all([startDevBackend("tunnel-token"), startSshServer("beta"), freePort()]);
+    tunnelPort = await freePort();
+    // The page's requests through the forward name its local end in Host.
+    [backend, sshd] = await Promise.all([startDevBackend("tunnel-token", [], [`127.0.0.1:${tunnelPort}`]), startSshServer("beta")]);
     home = isolatedEnvironment().home;
     writeSettingsFile(home, { connection: { mode: "beta", localTunnelPort: tunnelPort } });
   });

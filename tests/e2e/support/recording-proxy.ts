@@ -47,7 +47,8 @@ export async function startRecordingProxy(backendPort: number, eventPauseMs = 0)
       if (recorded.bodyStart.length < KEPT_BODY_BYTES) recorded.bodyStart += chunk.toString("utf8", 0, KEPT_BODY_BYTES);
     });
     const forwarded = request(
-      { host: "127.0.0.1", port: backendPort, method: incoming.method, path: incoming.url, headers: incoming.headers },
+      // Host names the backend, as a reverse proxy sends it: sorterra-dev answers no other.
+      { host: "127.0.0.1", port: backendPort, method: incoming.method, path: incoming.url, headers: { ...incoming.headers, host: `127.0.0.1:${backendPort}` } },
       (answer) => {
         outgoing.writeHead(answer.statusCode ?? 502, answer.headers);
         const isEventStream = String(answer.headers["content-type"] ?? "").startsWith("text/event-stream");

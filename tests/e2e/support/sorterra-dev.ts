@@ -11,10 +11,16 @@ export interface DevBackend {
   stop(): Promise<void>;
 }
 
-export async function startDevBackend(token = "e2e-token", allowedOrigins: string[] = []): Promise<DevBackend> {
+// `allowedHosts`: further Host values to answer ("127.0.0.1:18800"), for a forward.
+export async function startDevBackend(token = "e2e-token", allowedOrigins: string[] = [], allowedHosts: string[] = []): Promise<DevBackend> {
   const data = mkdtempSync(join(tmpdir(), "orvalen-sorterra-"));
   const child: ChildProcess = spawn(join(buildFolder, "sorterra-dev"), ["--port", "0", "--data", data], {
-    env: { ...process.env, SORTERRA_TOKENS: token, SORTERRA_ALLOWED_ORIGINS: allowedOrigins.join(",") },
+    env: {
+      ...process.env,
+      SORTERRA_TOKENS: token,
+      SORTERRA_ALLOWED_ORIGINS: allowedOrigins.join(","),
+      SORTERRA_ALLOWED_HOSTS: allowedHosts.join(","),
+    },
     stdio: ["ignore", "pipe", "inherit"],
   });
   const port = await new Promise<number>((resolve, reject) => {

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+
+namespace sorterra {
+
+// How long and how slowly a client may send: a request head that trickles in line by
+// line, or a body that barely moves, would otherwise hold a worker for as long as the
+// client likes.
+struct ConnectionLimits {
+  // The whole request head (request line and header lines) must arrive within this.
+  std::chrono::milliseconds head_deadline{10000};
+  // Longest pause while a body or the next request is awaited.
+  std::chrono::milliseconds idle_timeout{5000};
+  // A body may take this long, plus one second per `min_body_rate` bytes it has sent.
+  std::chrono::milliseconds body_grace{10000};
+  std::size_t min_body_rate = 16 * 1024;
+  // Longest wait for the client to take more of an answer.
+  std::chrono::milliseconds write_timeout{10000};
+  std::size_t max_head_bytes = 64 * 1024;
+  // Connections served at once; more wait until one ends.
+  std::size_t workers = 32;
+};
+
+}  // namespace sorterra

@@ -1,0 +1,170 @@
+#include "http/connection_stream.hpp"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <cstring>
+
+namespace sorterra {
+namespace {
+
+using std::chrono::milliseconds;
+
+// One slice of a wait, so that a stopping server is noticed soon.
+constexpr milliseconds kWaitSlice{100};
+
+int pollFor(int fd, short events, milliseconds timeout) {
+  pollfd entry{fd, events, 0};
+  const int wait = static_cast<int>(std::max<milliseconds::rep>(timeout.count(), 0));
+  int ready = 0;
+  do {
+    ready = ::poll(&entry, 1, wait);
+  } while (ready < 0 && errno == EINTR);
+  return ready;
+}
+
+milliseconds until(ConnectionStream::Clock::time_point deadline) {
+  return std::chrono::ceil<milliseconds>(deadline - ConnectionStream::Clock::now());
+}
+
+void addressOf(const sockaddr_storage& address, std::string& ip, int& port) {
+  char text[INET6_ADDRSTRLEN] = {};
+  if (address.ss_family == AF_INET) {
+    const auto& in = reinterpret_cast<const sockaddr_in&>(address);
+    ::inet_ntop(AF_INET, &in.sin_addr, text, sizeof text);
+    port = ntohs(in.sin_port);
+  } else if (address.ss_family == AF_INET6) {
+    const auto& in6 = reinterpret_cast<const sockaddr_in6&>(address);
+    ::inet_ntop(AF_INET6, &in6.sin6_addr, text, sizeof text);
+    port = ntohs(in6.sin6_port);
+  }
+  ip = text;
+}
+
+std::optional<std::size_t> declaredLength(const httplib::Request& request) {
+  if (request.has_header("Transfer-Encoding")) return std::nullopt;
+  if (!request.has_header("Content-Length")) return 0;
+  const std::string text = request.get_header_value("Content-Length");
+  std::size_t length = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), length);
+  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return length;
+}
+
+}  // namespace
+
+bool ConnectionStream::awaitRequest(const std::function<bool()>& keep_waiting) {
+  phase_ = Phase::kIdle;
+  if (buffer_begin_ < buffer_end_) return true;
+  const Clock::time_point deadline = Clock::now() + limits_.idle_timeout;
+  while (keep_waiting()) {
+    const milliseconds left = until(deadline);
+    if (left.count() <= 0) return false;
+    const int ready = pollFor(fd_, POLLIN, std::min(left, kWaitSlice));
+    if (ready < 0) return false;
+    if (ready > 0) return true;
+  }
+  return false;
+}
+
+void ConnectionStream::startHead() {
+  phase_ = Phase::kHead;
+  phase_start_ = Clock::now();
+  head_bytes_ = 0;
+  body_bytes_ = 0;
+  body_length_ = 0;
+}
+
+void ConnectionStream::startBody(const httplib::Request& request) {
+  phase_ = Phase::kBody;
+  phase_start_ = Clock::now();
+  body_length_ = declaredLength(request);
+}
+
+bool ConnectionStream::bodyComplete() const {
+  return phase_ == Phase::kBody && body_length_ && body_bytes_ == *body_length_;
+}
+
+ConnectionStream::Clock::time_point ConnectionStream::readDeadline() const {
+  const Clock::time_point idle = Clock::now() + limits_.idle_timeout;
+  switch (phase_) {
+    case Phase::kHead:
+      return std::min(idle, phase_start_ + limits_.head_deadline);
+    case Phase::kBody: {
+      const auto earned =
+          milliseconds(body_bytes_ * 1000 / std::max<std::size_t>(limits_.min_body_rate, 1));
+      return std::min(idle, phase_start_ + limits_.body_grace + earned);
+    }
+    case Phase::kIdle:
+      break;
+  }
+  return idle;
+}
+
+bool ConnectionStream::waitReadable(Clock::time_point deadline) const {
+  const milliseconds left = until(deadline);
+  return left.count() > 0 && pollFor(fd_, POLLIN, left) > 0;
+}
+
+bool ConnectionStream::fill() {
+  if (!waitReadable(readDeadline())) return false;
+  ssize_t received = 0;
+  do {
+    received = ::recv(fd_, buffer_.data(), buffer_.size(), 0);
+  } while (received < 0 && errno == EINTR);
+  if (received <= 0) return false;
+  buffer_begin_ = 0;
+  buffer_end_ = static_cast<std::size_t>(received);
+  return true;
+}
+
+bool ConnectionStream::is_readable() const {
+  return buffer_begin_ < buffer_end_ || waitReadable(readDeadline());
+}
+
+bool ConnectionStream::is_writable() const {
+  return pollFor(fd_, POLLOUT, limits_.write_timeout) > 0;
+}
+
+ssize_t ConnectionStream::read(char* ptr, size_t size) {
+  if (phase_ == Phase::kHead && head_bytes_ >= limits_.max_head_bytes) return -1;
+  if (buffer_begin_ == buffer_end_ && !fill()) return -1;
+  std::size_t count = std::min(size, buffer_end_ - buffer_begin_);
+  if (phase_ == Phase::kHead) count = std::min(count, limits_.max_head_bytes - head_bytes_);
+  std::memcpy(ptr, buffer_.data() + buffer_begin_, count);
+  buffer_begin_ += count;
+  (phase_ == Phase::kHead ? head_bytes_ : body_bytes_) += count;
+  return static_cast<ssize_t>(count);
+}
+
+ssize_t ConnectionStream::write(const char* ptr, size_t size) {
+  if (!is_writable()) return -1;
+  ssize_t sent = 0;
+  do {
+    sent = ::send(fd_, ptr, size, MSG_NOSIGNAL);
+  } while (sent < 0 && errno == EINTR);
+  return sent;
+}
+
+void ConnectionStream::get_remote_ip_and_port(std::string& ip, int& port) const {
+  sockaddr_storage address{};
+  socklen_t length = sizeof address;
+  if (::getpeername(fd_, reinterpret_cast<sockaddr*>(&address), &length) == 0) {
+    addressOf(address, ip, port);
+  }
+}
+
+void ConnectionStream::get_local_ip_and_port(std::string& ip, int& port) const {
+  sockaddr_storage address{};
+  socklen_t length = sizeof address;
+  if (::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length) == 0) {
+    addressOf(address, ip, port);
+  }
+}
+
+}  // namespace sorterra

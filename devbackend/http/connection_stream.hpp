@@ -1,0 +1,62 @@
+#pragma once
+
+#include <httplib.h>
+
+#include <array>
+#include <chrono>
+#include <functional>
+#include <optional>
+
+#include "http/connection_limits.hpp"
+
+namespace sorterra {
+
+// One accepted connection as httplib reads and writes it, with the deadlines of
+// ConnectionLimits: a read past the current deadline fails, which ends the request.
+class ConnectionStream final : public httplib::Stream {
+ public:
+  using Clock = std::chrono::steady_clock;
+
+  ConnectionStream(int fd, const ConnectionLimits& limits) : fd_(fd), limits_(limits) {}
+
+  // Waits until the next request begins to arrive, at most the idle timeout; false when
+  // the client sent nothing or `keep_waiting` says to stop.
+  bool awaitRequest(const std::function<bool()>& keep_waiting);
+  // A new request head starts now.
+  void startHead();
+  // The head is complete; its body, if any, follows.
+  void startBody(const httplib::Request& request);
+  // The head was complete and the body it announced has been read to its end (true
+  // for requests without one): only then may the connection carry another request.
+  bool bodyComplete() const;
+  // The head was complete but its body was left unread, e.g. because it was refused.
+  bool bodyUnread() const { return phase_ == Phase::kBody && !bodyComplete(); }
+
+  bool is_readable() const override;
+  bool is_writable() const override;
+  ssize_t read(char* ptr, size_t size) override;
+  ssize_t write(const char* ptr, size_t size) override;
+  void get_remote_ip_and_port(std::string& ip, int& port) const override;
+  void get_local_ip_and_port(std::string& ip, int& port) const override;
+  socket_t socket() const override { return fd_; }
+
+ private:
+  enum class Phase { kIdle, kHead, kBody };
+
+  Clock::time_point readDeadline() const;
+  bool waitReadable(Clock::time_point deadline) const;
+  bool fill();
+
+  int fd_;
+  const ConnectionLimits& limits_;
+  Phase phase_ = Phase::kIdle;
+  Clock::time_point phase_start_;
+  std::size_t head_bytes_ = 0;
+  std::size_t body_bytes_ = 0;
+  std::optional<std::size_t> body_length_ = 0;  // nothing: not known from the head
+  std::array<char, 64 * 1024> buffer_{};
+  std::size_t buffer_begin_ = 0;
+  std::size_t buffer_end_ = 0;
+};
+
+}  // namespace sorterra

@@ -1,0 +1,48 @@
+#include "http/host_guard.hpp"
+
+#include <algorithm>
+
+#include "text/blocks.hpp"
+
+namespace sorterra {
+namespace {
+
+constexpr int kDefaultHttpPort = 80;
+
+// Host names compare without regard to case; the port is digits.
+std::string lowerAscii(std::string_view text) {
+  std::string lower(text);
+  std::transform(lower.begin(), lower.end(), lower.begin(), [](char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  });
+  return lower;
+}
+
+}  // namespace
+
+HostGuard::HostGuard(std::vector<std::string> extra_hosts) {
+  for (const std::string& host : extra_hosts) extra_.push_back(lowerAscii(trimBlanks(host)));
+}
+
+void HostGuard::listenOn(int port) {
+  port_ = port;
+  const std::string suffix = ":" + std::to_string(port);
+  accepted_ = {"127.0.0.1" + suffix, "localhost" + suffix, "[::1]" + suffix};
+  // Without a port the Host header names port 80.
+  if (port == kDefaultHttpPort)
+    accepted_.insert(accepted_.end(), {"127.0.0.1", "localhost", "[::1]"});
+  accepted_.insert(accepted_.end(), extra_.begin(), extra_.end());
+}
+
+bool HostGuard::accepts(std::string_view host) const {
+  const std::string wanted = lowerAscii(host);
+  return std::find(accepted_.begin(), accepted_.end(), wanted) != accepted_.end();
+}
+
+std::string HostGuard::refusal() const {
+  return "Anfrage abgelehnt: sorterra-dev beantwortet nur Anfragen an 127.0.0.1:" +
+         std::to_string(port_) +
+         " (oder localhost, [::1] mit diesem Port); der Host-Header nennt eine andere Adresse.";
+}
+
+}  // namespace sorterra

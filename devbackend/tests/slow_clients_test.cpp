@@ -1,0 +1,129 @@
+// Slow clients cannot starve sorterra-dev: a request head must arrive within a
+// deadline, a body must keep moving, and enough workers remain for everyone else.
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <atomic>
+#include <thread>
+
+#include "tests/running_backend.hpp"
+#include "tests/temp_dir.hpp"
+
+namespace sorterra::testing {
+namespace {
+
+using std::chrono::milliseconds;
+using std::chrono::seconds;
+
+// Keeps connections alive by sending one more header line on each, every `interval`.
+class Trickler {
+ public:
+  Trickler(std::vector<UniqueFd>& connections, milliseconds interval)
+      : thread_([this, &connections, interval] {
+          while (!stop_) {
+            for (auto& connection : connections) {
+              ::send(connection.get(), "X-Langsam: 1\r\n", 14, MSG_NOSIGNAL);
+            }
+            for (milliseconds waited{0}; waited < interval && !stop_; waited += milliseconds(20)) {
+              std::this_thread::sleep_for(milliseconds(20));
+            }
+          }
+        }) {}
+  ~Trickler() {
+    stop_ = true;
+    thread_.join();
+  }
+  Trickler(const Trickler&) = delete;
+  Trickler& operator=(const Trickler&) = delete;
+
+ private:
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
+};
+
+std::string slowHead(int port) {
+  return "GET /health HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) + "\r\n";
+}
+
+TEST(SlowClients, HealthAnswersWithinASecondWhileEightSlowConnectionsAreOpen) {
+  const TempDir data;
+  const RunningBackend backend(data.path());
+  std::vector<UniqueFd> slow;
+  for (int i = 0; i < 8; ++i)
+    slow.push_back(connectAndSend(backend.port(), slowHead(backend.port())));
+  const Trickler trickler(slow, seconds(2));
+  std::this_thread::sleep_for(milliseconds(300));
+
+  auto client = backend.bareClient();
+  client->set_connection_timeout(seconds(1));
+  client->set_read_timeout(seconds(1));
+  for (int i = 0; i < 3; ++i) {
+    const auto health = client->Get("/health");
+    ASSERT_TRUE(health) << "no answer within a second, attempt " << i + 1;
+    EXPECT_EQ(health->status, 200);
+  }
+}
+
+TEST(SlowClients, AHeadThatTricklesInIsCutAtItsDeadline) {
+  const TempDir data;
+  const RunningBackend backend(data.path(), [](BackendSettings& settings) {
+    settings.limits.head_deadline = milliseconds(1000);
+  });
+  std::vector<UniqueFd> slow;
+  slow.push_back(connectAndSend(backend.port(), slowHead(backend.port())));
+  const Trickler trickler(slow, milliseconds(200));
+  // Each line comes well within the idle timeout; only the deadline for the whole head
+  // ends it.
+  const Received answer = readUntilClosed(slow.front().get(), seconds(8));
+  EXPECT_TRUE(answer.closed);
+  EXPECT_EQ(answer.bytes.find("200 OK"), std::string::npos) << answer.bytes;
+}
+
+TEST(SlowClients, ABodyThatBarelyMovesIsCut) {
+  const TempDir data;
+  const RunningBackend backend(data.path(), [](BackendSettings& settings) {
+    settings.limits.body_grace = milliseconds(1000);
+    settings.limits.min_body_rate = 1024;
+  });
+  const int port = backend.port();
+  const UniqueFd connection = connectAndSend(
+      port, "POST /commit HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) +
+                "\r\nX-Sorterra-Token: " + kTestToken +
+                "\r\nContent-Type: application/json\r\nContent-Length: 100000\r\n\r\n");
+  std::atomic<bool> stop{false};
+  std::thread dribble([&] {
+    // Ten bytes every 200 ms: 50 bytes a second against the 1024 required.
+    while (!stop && ::send(connection.get(), "          ", 10, MSG_NOSIGNAL) > 0) {
+      std::this_thread::sleep_for(milliseconds(200));
+    }
+  });
+  const Received answer = readUntilClosed(connection.get(), seconds(8));
+  stop = true;
+  dribble.join();
+  EXPECT_TRUE(answer.closed);
+  EXPECT_EQ(answer.bytes.find("200 OK"), std::string::npos) << answer.bytes;
+}
+
+TEST(SlowClients, SeveralRequestsStillShareOneConnection) {
+  const TempDir data;
+  const RunningBackend backend(data.path());
+  const int port = backend.port();
+  const std::string host = "Host: 127.0.0.1:" + std::to_string(port) + "\r\n";
+  const std::string body = R"({"units":[{"id":"a","kind":"fakt","text":"Eins."}]})";
+  const UniqueFd connection =
+      connectAndSend(port, "POST /commit HTTP/1.1\r\n" + host + "X-Sorterra-Token: " + kTestToken +
+                               "\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" +
+                               body + "GET /health HTTP/1.1\r\n" + host + "\r\n" +
+                               "GET /health HTTP/1.1\r\n" + host + "Connection: close\r\n\r\n");
+  const Received answer = readUntilClosed(connection.get(), seconds(10));
+  std::size_t answers = 0;
+  for (std::size_t at = answer.bytes.find("HTTP/1.1 200"); at != std::string::npos;
+       at = answer.bytes.find("HTTP/1.1 200", at + 1)) {
+    ++answers;
+  }
+  EXPECT_EQ(answers, 3U) << answer.bytes;
+  EXPECT_TRUE(answer.closed);
+}
+
+}  // namespace
+}  // namespace sorterra::testing
