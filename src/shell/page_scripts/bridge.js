@@ -40,30 +40,20 @@
   const channels = new Map();
   let nextChannelId = 1;
 
-  const asText = (reason) =>
-    typeof reason === "string"
-      ? reason
-      : reason && typeof reason.message === "string"
-        ? reason.message
-        : String(reason);
-
   function invoke(command, args) {
     let message;
     try {
       message = JSON.stringify({ cmd: String(command), args: args === undefined ? {} : args });
     } catch (error) {
-      return Promise.reject(asText(error));
+      // Arguments that JSON cannot carry (a cycle, a BigInt).
+      return Promise.reject(String(error && error.message ? error.message : error));
     }
-    return post(message).then(
-      (reply) => {
-        const answer = JSON.parse(reply);
-        if (answer.ok) return answer.value;
-        throw answer.error;
-      },
-      (reason) => {
-        throw asText(reason);
-      },
-    );
+    // The relay turns transport failures into text already.
+    return post(message).then((reply) => {
+      const answer = JSON.parse(reply);
+      if (answer.ok) return answer.value;
+      throw answer.error;
+    });
   }
 
   function channel(onMessage) {
