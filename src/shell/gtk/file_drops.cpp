@@ -14,6 +14,8 @@ constexpr guint kTellPageDelayMilliseconds = 50;
 }  // namespace
 
 FileDropBridge::FileDropBridge(WebKitWebView* view) : view_(view) {
+  // Closing the window frees the view before this bridge ends.
+  g_object_add_weak_pointer(G_OBJECT(view_), reinterpret_cast<gpointer*>(&view_));
   handlerIds_ = {
       g_signal_connect(view, "drag-data-received", G_CALLBACK(onDataReceived), this),
       g_signal_connect(view, "drag-drop", G_CALLBACK(onDrop), this),
@@ -23,7 +25,9 @@ FileDropBridge::FileDropBridge(WebKitWebView* view) : view_(view) {
 
 FileDropBridge::~FileDropBridge() {
   if (tellPageSource_ != 0) g_source_remove(tellPageSource_);
+  if (view_ == nullptr) return;
   for (gulong id : handlerIds_) g_signal_handler_disconnect(view_, id);
+  g_object_remove_weak_pointer(G_OBJECT(view_), reinterpret_cast<gpointer*>(&view_));
 }
 
 // The view asks for the data while the drag moves over it (to tell the page the
@@ -74,6 +78,7 @@ void FileDropBridge::finishDrop() {
 gboolean FileDropBridge::tellPage(gpointer self) {
   auto& bridge = *static_cast<FileDropBridge*>(self);
   bridge.tellPageSource_ = 0;
+  if (bridge.view_ == nullptr) return G_SOURCE_REMOVE;
   GCharPtr script(
       g_strdup_printf("window.dispatchEvent(new CustomEvent('orvalen:files-dropped', "
                       "{ detail: { x: %d, y: %d, count: %u } }));",
