@@ -49,6 +49,17 @@ const unit: KnowledgeUnit = {
   embedding_hint: [0.1, 0.2],
 };
 const health = { app: "sorterra", version: "1.4.0", sink_kind: "sqlite", tokens_configured: 2 };
+const diagnostics = {
+  backend: true,
+  ollama_ok: true,
+  tesseract_ok: true,
+  models: {},
+  sink_kind: "sqlite",
+  ocr_backend: "tesseract",
+  dragdrop_logins: 0,
+};
+// The health record for the probe, an empty list for every other call.
+const healthOrEmptyList: Route = (request, response) => answerJson(request.url === "/health" ? health : [])(request, response);
 const sse = (...events: object[]) => events.map((event) => "data: " + JSON.stringify(event) + "\n\n").join("");
 const answerStream =
   (text: string): Route =>
@@ -75,7 +86,7 @@ function signIn(connection: Record<string, unknown> = {}, token = "tok-1") {
 beforeEach(() => {
   backend.requests.length = 0;
   // Valid for every call, the list calls included.
-  backend.route = answerJson([]);
+  backend.route = healthOrEmptyList;
   signIn();
 });
 
@@ -116,7 +127,7 @@ describe("the token step", () => {
 
 describe("requests as they arrive", () => {
   it.each<[string, () => Promise<unknown>, Route, { method: string; url: string; json?: unknown }, unknown]>([
-    ["fetchDiagnostics", () => fetchDiagnostics(), answerJson({ backend: true }), { method: "GET", url: "/diagnostics" }, { backend: true }],
+    ["fetchDiagnostics", () => fetchDiagnostics(), answerJson(diagnostics), { method: "GET", url: "/diagnostics" }, diagnostics],
     ["commitUnits", () => commitUnits([unit]), answerJson({ added: 1 }), { method: "POST", url: "/commit", json: { units: [unit] } }, { added: 1 }],
     ["listUnits with defaults", () => listUnits(), answerJson([unit]), { method: "GET", url: "/curate?limit=200&offset=0" }, [unit]],
     ["listUnits(500, 0)", () => listUnits(500, 0), answerJson([]), { method: "GET", url: "/curate?limit=500&offset=0" }, []],
@@ -176,7 +187,7 @@ describe("where requests go", () => {
   let tunnel: TestBackend;
   beforeAll(async () => {
     tunnel = await startTestBackend();
-    tunnel.route = answerJson([]);
+    tunnel.route = healthOrEmptyList;
   });
   afterAll(() => tunnel.close());
 

@@ -133,7 +133,14 @@ describe("a backend that takes a request and never answers", () => {
       "/health": (_request, response) => {
         held = response;
       },
-      "/diagnostics": answerJson({ backend: true }),
+      "/diagnostics": answerJson({
+        backend: true,
+        ollama_ok: true,
+        tesseract_ok: true,
+        sink_kind: "sqlite",
+        ocr_backend: "tesseract",
+        dragdrop_logins: 0,
+      }),
       "/curate": answerJson([unit]),
       "/search": answerJson([{ unit, score: 0.5 }]),
     };
@@ -144,7 +151,7 @@ describe("a backend that takes a request and never answers", () => {
       (reason: unknown) => (probe = reason),
     );
 
-    expect(await fetchDiagnostics()).toEqual({ backend: true });
+    expect(await fetchDiagnostics()).toMatchObject({ backend: true });
     expect(await Promise.all([listUnits(500, 0), listUnits(1000, 0), searchUnits("wasser", 30)])).toEqual([
       [unit],
       [unit],

@@ -12,6 +12,8 @@ import type {
   SearchHit,
   UnitChanges,
 } from "./records";
+import { checkRecord } from "./check-record";
+import { commitResult, diagnosticsInfo, healthInfo, searchHits, unitChanges, unitList } from "./record-schemas";
 import { baseUrlOnly, requireToken, type Session } from "./session";
 import { bodyBytes, jsonBody, listBody } from "./json-body";
 import { failedWithStatus, requireOk, requireOkBodyFirst, streamBody } from "./status";
@@ -47,13 +49,13 @@ const unitPath = (id: string) => "/curate/" + encodeURIComponent(id);
 export const probeHealth = asTextFailure(async (): Promise<HealthInfo> => {
   const response = await fetch((await baseUrlOnly()) + "/health");
   requireOk(response, "Sorterra /health HTTP " + response.status);
-  return (await jsonBody(response)) as HealthInfo;
+  return checkRecord(healthInfo, await jsonBody(response));
 });
 
 export const fetchDiagnostics = asTextFailure(async (): Promise<DiagnosticsInfo> => {
   const response = await send(await requireToken(), "GET", "/diagnostics");
   requireOk(response, failedWithStatus("Diagnose", response.status));
-  return (await jsonBody(response)) as DiagnosticsInfo;
+  return checkRecord(diagnosticsInfo, await jsonBody(response));
 });
 
 // FormData hands the File itself to the HTTP client, which streams it from disk
@@ -72,13 +74,13 @@ export const processFile = asTextFailure(
 export const commitUnits = asTextFailure(async (units: KnowledgeUnit[]): Promise<CommitResult> => {
   const response = await sendJson(await requireToken(), "POST", "/commit", { units });
   await requireOkBodyFirst(response, failedWithStatus("Übernahme", response.status));
-  return (await jsonBody(response)) as CommitResult;
+  return checkRecord(commitResult, await jsonBody(response));
 });
 
 export const listUnits = asTextFailure(async (limit: number = 200, offset: number = 0): Promise<KnowledgeUnit[]> => {
   const response = await send(await requireToken(), "GET", "/curate?limit=" + limit + "&offset=" + offset);
   requireOk(response, failedWithStatus("KB laden", response.status));
-  return (await listBody(response, limit)) as KnowledgeUnit[];
+  return checkRecord(unitList, await listBody(response, limit));
 });
 
 export const askQuestion = asTextFailure(
@@ -92,7 +94,7 @@ export const askQuestion = asTextFailure(
 export const searchUnits = asTextFailure(async (q: string, limit = 20): Promise<SearchHit[]> => {
   const response = await sendJson(await requireToken(), "POST", "/search", { q, limit });
   requireOk(response, failedWithStatus("Suche", response.status));
-  return (await listBody(response)) as SearchHit[];
+  return checkRecord(searchHits, await listBody(response));
 });
 
 export const exportKnowledge = asTextFailure(async (format: string): Promise<void> => {
@@ -104,7 +106,7 @@ export const exportKnowledge = asTextFailure(async (format: string): Promise<voi
 export const editUnit = asTextFailure(async (id: string, changes: UnitChanges): Promise<UnitChanges> => {
   const response = await sendJson(await requireToken(), "PATCH", unitPath(id), changes);
   requireOk(response, failedWithStatus("Bearbeiten", response.status));
-  return (await jsonBody(response)) as UnitChanges;
+  return checkRecord(unitChanges, await jsonBody(response));
 });
 
 export const deleteUnit = asTextFailure(async (id: string): Promise<void> => {

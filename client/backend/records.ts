@@ -12,7 +12,7 @@ export interface KnowledgeUnit {
   kind: string;
   text: string;
   /** Null or empty for a plain fact. */
-  question: string | null;
+  question?: string | null;
   /** Absent counts as no tags. */
   tags?: string[];
   source?: UnitSource;
@@ -56,7 +56,7 @@ export interface DiagnosticsInfo {
   backend: boolean;
   ollama_ok: boolean;
   tesseract_ok: boolean;
-  models: { distill?: ModelStatus; embedding?: ModelStatus; vision?: ModelStatus };
+  models?: { distill?: ModelStatus; embedding?: ModelStatus; vision?: ModelStatus };
   sink_kind: string;
   ocr_backend: string;
   dragdrop_logins: number;

@@ -1,4 +1,6 @@
 // The answering stream of "/ask/stream": the sources, then the answer in pieces.
+import { checkRecord } from "../backend/check-record";
+import { unitList } from "../backend/record-schemas";
 import type { KnowledgeUnit } from "../backend/records";
 import { errorText, memberText } from "./member-text";
 import { readEventStream } from "./read-event-stream";
@@ -10,12 +12,23 @@ export async function readAnswerStream(
   onText: (piece: string) => void,
 ): Promise<void> {
   let error = "";
+  // Sources of the wrong shape fail the answer; they are never shown.
+  let unusable = "";
   const { cutOff } = await readEventStream(body, (event) => {
-    if (event.type === "sources") onSources((event.sources ?? []) as KnowledgeUnit[]);
-    else if (event.type === "token") onText(memberText(event.text));
+    if (event.type === "sources") {
+      let sources: KnowledgeUnit[];
+      try {
+        sources = checkRecord(unitList, event.sources ?? [], "sources");
+      } catch (reason) {
+        if (unusable === "") unusable = String(reason);
+        return;
+      }
+      onSources(sources);
+    } else if (event.type === "token") onText(memberText(event.text));
     else if (event.type === "error") error = errorText(event);
   });
   if (error !== "") throw error;
+  if (unusable !== "") throw unusable;
   // The answer has no closing event, so an answer cut off mid-event would otherwise
   // pass for a whole one.
   if (cutOff) throw CONNECTION_BROKEN;

@@ -1,4 +1,6 @@
 // The processing stream of "/preview/stream": progress events, then the result.
+import { checkRecord } from "../backend/check-record";
+import { previewDone } from "../backend/record-schemas";
 import type { PreviewResult } from "../backend/records";
 import { errorText } from "./member-text";
 import { readEventStream } from "./read-event-stream";
@@ -6,30 +8,39 @@ import type { StreamEvent } from "./stream-event";
 
 export const NO_RESULT = "Kein Ergebnis erhalten.";
 
-function previewResult(done: StreamEvent): PreviewResult {
+// Throws the failure text when the event does not have the result's shape.
+function previewResult(event: StreamEvent): PreviewResult {
+  const done = checkRecord(previewDone, event);
   return {
     source: done.source,
-    units: done.units as PreviewResult["units"],
-    rejected_verbatim: done.rejected_verbatim as number,
-    pages: done.pages as number,
-    duplicates: (done.duplicates ?? []) as PreviewResult["duplicates"],
+    units: done.units,
+    rejected_verbatim: done.rejected_verbatim,
+    pages: done.pages,
+    duplicates: done.duplicates ?? [],
   };
 }
 
 // Reads to the end whatever arrives: an error does not stop progress from being
-// handed on, and it wins over any "done".
+// handed on, and it wins over any "done". A "done" of the wrong shape counts as no
+// result, with its own text.
 export async function readPreviewStream(
   body: ReadableStream<Uint8Array>,
   onProgress: (event: StreamEvent) => void,
 ): Promise<PreviewResult> {
   let result: PreviewResult | undefined;
+  let unusable = "";
   let error = "";
   await readEventStream(body, (event) => {
     if (event.type === "progress") onProgress(event);
-    else if (event.type === "done") result = previewResult(event);
-    else if (event.type === "error") error = errorText(event);
+    else if (event.type === "done") {
+      try {
+        result = previewResult(event);
+      } catch (reason) {
+        unusable = String(reason);
+      }
+    } else if (event.type === "error") error = errorText(event);
   });
   if (error !== "") throw error;
-  if (result === undefined) throw NO_RESULT;
+  if (result === undefined) throw unusable !== "" ? unusable : NO_RESULT;
   return result;
 }

@@ -1,5 +1,6 @@
 import type { ConnectionSettings } from "../../client/settings";
 import { modeOptions } from "./mode-options";
+import styles from "./ModeSelect.module.css";
 
 interface ModeSelectProps {
   id: string;
@@ -11,7 +12,7 @@ interface ModeSelectProps {
 // The mode choice of the login and the connection view.
 export function ModeSelect({ id, className, record, onChange }: ModeSelectProps) {
   return (
-    <select id={id} className={className} value={record.mode} onChange={(event) => onChange(event.target.value)}>
+    <select id={id} className={className + " " + styles.select} value={record.mode} onChange={(event) => onChange(event.target.value)}>
       {modeOptions(record).map((option) => (
         <option key={option.value} value={option.value}>
           {option.label}

@@ -1,5 +1,6 @@
 import { useEffect, useState } from "react";
 import { loadSettings } from "../../client/settings";
+import { ViewErrorBoundary } from "../components/ViewErrorBoundary";
 import { AskView } from "../views/ask/AskView";
 import { ConnectionView } from "../views/connection/ConnectionView";
 import { IngestView } from "../views/ingest/IngestView";
@@ -69,7 +70,9 @@ export function MainLayout({ onLogout }: MainLayoutProps) {
             <div className={styles.footer}>Orvalen · Null-Egress</div>
           </div>
         </nav>
-        <main className={styles.main}>{currentView(viewKey, email, setViewKey)}</main>
+        <main className={styles.main}>
+          <ViewErrorBoundary key={viewKey}>{currentView(viewKey, email, setViewKey)}</ViewErrorBoundary>
+        </main>
       </div>
     </div>
   );

@@ -10,7 +10,9 @@
 
 #include "shell/gtk/application_control.hpp"
 #include "shell/gtk/automation.hpp"
+#include "shell/gtk/desktop_colour_scheme.hpp"
 #include "shell/gtk/downloads.hpp"
+#include "shell/gtk/exit_signals.hpp"
 #include "shell/gtk/file_drops.hpp"
 #include "shell/gtk/gobject_ptr.hpp"
 #include "shell/gtk/page_guard.hpp"
@@ -68,9 +70,6 @@ void applyWindowConfig(GtkWindow* window, const AppContext& app) {
   gtk_window_set_accept_focus(window, config.focus);
   if (config.maximized) gtk_window_maximize(window);
   if (config.fullscreen) gtk_window_fullscreen(window);
-  if (config.darkTheme) {
-    g_object_set(gtk_settings_get_default(), "gtk-application-prefer-dark-theme", TRUE, nullptr);
-  }
 
   const WindowIcon& icon = app.defaultWindowIcon;
   GObjectPtr<GdkPixbuf> pixbuf(gdk_pixbuf_new_from_data(icon.rgba.data(), GDK_COLORSPACE_RGB, TRUE,
@@ -151,6 +150,8 @@ Result<int> runWindowShell(ShellBuilder& builder, const AppContext& app,
   applyWindowConfig(GTK_WINDOW(window), app);
   gtk_container_add(GTK_CONTAINER(window), viewWidget);
   g_signal_connect(window, "destroy", G_CALLBACK(closeApplication), &control);
+  const ExitOnSignals exitOnSignals(control);
+  const DesktopColourScheme colourScheme(GTK_WINDOW(window), app.config.mainWindow.darkTheme);
 
   // Start-up measurements (make bench) read this line.
   if (std::getenv("ORVALEN_REPORT_LOAD_FINISHED") != nullptr) {

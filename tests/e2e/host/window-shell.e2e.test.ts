@@ -74,15 +74,17 @@ describe("application window", () => {
     const nonces: string[] = [];
     for (const path of ["/404", "/404/"]) {
       await app.session.navigate(`orvalen://localhost${path}`);
-      const seen = await app.session.execute<{ heading: string; nonce: string; styled: string }>(`
+      const seen = await app.session.execute<{ heading: string; nonce: string; styled: string; light: boolean }>(`
         return {
           heading: document.querySelector('h1').textContent,
           nonce: document.querySelector('style').nonce,
           styled: getComputedStyle(document.body).backgroundColor,
+          light: matchMedia('(prefers-color-scheme: light)').matches,
         };`);
       expect(seen.heading).toBe("Seite nicht gefunden");
-      // The inline style applied, so its nonce was listed in style-src.
-      expect(seen.styled).toBe("rgb(11, 19, 32)");
+      // The inline style applied, so its nonce was listed in style-src; its colour
+      // follows the desktop's scheme.
+      expect(seen.styled).toBe(seen.light ? "rgb(246, 248, 253)" : "rgb(11, 19, 32)");
       nonces.push(seen.nonce);
     }
     expect(nonces[0]).not.toBe(nonces[1]);

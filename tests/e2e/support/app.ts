@@ -43,7 +43,13 @@ export function isolatedEnvironment(extra: NodeJS.ProcessEnv = {}): { home: stri
   return { home, env };
 }
 
-export async function startApp(extra: NodeJS.ProcessEnv = {}, reuseHome?: string): Promise<RunningApp> {
+// `binary`: the program WebKitWebDriver launches, the test variant unless a suite
+// wraps it (to learn its exit status, for example).
+export async function startApp(
+  extra: NodeJS.ProcessEnv = {},
+  reuseHome?: string,
+  binary = applicationBinary,
+): Promise<RunningApp> {
   const isolated = isolatedEnvironment(extra);
   const home = reuseHome ?? isolated.home;
   const env = reuseHome
@@ -54,7 +60,7 @@ export async function startApp(extra: NodeJS.ProcessEnv = {}, reuseHome?: string
   const driver = await WebDriver.start(env);
   let session: WebDriverSession;
   try {
-    session = await driver.newSession(applicationBinary);
+    session = await driver.newSession(binary);
   } catch (error) {
     driver.stop();
     throw error;

@@ -1,0 +1,120 @@
+// @vitest-environment node
+// Records of an unexpected shape, on a real loopback server: the one operation fails
+// with a text naming the member, members the page does not read pass, and a fitting
+// record arrives with everything it carried.
+import { afterAll, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
+import { installFakeHost } from "../settings/test-host";
+import {
+  askQuestion,
+  commitUnits,
+  editUnit,
+  fetchDiagnostics,
+  listUnits,
+  probeHealth,
+  processFile,
+  searchUnits,
+  UNEXPECTED_ANSWER,
+} from ".";
+import { answerJson, startTestBackend, type Route, type TestBackend } from "./test-server";
+
+vi.stubGlobal("window", {});
+
+const unit = { id: "u1", kind: "fakt", text: "Wasser siedet bei 100 °C.", question: null, tags: ["physik"] };
+const done = { type: "done", source: { name: "a.pdf" }, units: [unit], rejected_verbatim: 0, pages: 1, duplicates: [] };
+const health = { app: "sorterra", version: "1.0", sink_kind: "sqlite", tokens_configured: 1 };
+const diagnostics = {
+  backend: true,
+  ollama_ok: true,
+  tesseract_ok: false,
+  models: { distill: { name: "qwen", present: true } },
+  sink_kind: "sqlite",
+  ocr_backend: "tesseract",
+  dragdrop_logins: 2,
+};
+
+const sse = (...events: object[]): Route => (_request, response) => {
+  response.writeHead(200, { "Content-Type": "text/event-stream" });
+  response.end(events.map((event) => "data: " + JSON.stringify(event) + "\n\n").join(""));
+};
+const aFile = () => new File(["Inhalt"], "notiz.txt", { type: "text/plain" });
+const failureOf = (call: Promise<unknown>) => call.then(() => "erfolgreich", (reason: unknown) => reason);
+
+const calls = {
+  processFile: () => processFile(aFile(), () => {}),
+  askQuestion: () => askQuestion("Warum?", () => {}, () => {}),
+  listUnits: () => listUnits(500, 0),
+  searchUnits: () => searchUnits("wasser", 30),
+  probeHealth: () => probeHealth(),
+  fetchDiagnostics: () => fetchDiagnostics(),
+  commitUnits: () => commitUnits([unit]),
+  editUnit: () => editUnit("u1", { text: "neu" }),
+};
+
+let backend: TestBackend;
+beforeAll(async () => {
+  backend = await startTestBackend();
+});
+afterAll(() => backend.close());
+beforeEach(() => {
+  installFakeHost({ connection: { email: "a@b.de", localDirectPort: backend.port }, credential: "tok-1" });
+});
+
+describe("a record that does not fit fails its operation, naming the member", () => {
+  it.each<[string, keyof typeof calls, Route, string]>([
+    ['a "done" event without units', "processFile", sse({ ...done, units: undefined }), "units fehlt"],
+    ['a "done" event whose units are null', "processFile", sse({ ...done, units: null }), "units ist keine Liste"],
+    ["duplicates that are not a list", "processFile", sse({ ...done, duplicates: { u1: 0.9 } }), "duplicates ist keine Liste"],
+    ["a duplicate hint without a score", "processFile", sse({ ...done, duplicates: [{ unit_id: "u1", existing_text: "x" }] }), "duplicates[0].score fehlt"],
+    ["a page count given as text", "processFile", sse({ ...done, pages: "1" }), "pages ist keine Zahl"],
+    ["a unit whose tags are an object", "listUnits", answerJson([unit, { ...unit, id: "u2", tags: { a: 1 } }]), "[1].tags ist keine Liste von Texten"],
+    ["a unit whose text is a number", "listUnits", answerJson([{ ...unit, text: 42 }]), "[0].text ist kein Text"],
+    ["a tag that is not a text", "listUnits", answerJson([{ ...unit, tags: ["a", 7] }]), "[0].tags[1] ist kein Text"],
+    ["a unit that is null", "listUnits", answerJson([null]), "[0] ist kein Objekt"],
+    ["a source name that is a number", "listUnits", answerJson([{ ...unit, source: { source_name: 3 } }]), "[0].source.source_name ist kein Text"],
+    ["a search hit without unit", "searchUnits", answerJson([{ score: 0.5 }]), "[0].unit fehlt"],
+    ["a search hit whose score is text", "searchUnits", answerJson([{ unit, score: "hoch" }]), "[0].score ist keine Zahl"],
+    ["answer sources holding a unit without id", "askQuestion", sse({ type: "sources", sources: [{ ...unit, id: undefined }] }), "sources[0].id fehlt"],
+    ["answer sources that are an object", "askQuestion", sse({ type: "sources", sources: { u1: unit } }), "sources ist keine Liste"],
+    ["a health answer without version", "probeHealth", answerJson({ ...health, version: undefined }), "version fehlt"],
+    ["a health answer that is a text", "probeHealth", answerJson("ok"), "die Antwort ist kein Objekt"],
+    ["diagnostics whose model presence is text", "fetchDiagnostics", answerJson({ ...diagnostics, models: { vision: { name: "llava", present: "ja" } } }), "models.vision.present ist kein Wahrheitswert"],
+    ["diagnostics without dragdrop_logins", "fetchDiagnostics", answerJson({ ...diagnostics, dragdrop_logins: null }), "dragdrop_logins ist keine Zahl"],
+    ["a commit answer without added", "commitUnits", answerJson({}), "added fehlt"],
+    ["an edit answer whose question is a number", "editUnit", answerJson({ question: 5 }), "question ist kein Text"],
+  ])("%s (%s)", async (_case, call, route, member) => {
+    backend.route = route;
+    expect(await failureOf(calls[call]())).toBe(UNEXPECTED_ANSWER + member);
+  });
+});
+
+describe("records that fit", () => {
+  it("keep members the page does not read, and optional members may be left out", async () => {
+    const extra = { ...unit, tags: undefined, question: undefined, embedding: [0.1, 0.2], source: { source_name: "a.pdf", page: 3 } };
+    backend.route = answerJson([extra]);
+    expect(await listUnits(500, 0)).toEqual([{ ...extra }]);
+  });
+
+  it("a done event without duplicates, or with null, has none", async () => {
+    for (const duplicates of [undefined, null]) {
+      backend.route = sse({ ...done, duplicates, extra: "mitgeführt" });
+      expect((await processFile(aFile(), () => {})).duplicates).toEqual([]);
+    }
+  });
+
+  it("null sources count as none, and the answer text still arrives", async () => {
+    backend.route = sse({ type: "sources", sources: null }, { type: "token", text: "Weil" });
+    const heard: unknown[] = [];
+    await askQuestion("Warum?", (sources) => heard.push(sources), (piece) => heard.push(piece));
+    expect(heard).toEqual([[], "Weil"]);
+  });
+
+  it("an error event still wins over a done event of the wrong shape", async () => {
+    backend.route = sse({ ...done, units: 3 }, { type: "error", error: "Ollama antwortet nicht" });
+    expect(await failureOf(calls.processFile())).toBe("Ollama antwortet nicht");
+  });
+
+  it("diagnostics without models pass: the overview shows none", async () => {
+    backend.route = answerJson({ ...diagnostics, models: undefined });
+    expect(await fetchDiagnostics()).toEqual({ ...diagnostics, models: undefined });
+  });
+});

@@ -1,0 +1,72 @@
+// Ending the real application: closing its window, SIGTERM (a session logout, `kill`)
+// and SIGINT each end it with status 0 after the settings store has been written
+// once more, so an edit the page made just before is in studio.json.
+import { execFileSync } from "node:child_process";
+import { chmodSync, existsSync, readFileSync, writeFileSync } from "node:fs";
+import { join } from "node:path";
+import { afterEach, describe, expect, it } from "vitest";
+import { applicationBinary, buildFolder, isolatedEnvironment, removeHome, startApp, writeSettingsFile, type RunningApp } from "../support/app";
+import { applicationProcesses } from "../support/processes";
+import { until } from "../support/webdriver";
+
+// The page's own store, changed without an explicit save: only the automatic write
+// 100 ms later, or the write at exit, puts it into the file.
+const editWithoutSaving = `
+  const [record, done] = arguments;
+  const ipc = window.__ORVALEN_IPC__;
+  ipc.invoke('store:load', { path: 'studio.json', options: { autoSave: true } })
+    .then((rid) => ipc.invoke('store:set', { rid, key: 'connection', value: record }))
+    .then(() => done('gesetzt'), (error) => done(String(error)));`;
+
+let app: RunningApp | undefined;
+afterEach(async () => {
+  if (app) {
+    for (const pid of applicationProcesses(applicationBinary, join(app.home, "config"))) process.kill(pid, "SIGKILL");
+    await app.stop();
+    await removeHome(app.home);
+  }
+  app = undefined;
+});
+
+function closeWindow(env: NodeJS.ProcessEnv): void {
+  const id = execFileSync("xdotool", ["search", "--sync", "--onlyvisible", "--name", "^Orvalen Studio$"], {
+    env,
+    encoding: "utf8",
+    timeout: 30_000,
+  })
+    .trim()
+    .split("\n")[0]!;
+  execFileSync(join(buildFolder, "orvalen-close-window"), [id], { env });
+}
+
+describe("ending the application", () => {
+  it.each<[string, (pid: number, env: NodeJS.ProcessEnv) => void]>([
+    ["closing the window", (_pid, env) => closeWindow(env)],
+    ["SIGTERM", (pid) => process.kill(pid, "SIGTERM")],
+    ["SIGINT", (pid) => process.kill(pid, "SIGINT")],
+  ])("%s: exit status 0, the last edit in studio.json", async (_case, end) => {
+    const { home } = isolatedEnvironment();
+    const file = writeSettingsFile(home, { connection: { email: "anna@example.com", mode: "local" } });
+    // WebKitWebDriver keeps no exit status; a wrapper writes it down.
+    const statusFile = join(home, "exit-status");
+    const wrapper = join(home, "orvalen-studio-wrapped");
+    writeFileSync(wrapper, `#!/bin/sh\n"${applicationBinary}" "$@"\necho $? > "${statusFile}"\n`);
+    chmodSync(wrapper, 0o755);
+
+    app = await startApp({}, home, wrapper);
+    await app.session.waitFor("#root > *");
+    const configHome = join(home, "config");
+    const [pid] = await until("the application's process", async () => {
+      const found = applicationProcesses(applicationBinary, configHome);
+      return found.length === 1 ? found : undefined;
+    });
+
+    const last = { email: "zuletzt@example.com", localDirectPort: 8800, localTunnelPort: 18800, mode: "beta" };
+    expect(await app.session.executeAsync<string>(editWithoutSaving, last)).toBe("gesetzt");
+    end(pid!, app.env);
+
+    await until("the exit status", async () => (existsSync(statusFile) ? true : undefined));
+    expect(readFileSync(statusFile, "utf8").trim()).toBe("0");
+    expect(JSON.parse(readFileSync(file, "utf8"))).toEqual({ connection: last });
+  });
+});
