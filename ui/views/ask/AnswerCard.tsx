@@ -13,7 +13,7 @@ interface AnswerCardProps {
 // inside one text, but lets a growing answer re-lay out only its last line.
 const AnswerBlock = memo(function AnswerBlock({ lines }: { lines: readonly string[] }) {
   return (
-    <div>
+    <div className={styles.block}>
       {lines.map((line, index) => (
         <div key={index}>{line}</div>
       ))}
