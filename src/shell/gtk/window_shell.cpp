@@ -125,6 +125,13 @@ Result<int> runWindowShell(ShellBuilder& builder, const AppContext& app,
       WEBKIT_TYPE_WEB_VIEW, "web-context", context.get(), "user-content-manager", content.get(),
       "is-controlled-by-automation", options.automation ? TRUE : FALSE, nullptr));
   WebKitWebView* view = WEBKIT_WEB_VIEW(viewWidget);
+  // Without a GPU render node WebKit would composite through software GL, whose frames
+  // came 3-4 times later than drawing on the CPU (measured in bench/kb-narrowing).
+  std::error_code noGpu;
+  if (!std::filesystem::exists("/dev/dri/renderD128", noGpu)) {
+    webkit_settings_set_hardware_acceleration_policy(webkit_web_view_get_settings(view),
+                                                     WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+  }
   const GdkRGBA background = parseColour(app.config.mainWindow.backgroundColor);
   webkit_web_view_set_background_color(view, &background);
   if (options.automation) allowAutomation(context.get(), view, app.config.identity);
