@@ -1,6 +1,7 @@
 // Start-up of the host against the minimal window: time from exec to the page's
-// load-finished, and the resident memory of the whole process tree (host, web and
-// network processes) once loaded. Medians over several runs, printed with ratios.
+// load-finished, and the proportional memory (PSS, so pages shared between the
+// host, web and network processes count once) of the whole process tree once
+// loaded. The two programs run alternately; medians with quartiles and ratios.
 //   node bench/startup.mjs HOST_BINARY MINIMAL_BINARY [RUNS]
 import { spawn } from "node:child_process";
 import { mkdtempSync, readFileSync, readdirSync, rmSync } from "node:fs";
@@ -8,7 +9,7 @@ import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { budgetLine } from "./budget-line.mjs";
 
-const [hostBinary, minimalBinary, runsText = "7"] = process.argv.slice(2);
+const [hostBinary, minimalBinary, runsText = "9"] = process.argv.slice(2);
 const runs = Number(runsText);
 
 function childrenOf(pid) {
@@ -26,14 +27,14 @@ function childrenOf(pid) {
   return children;
 }
 
-function treeRssKiB(pid) {
+function treePssKiB(pid) {
   let total = 0;
   const pending = [pid];
   while (pending.length > 0) {
     const current = pending.pop();
     try {
-      const status = readFileSync(`/proc/${current}/status`, "utf8");
-      total += Number(/VmRSS:\s+(\d+)/.exec(status)?.[1] ?? 0);
+      const rollup = readFileSync(`/proc/${current}/smaps_rollup`, "utf8");
+      total += Number(/^Pss:\s+(\d+)/m.exec(rollup)?.[1] ?? 0);
     } catch {
       continue;
     }
@@ -68,38 +69,42 @@ function measureOnce(binary) {
       if (!chunk.toString().includes("load-finished")) return;
       const milliseconds = Number(process.hrtime.bigint() - started) / 1e6;
       // Let the web process settle after the load before reading memory.
-      setTimeout(() => finish(null, { milliseconds, rssMiB: treeRssKiB(child.pid) / 1024 }), 1500);
+      setTimeout(() => finish(null, { milliseconds, pssMiB: treePssKiB(child.pid) / 1024 }), 1500);
     });
     child.on("exit", (code) => finish(new Error(`${binary} exited with ${code} before loading`)));
     setTimeout(() => finish(new Error(`${binary} did not load within 60 s`)), 60_000);
   });
 }
 
-const median = (values) => {
+// The value below which the fraction `p` of the sorted values lies.
+const quantile = (values, p) => {
   const sorted = [...values].sort((a, b) => a - b);
-  return sorted[Math.floor(sorted.length / 2)];
+  return sorted[Math.min(sorted.length - 1, Math.floor(p * sorted.length))];
 };
+const spread = (values, unit) =>
+  `${quantile(values, 0.5).toFixed(0)} ${unit} (quartiles ${quantile(values, 0.25).toFixed(0)}–${quantile(values, 0.75).toFixed(0)})`;
 
-async function measure(binary) {
-  const samples = [];
-  for (let i = 0; i < runs; i += 1) samples.push(await measureOnce(binary));
-  return {
-    milliseconds: median(samples.map((s) => s.milliseconds)),
-    rssMiB: median(samples.map((s) => s.rssMiB)),
-  };
-}
-
-// Alternate nothing: the first run of each warms the disk cache the same way.
+// One run of each first warms the disk cache; then the two take turns, so that a
+// change in the machine's load falls on both alike.
 await measureOnce(minimalBinary);
 await measureOnce(hostBinary);
-const minimal = await measure(minimalBinary);
-const host = await measure(hostBinary);
-const row = (name, value) => console.log(`${name.padEnd(34)} ${value}`);
-row("exec to load-finished, minimal", `${minimal.milliseconds.toFixed(0)} ms`);
-row("exec to load-finished, host", `${host.milliseconds.toFixed(0)} ms`);
-row("start-up ratio (budget 1.3)", (host.milliseconds / minimal.milliseconds).toFixed(2));
-row("RSS after load, minimal", `${minimal.rssMiB.toFixed(0)} MiB`);
-row("RSS after load, host", `${host.rssMiB.toFixed(0)} MiB`);
-row("memory ratio (budget 1.2)", (host.rssMiB / minimal.rssMiB).toFixed(2));
-budgetLine("host start vs minimal window", host.milliseconds / minimal.milliseconds, 1.3, "×");
-budgetLine("memory after start vs minimal window", host.rssMiB / minimal.rssMiB, 1.2, "×");
+const minimal = [];
+const host = [];
+for (let i = 0; i < runs; i += 1) {
+  minimal.push(await measureOnce(minimalBinary));
+  host.push(await measureOnce(hostBinary));
+}
+const times = (samples) => samples.map((s) => s.milliseconds);
+const memory = (samples) => samples.map((s) => s.pssMiB);
+const startRatio = quantile(times(host), 0.5) / quantile(times(minimal), 0.5);
+const memoryRatio = quantile(memory(host), 0.5) / quantile(memory(minimal), 0.5);
+const row = (name, value) => console.log(`${name.padEnd(40)} ${value}`);
+row(`runs of each, alternated`, String(runs));
+row("exec to load-finished, minimal", spread(times(minimal), "ms"));
+row("exec to load-finished, host", spread(times(host), "ms"));
+row("start-up ratio of medians (budget 1.15)", startRatio.toFixed(2));
+row("PSS after load, minimal", spread(memory(minimal), "MiB"));
+row("PSS after load, host", spread(memory(host), "MiB"));
+row("memory ratio of medians (budget 1.1)", memoryRatio.toFixed(2));
+budgetLine("host start (to load-finished) vs minimal window", startRatio, 1.15, "×");
+budgetLine("memory (PSS) after start vs minimal window", memoryRatio, 1.1, "×");

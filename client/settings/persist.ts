@@ -1,16 +1,15 @@
 // Reading and writing ConnectionSettings through the host's settings store and
-// token credential. The service wrappers are imported on first use so that the
-// page build keeps them out of the start-up script.
+// token credential. The service wrappers are in the start-up script: the first view
+// needs the settings before it can paint, and fetching them as chunks of their own
+// would cost two more round trips first.
 import { hostBridge, type HostBridge } from "../host/bridge";
-import type { StoreHandle } from "../host/services/store";
+import { readToken, removeToken, writeToken } from "../host/services/credential";
+import { loadStore, storeGet, storeSave, storeSet, type StoreHandle } from "../host/services/store";
 import { defaultSettings, type ConnectionSettings } from "./connection";
 import { settingsFromStore, storedRecord } from "./record";
 
 const STORE_FILE = "studio.json";
 const CONNECTION_KEY = "connection";
-
-const storeService = () => import("../host/services/store");
-const credentialService = () => import("../host/services/credential");
 
 // The host answers every load of the same path with the same in-memory store for
 // the whole run, so one load per bridge is enough. A failed load is not kept.
@@ -19,7 +18,7 @@ const openStores = new WeakMap<HostBridge, Promise<StoreHandle>>();
 function openStore(bridge: HostBridge): Promise<StoreHandle> {
   let handle = openStores.get(bridge);
   if (!handle) {
-    handle = storeService().then(({ loadStore }) => loadStore(STORE_FILE, { autoSave: true }));
+    handle = loadStore(STORE_FILE, { autoSave: true });
     openStores.set(bridge, handle);
     handle.catch(() => openStores.delete(bridge));
   }
@@ -29,12 +28,11 @@ function openStore(bridge: HostBridge): Promise<StoreHandle> {
 export async function loadSettings(): Promise<ConnectionSettings> {
   const bridge = hostBridge();
   if (!bridge) return { ...defaultSettings(), token: __STUDIO_DEFAULT_TOKEN__ };
-  const [rid, { storeGet }, { readToken }] = await Promise.all([
-    openStore(bridge),
-    storeService(),
-    credentialService(),
+  // The credential is read while the store opens.
+  const [stored, credentialToken] = await Promise.all([
+    openStore(bridge).then((rid) => storeGet(rid, CONNECTION_KEY)),
+    readToken(),
   ]);
-  const [stored, credentialToken] = await Promise.all([storeGet(rid, CONNECTION_KEY), readToken()]);
   return settingsFromStore(stored, credentialToken);
 }
 
@@ -55,10 +53,6 @@ async function writeSettings(token: string, record: Record<string, unknown>): Pr
   const bridge = hostBridge();
   if (!bridge) return;
   const rid = await openStore(bridge);
-  const [{ storeSet, storeSave }, { writeToken, removeToken }] = await Promise.all([
-    storeService(),
-    credentialService(),
-  ]);
   if (token !== "") await writeToken(token);
   else await removeToken();
   await storeSet(rid, CONNECTION_KEY, record);

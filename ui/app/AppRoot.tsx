@@ -1,5 +1,5 @@
 import { useEffect, useState } from "react";
-import { loadSettings, saveSettings } from "../../client/settings";
+import { loadSettings, saveSettings, type ConnectionSettings } from "../../client/settings";
 import { MainLayout } from "../layout/MainLayout";
 import styles from "./AppRoot.module.css";
 import { failureMessage } from "./failure-message";
@@ -9,7 +9,8 @@ import { isSignedIn, loadFailureText } from "./sign-in-gate";
 type Gate =
   | { state: "loading" }
   | { state: "unreadable"; message: string }
-  | { state: "signed-out" }
+  // The settings read at start, which the login view then need not read again.
+  | { state: "signed-out"; settings?: ConnectionSettings }
   | { state: "signed-in" };
 
 // The sign-in gate. The stored settings decide only at start; afterwards only a
@@ -21,7 +22,7 @@ export function AppRoot() {
     let alive = true;
     loadSettings().then(
       (settings) => {
-        if (alive) setGate({ state: isSignedIn(settings) ? "signed-in" : "signed-out" });
+        if (alive) setGate(isSignedIn(settings) ? { state: "signed-in" } : { state: "signed-out", settings });
       },
       (reason: unknown) => {
         if (alive) setGate({ state: "unreadable", message: loadFailureText(failureMessage(reason, "")) });
@@ -57,7 +58,7 @@ export function AppRoot() {
         </div>
       );
     case "signed-out":
-      return <LoginView onLoggedIn={() => setGate({ state: "signed-in" })} />;
+      return <LoginView loaded={gate.settings} onLoggedIn={() => setGate({ state: "signed-in" })} />;
     case "signed-in":
       return <MainLayout onLogout={signOut} />;
   }

@@ -7,32 +7,35 @@ import { ModeSelect } from "./ModeSelect";
 import { canSubmit, signInRecord } from "./sign-in-gate";
 
 interface LoginViewProps {
+  /** The stored settings when they have been read already; else the view reads them. */
+  loaded?: ConnectionSettings;
   /** The sign-in succeeded. */
   onLoggedIn: () => void;
 }
 
-export function LoginView({ onLoggedIn }: LoginViewProps) {
-  const [record, setRecord] = useState<ConnectionSettings>(defaultSettings);
-  const [email, setEmail] = useState("");
+export function LoginView({ loaded, onLoggedIn }: LoginViewProps) {
+  const [record, setRecord] = useState<ConnectionSettings>(() => loaded ?? defaultSettings());
+  const [email, setEmail] = useState(loaded?.email ?? "");
   // The stored token is never shown: the field always starts empty.
   const [password, setPassword] = useState("");
   const [busy, setBusy] = useState(false);
   const [error, setError] = useState<string | null>(null);
 
   useEffect(() => {
+    if (loaded) return;
     let alive = true;
     loadSettings().then(
-      (loaded) => {
+      (stored) => {
         if (!alive) return;
-        setRecord(loaded);
-        setEmail(loaded.email);
+        setRecord(stored);
+        setEmail(stored.email);
       },
       () => {}, // the defaults stay; signing in will show what fails
     );
     return () => {
       alive = false;
     };
-  }, []);
+  }, [loaded]);
 
   // Reached only once the web view's own form check has passed.
   async function signIn(event: FormEvent<HTMLFormElement>) {

@@ -2,11 +2,12 @@
 import { useCallback, useEffect, useRef, useState } from "react";
 import { askQuestion, type KnowledgeUnit } from "../../../client/backend";
 import { failureMessage } from "../../app/failure-message";
+import { NO_ANSWER, withPiece, type AnswerText } from "./answer-text";
 import { canAsk } from "./ask-texts";
 
 export interface Answer {
   /** The answer text received so far. */
-  text: string;
+  text: AnswerText;
   /** The units the answer rests on, in the order received. */
   sources: readonly KnowledgeUnit[];
   /** Set by the first question; never cleared while the view lives. */
@@ -18,7 +19,7 @@ export interface Answer {
 }
 
 export function useAnswer(): Answer {
-  const [text, setText] = useState("");
+  const [text, setText] = useState<AnswerText>(NO_ANSWER);
   const [sources, setSources] = useState<readonly KnowledgeUnit[]>([]);
   const [asked, setAsked] = useState(false);
   const [busy, setBusy] = useState(false);
@@ -40,7 +41,7 @@ export function useAnswer(): Answer {
     busyNow.current = true;
     setBusy(true);
     setError(undefined);
-    setText("");
+    setText(NO_ANSWER);
     setSources([]);
     setAsked(true);
     askQuestion(
@@ -49,7 +50,7 @@ export function useAnswer(): Answer {
         if (alive.current) setSources(received);
       },
       (piece) => {
-        if (alive.current) setText((received) => received + piece);
+        if (alive.current) setText((received) => withPiece(received, piece));
       },
     )
       .catch((reason: unknown) => {

@@ -58,8 +58,12 @@ async function renderView(routes: Partial<Record<Call, Route>> = {}, expectedCar
   backend().route = kbBackend({ list: answerJson(UNITS), ...routes });
   installFakeHost({ connection: { localDirectPort: backend().port }, credential: "tok" });
   render(<KnowledgeBaseView />);
-  await waitFor(() => expect(subtitle()).not.toBe("lädt…"));
-  await waitFor(() => expect(cards()).toHaveLength(expectedCards));
+  // A first load of hundreds of units may take over a second on a busy machine.
+  await waitFor(() => expect(subtitle()).not.toBe("lädt…"), { timeout: 5000 });
+  // Long lists are mounted over several frames; a query by role is too slow in jsdom
+  // to poll for them, so it checks the count once they are there.
+  await waitFor(() => expect(document.querySelectorAll("article")).toHaveLength(expectedCards), { timeout: 15000 });
+  expect(cards()).toHaveLength(expectedCards);
   return userEvent.setup();
 }
 

@@ -9,6 +9,7 @@ import { ModeSwitch, type SearchMode } from "./ModeSwitch";
 import { narrowUnits } from "./narrow-units";
 import { tagList } from "./tag-list";
 import { TagChips } from "./TagChips";
+import { useFirstFrameCards } from "./use-first-frame-cards";
 import { hitsWithEdit, hitsWithout, unitsWithEdit, unitsWithout } from "./unit-list-changes";
 import { useSemanticSearch } from "./use-semantic-search";
 
@@ -22,9 +23,16 @@ const PLACEHOLDERS: Record<SearchMode, string> = {
 
 type ExportFormat = "md" | "json";
 
+const unitKey = (unit: KnowledgeUnit) => unit.id;
+
+interface KnowledgeBaseViewProps {
+  /** How many units the view loads; only benchmarks raise it. */
+  listedUnits?: number;
+}
+
 // The view makes every backend call; the cards only report what the user asked for.
 // Answers that arrive after the view was left change nothing: its state is gone.
-export function KnowledgeBaseView() {
+export function KnowledgeBaseView({ listedUnits = LISTED_UNITS }: KnowledgeBaseViewProps) {
   const [units, setUnits] = useState<readonly KnowledgeUnit[]>([]);
   // Loads may overlap ("Aktualisieren" during a load): loading lasts until all have ended.
   const [runningLoads, setRunningLoads] = useState(1);
@@ -44,13 +52,13 @@ export function KnowledgeBaseView() {
     if (firstLoadCounted.current) firstLoadCounted.current = false;
     else setRunningLoads((count) => count + 1);
     setError(undefined);
-    listUnits(LISTED_UNITS, 0)
+    listUnits(listedUnits, 0)
       .then(
-        (listed) => setUnits(listed.slice(0, LISTED_UNITS)),
+        (listed) => setUnits(listed.slice(0, listedUnits)),
         (reason: unknown) => setError(failureMessage(reason, "Fehler")),
       )
       .finally(() => setRunningLoads((count) => count - 1));
-  }, []);
+  }, [listedUnits]);
 
   useEffect(load, [load]);
 
@@ -58,6 +66,7 @@ export function KnowledgeBaseView() {
   const tags = useMemo(() => tagList(units), [units]);
   const scores = useMemo(() => new Map(hits.map((hit) => [hit.unit.id, hit.score])), [hits]);
   const shown = useMemo(() => (mode === "semantic" ? hits.map((hit) => hit.unit) : narrowed), [mode, hits, narrowed]);
+  const rendered = useFirstFrameCards(shown, unitKey);
 
   const exportAs = (format: ExportFormat) => {
     exportKnowledge(format).catch((reason: unknown) => setError(failureMessage(reason, "Export fehlgeschlagen")));
@@ -167,7 +176,7 @@ export function KnowledgeBaseView() {
       )}
 
       <div className={styles.list}>
-        {shown.map((unit) => (
+        {rendered.map((unit) => (
           <KbUnitCard
             key={unit.id}
             unit={unit}

@@ -1,0 +1,62 @@
+// Runs inside the page (Chromium through Playwright, WebKitGTK through WebDriver):
+// types the query into the knowledge base's search field key by key and erases it
+// again, `rounds` times after one warm-up round, one key every `paceMs` like a fast
+// typist. Each keystroke is timed from the input event to the frame that shows its
+// result painted: the animation frame after the event, then a task after that frame.
+// Its work alone leaves out the wait for the frame: the event's handling (with the
+// render React does at its end) plus the time from the frame's start to its end.
+// Cards are counted as the ones in the list at that frame. Self-contained, since it
+// is sent to the page as its source text.
+export function measureKeystrokes(query, rounds, paceMs) {
+  const field = document.querySelector("input[aria-label='Suche']");
+  const setValue = Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, "value").set;
+  const shownCards = () => document.querySelectorAll("article").length;
+  const steps = [];
+  for (let i = 1; i <= query.length; i++) steps.push(query.slice(0, i));
+  for (let i = query.length - 1; i >= 0; i--) steps.push(query.slice(0, i));
+  const painted = () =>
+    new Promise((resolve) =>
+      requestAnimationFrame(() => {
+        const frameStart = performance.now();
+        setTimeout(() => resolve({ frameStart, end: performance.now() }), 0);
+      }),
+    );
+  const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+  return (async () => {
+    const all = [];
+    const changing = [];
+    const work = [];
+    const counts = new Set();
+    let cards = shownCards();
+    for (let round = 0; round <= rounds; round++) {
+      for (const value of steps) {
+        const start = performance.now();
+        setValue.call(field, value);
+        field.dispatchEvent(new Event("input", { bubbles: true }));
+        await null;
+        const handled = performance.now();
+        const { frameStart, end } = await painted();
+        const subtitle = document.querySelector("h1 + p")?.textContent ?? "";
+        // The count the subtitle gives is what the list must come to.
+        const total = Number(/^(\d+)/.exec(subtitle)?.[1] ?? cards);
+        if (round > 0) {
+          all.push(end - start);
+          work.push(handled - start + (end - frameStart));
+          if (total !== cards) changing.push(end - start);
+        }
+        cards = total;
+        counts.add(total);
+        await pause(paceMs);
+      }
+    }
+    // Settle, so that the next run starts from the full list.
+    await pause(3000);
+    return { all, changing, work, least: Math.min(...counts), most: Math.max(...counts), settled: shownCards() };
+  })();
+}
+
+export const percentile = (values, p) => {
+  const sorted = [...values].sort((a, b) => a - b);
+  return sorted[Math.min(sorted.length - 1, Math.floor(p * sorted.length))];
+};

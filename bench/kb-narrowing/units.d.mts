@@ -1,0 +1,2 @@
+import type { KnowledgeUnit } from "../../client/backend";
+export function benchUnits(count?: number): KnowledgeUnit[];

@@ -1,0 +1,12 @@
+import { defineConfig } from "vitest/config";
+
+// Narrowing in the real window drives it through WebKitWebDriver, with the e2e support code.
+export default defineConfig({
+  test: {
+    root: new URL("../..", import.meta.url).pathname,
+    include: ["bench/kb-narrowing/webkit.ts"],
+    environment: "node",
+    testTimeout: 600_000,
+    hookTimeout: 120_000,
+  },
+});
