@@ -6,14 +6,13 @@
 // flat in the answer's length.
 //   node bench/answer-stream/run.mjs
 import { createServer } from "node:http";
-import { mkdtemp, readFile, readdir, rm } from "node:fs/promises";
+import { mkdtemp, rm } from "node:fs/promises";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { fileURLToPath } from "node:url";
-import react from "@vitejs/plugin-react";
 import { chromium } from "playwright-core";
-import { build } from "vite";
 import { budgetLine } from "../budget-line.mjs";
+import { bundleReactPage } from "../react-page.mjs";
 import { CHROMIUM, CHROMIUM_ARGS } from "../chromium.mjs";
 import { percentile } from "../kb-narrowing/keystrokes.mjs";
 import { measureTokens } from "./tokens.mjs";
@@ -23,27 +22,6 @@ const SIZES = [10_000, 100_000, 1_000_000, 8_000_000];
 const TOKENS = 60;
 const TOKEN_BUDGET_MS = 4;
 const LONG_TASK_MS = 50;
-
-async function bundle(outDir) {
-  await build({
-    configFile: false,
-    logLevel: "warn",
-    plugins: [react()],
-    define: { "process.env.NODE_ENV": JSON.stringify("production") },
-    build: {
-      outDir,
-      emptyOutDir: true,
-      target: "es2022",
-      lib: { entry: join(here, "page.tsx"), name: "AnswerBench", formats: ["iife"], fileName: () => "page.js" },
-    },
-  });
-  const files = await readdir(outDir);
-  const css = files.find((name) => name.endsWith(".css"));
-  return {
-    script: await readFile(join(outDir, "page.js"), "utf8"),
-    style: css ? await readFile(join(outDir, css), "utf8") : "",
-  };
-}
 
 function serve({ script, style }) {
   const html = `<!doctype html><html lang="de"><head><meta charset="utf-8"><style>${style}</style></head>` +
@@ -61,7 +39,7 @@ const profile = await mkdtemp(join(tmpdir(), "answer-profile-"));
 let server;
 let context;
 try {
-  server = await serve(await bundle(outDir));
+  server = await serve(await bundleReactPage(join(here, "page.tsx"), "AnswerBench", outDir));
   context = await chromium.launchPersistentContext(profile, {
     executablePath: CHROMIUM,
     headless: true,

@@ -6,14 +6,13 @@
 // keystrokes and of those that change the list, against the 16 ms budget.
 //   node bench/kb-narrowing/run.mjs [rounds]
 import { createServer } from "node:http";
-import { mkdtemp, readFile, readdir, rm } from "node:fs/promises";
+import { mkdtemp, rm } from "node:fs/promises";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { fileURLToPath } from "node:url";
-import react from "@vitejs/plugin-react";
 import { chromium } from "playwright-core";
-import { build } from "vite";
 import { budgetLine } from "../budget-line.mjs";
+import { bundleReactPage } from "../react-page.mjs";
 import { CHROMIUM, CHROMIUM_ARGS } from "../chromium.mjs";
 import { measureKeystrokes, percentile } from "./keystrokes.mjs";
 import { benchUnits } from "./units.mjs";
@@ -23,27 +22,6 @@ const ROUNDS = Number(process.argv[2] ?? 5);
 const QUERY = "nachfassen";
 const BUDGET_MS = 16;
 const PACE_MS = 120;
-
-async function bundle(outDir) {
-  await build({
-    configFile: false,
-    logLevel: "warn",
-    plugins: [react()],
-    define: { "process.env.NODE_ENV": JSON.stringify("production") },
-    build: {
-      outDir,
-      emptyOutDir: true,
-      target: "es2022",
-      lib: { entry: join(here, "page.tsx"), name: "KbBench", formats: ["iife"], fileName: () => "page.js" },
-    },
-  });
-  const files = await readdir(outDir);
-  const css = files.find((name) => name.endsWith(".css"));
-  return {
-    script: await readFile(join(outDir, "page.js"), "utf8"),
-    style: css ? await readFile(join(outDir, css), "utf8") : "",
-  };
-}
 
 // The page and the list call from one origin; the view asks for /curate?limit=N.
 function serve({ script, style }) {
@@ -79,7 +57,7 @@ const profile = await mkdtemp(join(tmpdir(), "kb-narrowing-profile-"));
 let server;
 let context;
 try {
-  server = await serve(await bundle(outDir));
+  server = await serve(await bundleReactPage(join(here, "page.tsx"), "KbBench", outDir));
   context = await chromium.launchPersistentContext(profile, {
     executablePath: CHROMIUM,
     headless: true,

@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <system_error>
 
 #include "shell/gtk/application_control.hpp"
 #include "shell/gtk/automation.hpp"
@@ -138,13 +137,6 @@ Result<int> runWindowShell(ShellBuilder& builder, const AppContext& app,
       "is-controlled-by-automation", options.automation ? TRUE : FALSE, nullptr))));
   WebKitWebView* view = viewHeld.get();
   GtkWidget* viewWidget = GTK_WIDGET(view);
-  // Without a GPU render node WebKit would composite through software GL, whose frames
-  // came 3-4 times later than drawing on the CPU (measured in bench/kb-narrowing).
-  std::error_code noGpu;
-  if (!std::filesystem::exists("/dev/dri/renderD128", noGpu)) {
-    webkit_settings_set_hardware_acceleration_policy(webkit_web_view_get_settings(view),
-                                                     WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
-  }
   const GdkRGBA background = parseColour(app.config.mainWindow.backgroundColor);
   webkit_web_view_set_background_color(view, &background);
   if (options.automation) allowAutomation(context.get(), view, app.config.identity);

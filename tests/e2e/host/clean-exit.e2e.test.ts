@@ -8,6 +8,7 @@ import { afterEach, describe, expect, it } from "vitest";
 import { applicationBinary, buildFolder, isolatedEnvironment, removeHome, startApp, writeSettingsFile, type RunningApp } from "../support/app";
 import { applicationProcesses } from "../support/processes";
 import { until } from "../support/webdriver";
+import { applicationWindowId } from "../support/window-layout";
 
 // The page's own store, changed without an explicit save: only the automatic write
 // 100 ms later, or the write at exit, puts it into the file.
@@ -29,13 +30,7 @@ afterEach(async () => {
 });
 
 function closeWindow(env: NodeJS.ProcessEnv): void {
-  const id = execFileSync("xdotool", ["search", "--sync", "--onlyvisible", "--name", "^Orvalen Studio$"], {
-    env,
-    encoding: "utf8",
-    timeout: 30_000,
-  })
-    .trim()
-    .split("\n")[0]!;
+  const id = applicationWindowId(env);
   execFileSync(join(buildFolder, "orvalen-close-window"), [id], { env });
 }
 

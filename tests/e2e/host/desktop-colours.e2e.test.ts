@@ -18,6 +18,7 @@ import {
   type SettingsPortal,
 } from "../support/settings-portal";
 import { until } from "../support/webdriver";
+import { applicationWindowId } from "../support/window-layout";
 
 const LIGHT = { background: "rgb(246, 248, 253)", text: "rgb(11, 19, 32)", prefersLight: true };
 const DARK = { background: "rgb(11, 19, 32)", text: "rgb(238, 242, 251)", prefersLight: false };
@@ -73,13 +74,7 @@ async function backgroundPixel(running: RunningApp): Promise<Rgb> {
 }
 
 function frameVariant(env: NodeJS.ProcessEnv): string {
-  const id = execFileSync("xdotool", ["search", "--sync", "--onlyvisible", "--name", "^Orvalen Studio$"], {
-    env,
-    encoding: "utf8",
-    timeout: 30_000,
-  })
-    .trim()
-    .split("\n")[0]!;
+  const id = applicationWindowId(env);
   return execFileSync("xprop", ["-id", id, "_GTK_THEME_VARIANT"], { env, encoding: "utf8" }).trim();
 }
 

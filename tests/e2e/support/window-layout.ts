@@ -37,13 +37,24 @@ export async function measureIngestLayout(): Promise<IngestLayout> {
   }
 }
 
+// The X window id of the application's window, once it is shown.
+export function applicationWindowId(env: NodeJS.ProcessEnv): string {
+  return execFileSync("xdotool", ["search", "--sync", "--onlyvisible", "--name", "^Orvalen Studio$"], {
+    env,
+    encoding: "utf8",
+    timeout: 30_000,
+  })
+    .trim()
+    .split("\n")[0]!;
+}
+
 // The top left corner of the application's window on the screen, once it is shown.
 export function windowOrigin(env: NodeJS.ProcessEnv): ScreenPoint {
-  const shown = execFileSync(
-    "xdotool",
-    ["search", "--sync", "--onlyvisible", "--name", "^Orvalen Studio$", "getwindowgeometry", "--shell"],
-    { env, encoding: "utf8", timeout: 30_000 },
-  );
+  const shown = execFileSync("xdotool", ["getwindowgeometry", "--shell", applicationWindowId(env)], {
+    env,
+    encoding: "utf8",
+    timeout: 30_000,
+  });
   const value = (key: string) => Number(new RegExp(`^${key}=(\\d+)$`, "m").exec(shown)?.[1]);
   return { x: value("X"), y: value("Y") };
 }

@@ -1,0 +1,27 @@
+// Builds one benchmark page (a React entry) into a single script and its style, as the
+// product's own build would compile it.
+import { readFile, readdir } from "node:fs/promises";
+import { join } from "node:path";
+import react from "@vitejs/plugin-react";
+import { build } from "vite";
+
+export async function bundleReactPage(entry, name, outDir) {
+  await build({
+    configFile: false,
+    logLevel: "warn",
+    plugins: [react()],
+    define: { "process.env.NODE_ENV": JSON.stringify("production") },
+    build: {
+      outDir,
+      emptyOutDir: true,
+      target: "es2022",
+      lib: { entry, name, formats: ["iife"], fileName: () => "page.js" },
+    },
+  });
+  const files = await readdir(outDir);
+  const css = files.find((file) => file.endsWith(".css"));
+  return {
+    script: await readFile(join(outDir, "page.js"), "utf8"),
+    style: css ? await readFile(join(outDir, css), "utf8") : "",
+  };
+}
