@@ -66,7 +66,7 @@ TEST(TokenConfig, WithoutConfigurationARandomTokenIsMadeOnceAndKept) {
 TEST(TokenConfig, AnEmptyTokenFileIsAnError) {
   const testing::TempDir dir;
   std::ofstream(dir.path() / kTokenFileName) << "  \n";
-  EXPECT_THROW(loadOrCreateToken(dir.path()), std::runtime_error);
+  EXPECT_THROW((void)loadOrCreateToken(dir.path()), std::runtime_error);
 }
 
 }  // namespace
