@@ -3,25 +3,17 @@
 #include <algorithm>
 
 #include "text/blocks.hpp"
+#include "text/utf8.hpp"
 
 namespace sorterra {
 namespace {
 
 constexpr int kDefaultHttpPort = 80;
 
-// Host names compare without regard to case; the port is digits.
-std::string lowerAscii(std::string_view text) {
-  std::string lower(text);
-  std::transform(lower.begin(), lower.end(), lower.begin(), [](char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-  });
-  return lower;
-}
-
 }  // namespace
 
 HostGuard::HostGuard(std::vector<std::string> extra_hosts) {
-  for (const std::string& host : extra_hosts) extra_.push_back(lowerAscii(trimBlanks(host)));
+  for (const std::string& host : extra_hosts) extra_.push_back(lowerUtf8(trimBlanks(host)));
 }
 
 void HostGuard::listenOn(int port) {
@@ -35,7 +27,7 @@ void HostGuard::listenOn(int port) {
 }
 
 bool HostGuard::accepts(std::string_view host) const {
-  const std::string wanted = lowerAscii(host);
+  const std::string wanted = lowerUtf8(host);
   return std::find(accepted_.begin(), accepted_.end(), wanted) != accepted_.end();
 }
 

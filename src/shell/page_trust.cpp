@@ -3,12 +3,8 @@
 namespace orvalen {
 namespace {
 
-bool startsWith(std::string_view text, std::string_view prefix) {
-  return text.substr(0, prefix.size()) == prefix;
-}
-
 bool withinOrigin(std::string_view address, std::string_view origin) {
-  if (origin.empty() || !startsWith(address, origin)) return false;
+  if (origin.empty() || !address.starts_with(origin)) return false;
   if (address.size() == origin.size()) return true;
   // "orvalen://localhost.example/" and "orvalen://localhost@example/" are elsewhere.
   const char next = address[origin.size()];
@@ -19,7 +15,7 @@ bool withinOrigin(std::string_view address, std::string_view origin) {
 
 bool isApplicationAddress(std::string_view address, const ApplicationOrigins& origins) {
   constexpr std::string_view kBlob = "blob:";
-  if (startsWith(address, kBlob)) address.remove_prefix(kBlob.size());
+  if (address.starts_with(kBlob)) address.remove_prefix(kBlob.size());
   for (const std::string& origin : origins) {
     if (withinOrigin(address, origin)) return true;
   }
@@ -55,7 +51,7 @@ bool senderMayCall(const SenderFacts& sender, const ApplicationOrigins& origins)
   if (sender.loadInProgress || !sender.topFrame) return false;
   // A blob document shares the origin but is no page of the application.
   const auto ownPage = [&](std::string_view address) {
-    return !startsWith(address, "blob:") && isApplicationAddress(address, origins);
+    return !address.starts_with("blob:") && isApplicationAddress(address, origins);
   };
   return ownPage(sender.documentAddress) && ownPage(sender.committedAddress);
 }

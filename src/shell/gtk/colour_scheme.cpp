@@ -6,15 +6,11 @@
 namespace orvalen::gtk {
 namespace {
 
-bool endsWith(const std::string& text, const std::string& end) {
-  return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
-}
-
 // "Adwaita-dark", "Yaru-Dark", "Adwaita:dark" (GTK's own variant syntax).
 bool darkThemeName(std::string name) {
   std::transform(name.begin(), name.end(), name.begin(),
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return endsWith(name, "-dark") || endsWith(name, ":dark") || endsWith(name, "_dark");
+  return name.ends_with("-dark") || name.ends_with(":dark") || name.ends_with("_dark");
 }
 
 }  // namespace
@@ -29,7 +25,7 @@ ColourScheme colourSchemeOf(const DesktopPreference& preference) {
 
 std::string lightVariantOf(const std::string& themeName) {
   for (const char* ending : {"-dark", "-Dark", "-DARK"}) {
-    if (endsWith(themeName, ending)) return themeName.substr(0, themeName.size() - 5);
+    if (themeName.ends_with(ending)) return themeName.substr(0, themeName.size() - 5);
   }
   return "";
 }
