@@ -3,7 +3,7 @@ BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: all bootstrap page host build run test test-host test-page test-e2e bench fuzz windows icons package clean
+.PHONY: all bootstrap page host build run test bench fuzz windows icons package commands clean
 
 all: build
 
@@ -31,6 +31,12 @@ run: build
 test: build
 	scripts/run-tests
 
+# Writes the page's declaration of the host's commands (client/host/commands.generated.ts)
+# anew from the command table; the host's tests fail while it is out of date.
+commands: build
+	ORVALEN_WRITE_PAGE_DECLARATION=1 $(BUILD_DIR)/src/orvalen_tests \
+	  --gtest_filter=ApplicationCommandsTest.ThePageDeclarationIsCurrent
+
 bench: build
 	scripts/run-benchmarks
 
@@ -43,7 +49,7 @@ fuzz: page
 windows: bootstrap
 	JOBS=$(JOBS) scripts/build-and-test-windows
 
-# Renders every file of icons/ anew from the brand mark (src/lib/brand_icon.cpp).
+# Renders every file of icons/ anew from the brand mark (src/assets/brand_icon.cpp).
 ICONS_BUILD_DIR ?= build-icons
 icons: bootstrap
 	@[ -f $(ICONS_BUILD_DIR)/CMakeCache.txt ] || \

@@ -9,7 +9,7 @@
 
 #include "assets/brotli_body.hpp"
 #include "assets/resolve_asset.hpp"
-#include "lib/app_config.hpp"
+#include "app/application_config.hpp"
 
 namespace orvalen {
 namespace {

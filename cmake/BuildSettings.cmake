@@ -1,8 +1,8 @@
 # Writes the source file that defines one executable's build settings
-# (src/lib/build_settings.hpp) from src/lib/build_settings.cpp.in. Used at configure
+# (src/app/build_settings.hpp) from src/app/build_settings.cpp.in. Used at configure
 # time for the shipped program and at build time for the test variant, whose key is
 # made only then.
-set(ORVALEN_BUILD_SETTINGS_TEMPLATE "${CMAKE_CURRENT_LIST_DIR}/../src/lib/build_settings.cpp.in")
+set(ORVALEN_BUILD_SETTINGS_TEMPLATE "${CMAKE_CURRENT_LIST_DIR}/../src/app/build_settings.cpp.in")
 
 # `test_hooks` (true or false) lets the program honour --automation, ORVALEN_DEV and
 # ORVALEN_TEST_FOREIGN_PAGES; only the test and development variant sets it.

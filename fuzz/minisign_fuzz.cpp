@@ -8,7 +8,7 @@
 #include <string>
 
 #include "fuzz_check.hpp"
-#include "services/minisign_verify.hpp"
+#include "updater/minisign_verify.hpp"
 
 using orvalen::fuzz::check;
 

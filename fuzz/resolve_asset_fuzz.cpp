@@ -5,7 +5,7 @@
 
 #include "assets/resolve_asset.hpp"
 #include "fuzz_check.hpp"
-#include "lib/app_config.hpp"
+#include "app/application_config.hpp"
 
 using orvalen::fuzz::check;
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "fuzz_check.hpp"
-#include "services/semver.hpp"
+#include "updater/semver.hpp"
 
 using orvalen::fuzz::check;
 

@@ -9,8 +9,8 @@
 #include <string>
 
 #include "fuzz_check.hpp"
-#include "services/settings_store_file.hpp"
-#include "services/settings_store_path.hpp"
+#include "settings/settings_store_file.hpp"
+#include "settings/settings_store_path.hpp"
 
 using orvalen::fuzz::check;
 namespace fs = std::filesystem;

@@ -3,9 +3,9 @@
 #include <cstdint>
 
 #include "fuzz_check.hpp"
-#include "services/rfc3339.hpp"
-#include "services/update_manifest.hpp"
-#include "services/update_url.hpp"
+#include "updater/rfc3339.hpp"
+#include "updater/update_manifest.hpp"
+#include "updater/update_url.hpp"
 
 using orvalen::fuzz::check;
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "fuzz_check.hpp"
-#include "services/zip_extract.hpp"
+#include "updater/zip_extract.hpp"
 
 using orvalen::fuzz::check;
 namespace fs = std::filesystem;

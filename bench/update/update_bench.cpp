@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "services/http_download.hpp"
-#include "services/minisign_verify.hpp"
+#include "updater/http_download.hpp"
+#include "updater/minisign_verify.hpp"
 #include "testing/updater_fixtures.hpp"
 #include "testing/updater_https_server.hpp"
 

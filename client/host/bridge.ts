@@ -1,3 +1,5 @@
+import type { HostCommandArguments, HostCommandName } from "./commands.generated";
+
 // The desktop host's command bridge as the page sees it. Outside the host (a plain
 // browser, the development server without the host) there is no bridge.
 
@@ -33,11 +35,23 @@ export function failureText(reason: unknown): string {
   return String(reason);
 }
 
-export async function invokeHost<T>(command: string, args: Record<string, unknown> = {}): Promise<T> {
+// The arguments of `command` as the host's command table declares them; commands
+// without arguments may be called without any.
+type ArgumentList<C extends HostCommandName> =
+  Record<string, never> extends HostCommandArguments[C]
+    ? [args?: HostCommandArguments[C]]
+    : [args: HostCommandArguments[C]];
+
+// Calls a host command. The answer is the command's JSON value; each service's
+// wrapper knows its shape.
+export async function invokeHost<C extends HostCommandName>(
+  command: C,
+  ...[args]: ArgumentList<C>
+): Promise<unknown> {
   const bridge = hostBridge();
   if (!bridge) throw "Die Desktop-Anwendung ist nicht verbunden.";
   try {
-    return (await bridge.invoke(command, args)) as T;
+    return await bridge.invoke(command, args ?? {});
   } catch (reason) {
     throw failureText(reason);
   }

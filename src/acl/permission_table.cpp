@@ -1,7 +1,5 @@
 #include "acl/permission_table.hpp"
 
-#include <array>
-
 namespace orvalen {
 
 bool globMatches(std::string_view pattern, std::string_view text) {
@@ -36,33 +34,6 @@ bool PermissionTable::allows(std::string_view service, std::string_view command,
     if (globMatches(pattern, webviewLabel)) return true;
   }
   return false;
-}
-
-PermissionTable applicationPermissionTable() {
-  struct Row {
-    const char* service;
-    const char* command;
-  };
-  static constexpr std::array kGranted{
-      Row{"store", "load"},
-      Row{"store", "get"},
-      Row{"store", "set"},
-      Row{"store", "save"},
-      Row{"credential", "read"},
-      Row{"credential", "write"},
-      Row{"credential", "remove"},
-      Row{"updater", "check"},
-      Row{"updater", "download_and_install"},
-      Row{"process", "exit"},
-      Row{"process", "restart"},
-      Row{"shell", "open"},
-  };
-  PermissionTable table;
-  for (const Row& row : kGranted) {
-    table.grant(CommandKey{row.service, row.command, ExecutionContext::Local},
-                CommandGrant{{"main"}, {}});
-  }
-  return table;
 }
 
 }  // namespace orvalen

@@ -40,8 +40,4 @@ class PermissionTable {
 // "*" matches any run of characters, "?" any one character.
 bool globMatches(std::string_view pattern, std::string_view text);
 
-// The application's grants: the commands that the page uses, to window "main", for
-// local content only.
-PermissionTable applicationPermissionTable();
-
 }  // namespace orvalen

@@ -4,7 +4,7 @@
 
 #include "assets/brotli_body.hpp"
 #include "assets/mime_type.hpp"
-#include "assets/utf8.hpp"
+#include "core/utf8.hpp"
 
 namespace orvalen {
 namespace {

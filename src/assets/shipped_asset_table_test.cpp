@@ -8,10 +8,10 @@
 #include <regex>
 #include <sstream>
 
+#include "app/application_config.hpp"
 #include "assets/asset_table.hpp"
 #include "assets/brotli_body.hpp"
 #include "assets/resolve_asset.hpp"
-#include "lib/app_config.hpp"
 
 namespace orvalen {
 namespace {
@@ -73,7 +73,8 @@ TEST_F(ShippedAssetTable, NotFoundPagesShareOneBody) {
 TEST_F(ShippedAssetTable, IndexPolicyListsEveryScriptHash) {
   std::vector<std::string> expected;
   for (const std::string& path : builtFiles()) {
-    if (path.ends_with(".js")) expected.push_back(sha256Source(readFile(kPageBuild / path.substr(1))));
+    if (path.ends_with(".js"))
+      expected.push_back(sha256Source(readFile(kPageBuild / path.substr(1))));
   }
   const std::string index = readFile(kPageBuild / "index.html");
   const std::regex inlineScript(R"(<script>([\s\S]*?)</script>)");
@@ -83,8 +84,8 @@ TEST_F(ShippedAssetTable, IndexPolicyListsEveryScriptHash) {
   }
   ASSERT_GT(expected.size(), 1u);
 
-  const auto served = resolveAsset(table, "/", applicationConfig(false).contentSecurityPolicy,
-                                   secureNonceSource());
+  const auto served =
+      resolveAsset(table, "/", applicationConfig(false).contentSecurityPolicy, secureNonceSource());
   ASSERT_TRUE(served && served->policy);
   const std::string& policy = *served->policy;
   const std::string scriptSrc = policy.substr(policy.find("script-src"));

@@ -5,9 +5,15 @@
 #include <string>
 #include <vector>
 
-#include "lib/result.hpp"
+#include "core/result.hpp"
 
 namespace orvalen {
+
+// How a child ended.
+struct ChildExit {
+  int code = 0;    // its exit status, when it ended by itself
+  int signal = 0;  // POSIX: the signal that ended it; otherwise 0
+};
 
 // A started program that this process owns a handle to. The child inherits the host's
 // environment, working directory and standard streams, and keeps running when the
@@ -31,6 +37,10 @@ class ChildProcess {
   // Asks the system, without waiting, whether the child still runs. A query that fails
   // counts as "not running".
   bool isRunning();
+
+  // Waits until the child ends and tells how. Fails when the system cannot wait for it
+  // (the error text as for spawn).
+  Result<ChildExit> wait();
 
   // Ends the child forcibly. Failures, including a child that has already ended, are
   // ignored.

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "lib/result.hpp"
+#include "core/result.hpp"
 
 namespace orvalen {
 

@@ -1,12 +1,10 @@
 #pragma once
 
-#include <memory>
 #include <string>
-#include <vector>
 
 #include "acl/permission_table.hpp"
-#include "services/service.hpp"
-#include "shell/host_commands.hpp"
+#include "core/command.hpp"
+#include "shell/command_table.hpp"
 
 namespace orvalen {
 
@@ -19,33 +17,19 @@ struct Invocation {
   bool fromApplicationOrigin = false;
 };
 
-// The registered services, in registration order.
-class ServiceRegistry {
- public:
-  Service& add(std::unique_ptr<Service> service);
-  Service* find(std::string_view name) const;
-  // Runs every service's pre-exit clean-up, in registration order.
-  void beforeExit() const;
-  std::vector<std::string> names() const;
-
- private:
-  std::vector<std::unique_ptr<Service>> services_;
-};
-
-// Decides who answers a call: the host's dispatcher for bare names, a service for
-// "service:command" when the permission table grants it.
+// Decides whether a call runs: only for the application's own content; a service
+// command only when the permission table grants it to the calling window; and only
+// with arguments of the declared shape. Every refusal is answered here.
 class CommandRouter {
  public:
-  CommandRouter(const PermissionTable& permissions, const HostCommandDispatcher& hostCommands,
-                const ServiceRegistry& services)
-      : permissions_(permissions), hostCommands_(hostCommands), services_(services) {}
+  CommandRouter(const PermissionTable& permissions, const CommandTable& commands)
+      : permissions_(permissions), commands_(commands) {}
 
   void route(const Invocation& call, const CallContext& caller, const Responder& respond) const;
 
  private:
   const PermissionTable& permissions_;
-  const HostCommandDispatcher& hostCommands_;
-  const ServiceRegistry& services_;
+  const CommandTable& commands_;
 };
 
 }  // namespace orvalen

@@ -7,54 +7,53 @@
 namespace orvalen {
 namespace {
 
-// Records the calls it gets and answers each with its command name.
-class EchoService final : public Service {
- public:
-  explicit EchoService(std::string name) : name_(std::move(name)) {}
-  std::string_view name() const override { return name_; }
-  void call(std::string_view command, const Json& args, const CallContext&,
-            Responder respond) override {
-    calls.emplace_back(command);
-    lastArgs = args;
-    respond(Json(std::string(command)));
-  }
-  std::vector<std::string> calls;
-  Json lastArgs;
-
- private:
-  std::string name_;
-};
-
+// A table of commands that record their calls and answer with their name.
 class CommandRouterTest : public ::testing::Test {
  protected:
   CommandRouterTest() {
-    store = &static_cast<EchoService&>(services.add(std::make_unique<EchoService>("store")));
-    window = &static_cast<EchoService&>(services.add(std::make_unique<EchoService>("window")));
-    host.add("open_tunnel", [](const Json&) { return Result<Json>(Json(nullptr)); });
+    const auto recording = [this](const std::string& name) {
+      return [this, name](const Json& args, const CallContext&, const Responder& respond) {
+        calls.push_back(name);
+        lastArgs = args;
+        respond(Json(name));
+      };
+    };
+    table.add({"store:load",
+               {required("path", ArgumentKind::Text)},
+               Grant::MainWindow,
+               recording("store:load")});
+    table.add({"store:get", {}, Grant::MainWindow, recording("store:get")});
+    table.add({"updater:install", {}, Grant::Nobody, recording("updater:install")});
+    table.add(
+        {"updater:download_and_install",
+         {required("rid", ArgumentKind::WholeNumber), required("onEvent", ArgumentKind::Channel)},
+         Grant::MainWindow,
+         recording("updater:download_and_install")});
+    table.add({"open_tunnel", {}, Grant::ApplicationPage, recording("open_tunnel")});
+    permissions = table.permissions();
   }
 
   Result<Json> route(const std::string& name, bool local = true, const std::string& label = "main",
-                     Json args = Json::object()) {
+                     Json args = Json::object(), const CallContext& caller = {}) {
     std::optional<Result<Json>> answer;
-    router.route(Invocation{name, std::move(args), label, label, local}, CallContext{},
+    router.route(Invocation{name, std::move(args), label, label, local}, caller,
                  [&](Result<Json> r) { answer.emplace(std::move(r)); });
     EXPECT_TRUE(answer.has_value());
     return std::move(*answer);
   }
 
-  PermissionTable permissions = applicationPermissionTable();
-  HostCommandDispatcher host;
-  ServiceRegistry services;
-  EchoService* store = nullptr;
-  EchoService* window = nullptr;
-  CommandRouter router{permissions, host, services};
+  CommandTable table;
+  PermissionTable permissions;
+  CommandRouter router{permissions, table};
+  std::vector<std::string> calls;
+  Json lastArgs;
 };
 
-TEST_F(CommandRouterTest, GrantedServiceCommandReachesTheService) {
+TEST_F(CommandRouterTest, GrantedCommandRunsWithItsArguments) {
   const auto answer = route("store:load", true, "main", {{"path", "studio.json"}});
-  ASSERT_TRUE(answer.ok());
-  EXPECT_EQ(answer.value(), "load");
-  EXPECT_EQ(store->lastArgs["path"], "studio.json");
+  ASSERT_TRUE(answer.ok()) << answer.error();
+  EXPECT_EQ(answer.value(), "store:load");
+  EXPECT_EQ(lastArgs["path"], "studio.json");
 }
 
 TEST_F(CommandRouterTest, RefusalsNameTheCommand) {
@@ -62,37 +61,72 @@ TEST_F(CommandRouterTest, RefusalsNameTheCommand) {
     const char* name;
     bool local;
     const char* label;
+    Json args;
     const char* error;
   };
   const Case cases[] = {
-      {"window:set_title", true, "main", "Command window:set_title not allowed by ACL"},
-      {"store:load", true, "settings", "Command store:load not allowed by ACL"},
-      {"store:load", false, "main", "Command store:load not allowed by ACL"},
-      {"store:delete", true, "main", "Command store:delete not allowed by ACL"},
-      {"open_tunel", true, "main", "Command open_tunel not found"},
+      {"window:set_title", true, "main", {}, "Command window:set_title not allowed by ACL"},
+      {"store:load", true, "settings", {}, "Command store:load not allowed by ACL"},
+      {"store:load", false, "main", {}, "Command store:load not allowed by ACL"},
+      {"store:delete", true, "main", {}, "Command store:delete not allowed by ACL"},
+      // A command of the table that no page is granted.
+      {"updater:install", true, "main", {}, "Command updater:install not allowed by ACL"},
+      {"open_tunel", true, "main", {}, "Command open_tunel not found"},
       // Host commands answer only the application's own pages.
-      {"open_tunnel", false, "main", "Command open_tunnel not allowed by ACL"},
-      // Granted but no such service registered.
-      {"updater:check", true, "main", "Command updater:check not found"},
+      {"open_tunnel", false, "main", {}, "Command open_tunnel not allowed by ACL"},
+      // The arguments are checked before the command runs.
+      {"store:load",
+       true,
+       "main",
+       {{"path", 7}},
+       "invalid args `path` for command `load`: expected a string"},
+      {"store:load",
+       true,
+       "main",
+       {},
+       "invalid args `path` for command `load`: the argument is missing"},
   };
   for (const Case& c : cases) {
-    const auto answer = route(c.name, c.local, c.label);
+    const auto answer = route(c.name, c.local, c.label, c.args);
     ASSERT_FALSE(answer.ok()) << c.name;
     EXPECT_EQ(answer.error(), c.error);
   }
-  EXPECT_TRUE(store->calls.empty());
-  EXPECT_TRUE(window->calls.empty());
+  EXPECT_TRUE(calls.empty());
 }
 
 TEST_F(CommandRouterTest, HostCommandsRunWithoutAnyGrant) {
-  const auto answer = route("open_tunnel");
+  const auto answer = route("open_tunnel", true, "any-window");
   ASSERT_TRUE(answer.ok());
-  EXPECT_TRUE(answer.value().is_null());
+  EXPECT_EQ(answer.value(), "open_tunnel");
 }
 
-TEST_F(CommandRouterTest, NonObjectArgumentsReachServicesAsAnEmptyObject) {
+TEST_F(CommandRouterTest, NonObjectArgumentsReachCommandsAsAnEmptyObject) {
   ASSERT_TRUE(route("store:get", true, "main", Json::array({1, 2})).ok());
-  EXPECT_EQ(store->lastArgs, Json::object());
+  EXPECT_EQ(lastArgs, Json::object());
+}
+
+// The page waits on a channel's close before it lets go of the callback.
+TEST_F(CommandRouterTest, ARefusedCallClosesItsChannels) {
+  std::vector<std::uint64_t> closed;
+  CallContext caller;
+  caller.openChannel = [&closed](const Json& argument) -> std::shared_ptr<EventChannel> {
+    if (!argument.is_object() || !argument.contains("__orvalenChannel")) return nullptr;
+    return std::make_shared<EventChannel>(
+        argument["__orvalenChannel"].get<std::uint64_t>(),
+        [](std::uint64_t, std::uint64_t, const Json&) {},
+        [&closed](std::uint64_t id, std::uint64_t) { closed.push_back(id); });
+  };
+  const auto answer = route("updater:download_and_install", true, "main",
+                            {{"rid", "eins"}, {"onEvent", {{"__orvalenChannel", 9}}}}, caller);
+  ASSERT_FALSE(answer.ok());
+  EXPECT_EQ(closed, std::vector<std::uint64_t>{9});
+  EXPECT_TRUE(calls.empty());
+}
+
+TEST(CommandTable, ANameIsAddedOnce) {
+  CommandTable table;
+  table.add({"store:get", {}, Grant::MainWindow, {}});
+  EXPECT_THROW(table.add({"store:get", {}, Grant::Nobody, {}}), std::logic_error);
 }
 
 }  // namespace

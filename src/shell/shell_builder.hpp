@@ -2,14 +2,14 @@
 
 #include <memory>
 
-#include "lib/state_registry.hpp"
-#include "shell/command_router.hpp"
-#include "shell/host_commands.hpp"
+#include "shell/command_table.hpp"
+#include "shell/service_registry.hpp"
+#include "shell/state_registry.hpp"
 
 namespace orvalen {
 
 // Collects what the start sequence registers before the window shell runs: the
-// services (in registration order), the shared state and the host's own commands.
+// services (in registration order), the shared state and every command.
 class ShellBuilder {
  public:
   template <class S>
@@ -25,12 +25,12 @@ class ShellBuilder {
 
   ServiceRegistry& services() { return services_; }
   StateRegistry& states() { return states_; }
-  HostCommandDispatcher& hostCommands() { return hostCommands_; }
+  CommandTable& commands() { return commands_; }
 
  private:
   ServiceRegistry services_;
   StateRegistry states_;
-  HostCommandDispatcher hostCommands_;
+  CommandTable commands_;
 };
 
 }  // namespace orvalen

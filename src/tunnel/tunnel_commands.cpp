@@ -3,13 +3,11 @@
 #include <cstdint>
 #include <string>
 
-#include "shell/command_args.hpp"
+#include "core/command_args.hpp"
 #include "tunnel/ssh_command_line.hpp"
 
 namespace orvalen {
 namespace {
-
-using Json = nlohmann::json;
 
 Result<Json> openTunnel(TunnelState& state, const std::string& host, std::uint16_t localPort,
                         std::uint16_t remotePort) {
@@ -17,9 +15,8 @@ Result<Json> openTunnel(TunnelState& state, const std::string& host, std::uint16
   if (host.empty() || host.front() == '-') {
     return Result<Json>::failure("Ungültiges SSH-Ziel: \"" + host + "\"");
   }
-  auto guard = state.lock();
-  if (!guard) return Result<Json>::failure(guard.error());
-  TunnelState::Slot& slot = guard.value().slot();
+  ORVALEN_TRY(auto guard, state.lock());
+  TunnelState::Slot& slot = guard.slot();
 
   // One tunnel at a time: a running one stays, whatever this call asked for.
   if (slot && slot->isRunning()) return Json(nullptr);
@@ -34,9 +31,8 @@ Result<Json> openTunnel(TunnelState& state, const std::string& host, std::uint16
 }
 
 Result<Json> closeTunnel(TunnelState& state) {
-  auto guard = state.lock();
-  if (!guard) return Result<Json>::failure(guard.error());
-  TunnelState::Slot& slot = guard.value().slot();
+  ORVALEN_TRY(auto guard, state.lock());
+  TunnelState::Slot& slot = guard.slot();
   if (slot) {
     ChildProcess child = std::move(*slot);
     slot.reset();
@@ -57,20 +53,24 @@ bool tunnelAlive(TunnelState& state) {
 
 }  // namespace
 
-void registerTunnelCommands(HostCommandDispatcher& dispatcher, TunnelState& state) {
-  dispatcher.add("open_tunnel", [&state](const Json& args) -> Result<Json> {
-    constexpr std::string_view command = "open_tunnel";
-    auto host = stringArgument(args, "host", command);
-    if (!host) return Result<Json>::failure(host.error());
-    const auto localPort = portArgument(args, "localPort", command);
-    if (!localPort) return Result<Json>::failure(localPort.error());
-    const auto remotePort = portArgument(args, "remotePort", command);
-    if (!remotePort) return Result<Json>::failure(remotePort.error());
-    return openTunnel(state, host.value(), localPort.value(), remotePort.value());
-  });
-  dispatcher.add("close_tunnel", [&state](const Json&) { return closeTunnel(state); });
-  dispatcher.add("tunnel_alive",
-                 [&state](const Json&) { return Result<Json>(Json(tunnelAlive(state))); });
+std::vector<Command> tunnelCommands(TunnelState& state) {
+  return {
+      {"open_tunnel",
+       {required("host", ArgumentKind::Text), required("localPort", ArgumentKind::Port),
+        required("remotePort", ArgumentKind::Port)},
+       Grant::ApplicationPage,
+       answerAtOnce([&state](const Json& args) {
+         return openTunnel(state, args.at("host").get<std::string>(),
+                           static_cast<std::uint16_t>(*wholeNumber(args.at("localPort"))),
+                           static_cast<std::uint16_t>(*wholeNumber(args.at("remotePort"))));
+       })},
+      {"close_tunnel", {}, Grant::ApplicationPage, answerAtOnce([&state](const Json&) {
+         return closeTunnel(state);
+       })},
+      {"tunnel_alive", {}, Grant::ApplicationPage, answerAtOnce([&state](const Json&) {
+         return Result<Json>(Json(tunnelAlive(state)));
+       })},
+  };
 }
 
 }  // namespace orvalen

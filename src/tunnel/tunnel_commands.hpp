@@ -1,12 +1,14 @@
 #pragma once
 
-#include "shell/host_commands.hpp"
+#include <vector>
+
+#include "core/command.hpp"
 #include "tunnel/tunnel_state.hpp"
 
 namespace orvalen {
 
-// Registers "open_tunnel", "close_tunnel" and "tunnel_alive" with the dispatcher;
-// they work on `state`, which lives as long as the host.
-void registerTunnelCommands(HostCommandDispatcher& dispatcher, TunnelState& state);
+// "open_tunnel" {host, localPort, remotePort}, "close_tunnel" and "tunnel_alive": the
+// host's own commands. They work on `state`, which lives as long as the host.
+std::vector<Command> tunnelCommands(TunnelState& state);
 
 }  // namespace orvalen

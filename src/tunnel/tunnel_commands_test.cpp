@@ -1,4 +1,5 @@
 #include "tunnel/tunnel_commands.hpp"
+#include "testing/command_calls.hpp"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -27,10 +28,9 @@ class TunnelCommandsTest : public ::testing::Test {
     dir_ = pattern;
     if (const char* path = std::getenv("PATH")) savedPath_ = path;
     setenv("PATH", dir_.c_str(), 1);
-    registerTunnelCommands(commands_, state_);
   }
   ~TunnelCommandsTest() override {
-    call("close_tunnel");
+    (void)call("close_tunnel");
     setenv("PATH", savedPath_.c_str(), 1);
     fs::remove_all(dir_);
   }
@@ -43,14 +43,14 @@ class TunnelCommandsTest : public ::testing::Test {
   void installRunningSsh() { installSsh("#!/bin/sh\nexec /bin/sleep 600\n", fs::perms::owner_all); }
 
   Result<Json> call(const std::string& name, const Json& args = Json::object()) {
-    return *commands_.dispatch(name, args);
+    return testing::callCommand(commands_, name, args);
   }
   bool alive() { return call("tunnel_alive").value().get<bool>(); }
 
   fs::path dir_;
   std::string savedPath_;
   TunnelState state_;
-  HostCommandDispatcher commands_;
+  std::vector<Command> commands_ = tunnelCommands(state_);
 };
 
 const Json kValidArgs = {{"host", "beta"}, {"localPort", 18800}, {"remotePort", 8800}};

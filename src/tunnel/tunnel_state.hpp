@@ -3,7 +3,7 @@
 #include <mutex>
 #include <optional>
 
-#include "lib/result.hpp"
+#include "core/result.hpp"
 #include "platform/child_process.hpp"
 
 namespace orvalen {

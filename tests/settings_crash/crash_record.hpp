@@ -1,6 +1,6 @@
 #pragma once
 
-#include "services/service.hpp"
+#include "core/json.hpp"
 
 namespace orvalen::settings_crash {
 

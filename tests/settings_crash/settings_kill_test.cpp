@@ -23,7 +23,7 @@
 #include <vector>
 
 #include "crash_record.hpp"
-#include "services/settings_store_file.hpp"
+#include "settings/settings_store_file.hpp"
 #include "testing/temp_folder.hpp"
 
 extern char** environ;

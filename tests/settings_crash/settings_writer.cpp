@@ -14,7 +14,9 @@
 #include <string>
 
 #include "crash_record.hpp"
-#include "services/store_service.hpp"
+#include "settings/store_commands.hpp"
+#include "settings/store_service.hpp"
+#include "testing/command_calls.hpp"
 
 namespace {
 
@@ -29,11 +31,8 @@ void report(const std::string& line) {
 }
 
 Json call(orvalen::StoreService& service, std::string_view command, const Json& args) {
-  std::promise<orvalen::Result<Json>> answer;
-  auto answered = answer.get_future();
-  service.call(command, args, orvalen::CallContext{},
-               [&answer](orvalen::Result<Json> result) { answer.set_value(std::move(result)); });
-  const orvalen::Result<Json> result = answered.get();
+  const orvalen::Result<Json> result = orvalen::testing::callCommand(
+      orvalen::storeCommands(service), "store:" + std::string(command), args);
   if (!result.ok()) {
     report("failed " + result.error());
     std::_Exit(1);

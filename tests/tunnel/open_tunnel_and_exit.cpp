@@ -6,7 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "lib/state_registry.hpp"
+#include "shell/state_registry.hpp"
+#include "testing/command_calls.hpp"
 #include "tunnel/tunnel_commands.hpp"
 
 int main(int argc, char** argv) {
@@ -16,16 +17,14 @@ int main(int argc, char** argv) {
     return 2;
   }
   StateRegistry states;
-  HostCommandDispatcher dispatcher;
   auto tunnel = std::make_shared<TunnelState>();
   states.manage(tunnel);
-  registerTunnelCommands(dispatcher, *tunnel);
 
   const nlohmann::json args = {
       {"host", argv[1]}, {"localPort", std::stoi(argv[2])}, {"remotePort", std::stoi(argv[3])}};
-  const auto answer = dispatcher.dispatch("open_tunnel", args);
-  if (!answer->ok()) {
-    std::cerr << answer->error() << '\n';
+  const auto answer = testing::callCommand(tunnelCommands(*tunnel), "open_tunnel", args);
+  if (!answer.ok()) {
+    std::cerr << answer.error() << '\n';
     return 1;
   }
   return 0;

@@ -20,6 +20,7 @@
 #include "processes.hpp"
 #include "ssh_server.hpp"
 #include "temp_dir.hpp"
+#include "testing/command_calls.hpp"
 #include "tunnel/tunnel_commands.hpp"
 
 namespace orvalen {
@@ -38,10 +39,10 @@ std::string spec(std::uint16_t local, std::uint16_t remote) {
 
 class TunnelSshdTest : public ::testing::Test {
  protected:
-  ~TunnelSshdTest() override { call("close_tunnel"); }
+  ~TunnelSshdTest() override { (void)call("close_tunnel"); }
 
   Result<Json> call(const std::string& name, const Json& args = Json::object()) {
-    return *commands_.dispatch(name, args);
+    return testing::callCommand(commands_, name, args);
   }
   Result<Json> open(const std::string& host, Json localPort, Json remotePort) {
     return call("open_tunnel",
@@ -63,11 +64,7 @@ class TunnelSshdTest : public ::testing::Test {
   SshServer server_;
   EchoServer echo_;
   TunnelState state_;
-  HostCommandDispatcher commands_ = [this] {
-    HostCommandDispatcher commands;
-    registerTunnelCommands(commands, state_);
-    return commands;
-  }();
+  std::vector<Command> commands_ = tunnelCommands(state_);
 };
 
 TEST_F(TunnelSshdTest, OneForwardCarriesDataUntilClosed) {
@@ -298,7 +295,7 @@ TEST_F(TunnelSshdTest, ConcurrentCallsNeitherDeadlockNorLeaveChildren) {
             if (!call("close_tunnel").ok()) ++failures;
             break;
           default:
-            call("tunnel_alive");
+            (void)call("tunnel_alive");
         }
       }
     });

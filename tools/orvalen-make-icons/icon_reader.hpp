@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "lib/result.hpp"
+#include "core/result.hpp"
 
 namespace orvalen::tools {
 

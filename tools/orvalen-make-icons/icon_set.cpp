@@ -4,7 +4,7 @@
 
 #include "icns_file.hpp"
 #include "ico_file.hpp"
-#include "lib/brand_icon.hpp"
+#include "assets/brand_icon.hpp"
 #include "png_file.hpp"
 
 namespace orvalen::tools {

@@ -10,7 +10,7 @@
 
 #include "byte_writer.hpp"
 #include "icon_reader.hpp"
-#include "lib/brand_icon.hpp"
+#include "assets/brand_icon.hpp"
 #include "png_file.hpp"
 
 namespace orvalen::tools {

@@ -3,14 +3,14 @@ import { invokeHost } from "../bridge";
 
 // The stored token, or undefined when there is none.
 export async function readToken(): Promise<string | undefined> {
-  const token = await invokeHost<string | null>("credential:read");
+  const token = (await invokeHost("credential:read")) as string | null;
   return token ?? undefined;
 }
 
-export function writeToken(token: string): Promise<void> {
-  return invokeHost<void>("credential:write", { token });
+export async function writeToken(token: string): Promise<void> {
+  await invokeHost("credential:write", { token });
 }
 
-export function removeToken(): Promise<void> {
-  return invokeHost<void>("credential:remove");
+export async function removeToken(): Promise<void> {
+  await invokeHost("credential:remove");
 }

@@ -7,20 +7,20 @@ export interface StoreOptions {
   autoSave?: boolean;
 }
 
-export function loadStore(path: string, options: StoreOptions = {}): Promise<StoreHandle> {
-  return invokeHost<StoreHandle>("store:load", { path, options });
+export async function loadStore(path: string, options: StoreOptions = {}): Promise<StoreHandle> {
+  return (await invokeHost("store:load", { path, options: { ...options } })) as StoreHandle;
 }
 
 // The stored value, or undefined when the key is absent.
 export async function storeGet(rid: StoreHandle, key: string): Promise<unknown> {
-  const value = await invokeHost<unknown>("store:get", { rid, key });
+  const value = await invokeHost("store:get", { rid, key });
   return value === null ? undefined : value;
 }
 
-export function storeSet(rid: StoreHandle, key: string, value: unknown): Promise<void> {
-  return invokeHost<void>("store:set", { rid, key, value });
+export async function storeSet(rid: StoreHandle, key: string, value: unknown): Promise<void> {
+  await invokeHost("store:set", { rid, key, value });
 }
 
-export function storeSave(rid: StoreHandle): Promise<void> {
-  return invokeHost<void>("store:save", { rid });
+export async function storeSave(rid: StoreHandle): Promise<void> {
+  await invokeHost("store:save", { rid });
 }

@@ -16,16 +16,16 @@ export type DownloadProgressEvent =
   | { event: "Finished" };
 
 // The newer release, or null when there is none.
-export function checkUpdate(): Promise<UpdateMetadata | null> {
-  return invokeHost<UpdateMetadata | null>("updater:check");
+export async function checkUpdate(): Promise<UpdateMetadata | null> {
+  return (await invokeHost("updater:check")) as UpdateMetadata | null;
 }
 
-export function downloadAndInstall(
+export async function downloadAndInstall(
   rid: number,
   onEvent: (event: DownloadProgressEvent) => void,
 ): Promise<void> {
   const bridge = hostBridge();
-  if (!bridge) return Promise.reject("Die Desktop-Anwendung ist nicht verbunden.");
+  if (!bridge) throw "Die Desktop-Anwendung ist nicht verbunden.";
   const channel = bridge.channel((message) => onEvent(message as DownloadProgressEvent));
-  return invokeHost<void>("updater:download_and_install", { rid, onEvent: channel });
+  await invokeHost("updater:download_and_install", { rid, onEvent: channel });
 }

@@ -102,6 +102,20 @@ bool ChildProcess::isRunning() {
   return false;
 }
 
+Result<ChildExit> ChildProcess::wait() {
+  if (native_->collected) return Failure{spawnErrorText(false, "already collected", ECHILD)};
+  int status = 0;
+  pid_t waited = 0;
+  do {
+    waited = waitpid(native_->pid, &status, 0);
+  } while (waited < 0 && errno == EINTR);
+  if (waited < 0)
+    return Failure{spawnErrorText(false, std::generic_category().message(errno), errno)};
+  native_->collected = true;
+  if (WIFSIGNALED(status)) return ChildExit{.code = 0, .signal = WTERMSIG(status)};
+  return ChildExit{.code = WEXITSTATUS(status), .signal = 0};
+}
+
 void ChildProcess::kill() noexcept {
   if (!native_->collected) ::kill(native_->pid, SIGKILL);
 }

@@ -136,6 +136,16 @@ bool ChildProcess::isRunning() {
   return WaitForSingleObject(native_->process.get(), 0) == WAIT_TIMEOUT;
 }
 
+Result<ChildExit> ChildProcess::wait() {
+  DWORD code = 0;
+  if (WaitForSingleObject(native_->process.get(), INFINITE) != WAIT_OBJECT_0 ||
+      !GetExitCodeProcess(native_->process.get(), &code)) {
+    const DWORD error = GetLastError();
+    return Failure{spawnErrorText(false, systemMessage(error), static_cast<long>(error))};
+  }
+  return ChildExit{.code = static_cast<int>(code), .signal = 0};
+}
+
 void ChildProcess::kill() noexcept {
   TerminateProcess(native_->process.get(), 1);
 }

@@ -1,4 +1,5 @@
 #include "tunnel/tunnel_commands.hpp"
+#include "testing/command_calls.hpp"
 
 #include <gtest/gtest.h>
 
@@ -24,12 +25,11 @@ class WindowsTunnelTest : public ::testing::Test {
   WindowsTunnelTest() : path_(L"PATH", bin_.wstring()) {
     fs::create_directory(bin_);
     fs::copy_file(standInProgram(), bin_ / "ssh.exe");
-    registerTunnelCommands(commands_, state_);
   }
   ~WindowsTunnelTest() override { call("close_tunnel"); }
 
   Result<Json> call(const std::string& name, const Json& args = Json::object()) {
-    return *commands_.dispatch(name, args);
+    return testing::callCommand(commands_, name, args);
   }
   bool alive() { return call("tunnel_alive").value().get<bool>(); }
   // The process id of the child in the slot.
@@ -42,7 +42,7 @@ class WindowsTunnelTest : public ::testing::Test {
   const fs::path bin_ = folder_.path() / "bin";
   EnvironmentOverride path_;
   TunnelState state_;
-  HostCommandDispatcher commands_;
+  std::vector<Command> commands_ = tunnelCommands(state_);
 };
 
 TEST_F(WindowsTunnelTest, StartsSshWithTheForwardPollsItAndTerminatesIt) {

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "services/application_control.hpp"
-#include "shell/command_router.hpp"
+#include "process/application_control.hpp"
+#include "shell/service_registry.hpp"
 
 namespace orvalen::gtk {
 

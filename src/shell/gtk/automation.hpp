@@ -2,7 +2,7 @@
 
 #include <webkit2/webkit2.h>
 
-#include "lib/app_config.hpp"
+#include "shell/app_config.hpp"
 
 namespace orvalen::gtk {
 

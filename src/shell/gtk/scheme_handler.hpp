@@ -2,7 +2,7 @@
 
 #include <webkit2/webkit2.h>
 
-#include "lib/app_context.hpp"
+#include "shell/app_context.hpp"
 
 namespace orvalen::gtk {
 

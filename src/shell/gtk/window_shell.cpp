@@ -141,7 +141,7 @@ Result<int> runWindowShell(ShellBuilder& builder, const AppContext& app,
   webkit_web_view_set_background_color(view, &background);
   if (options.automation) allowAutomation(context.get(), view, app.config.identity);
 
-  const CommandRouter router(app.permissions, builder.hostCommands(), builder.services());
+  const CommandRouter router(app.permissions, builder.commands());
   const PageGuard guard(view, origins, !options.foreignPagesAllowed);
   ScriptBridge bridge(view, content.get(), router, app.config.mainWindow.label, guard);
   const FileDropBridge fileDrops(view, guard);

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "lib/app_context.hpp"
-#include "lib/result.hpp"
+#include "core/result.hpp"
+#include "shell/app_context.hpp"
 #include "shell/gtk/application_control.hpp"
 #include "shell/shell_builder.hpp"
 #include "shell/shell_options.hpp"

@@ -1,32 +1,27 @@
 // The services' page-side interfaces as one global object, for pages that want them
-// without a bundler. The application's own page imports its own modules instead.
+// without a bundler: `__ORVALEN__.store.load({ path })`,
+// `__ORVALEN__.updater.downloadAndInstall({ rid, onEvent: (event) => … })`. The
+// application's own page imports its own modules instead. The host writes the list of
+// granted commands in place of the empty one below.
 (() => {
   "use strict";
   const ipc = window.__ORVALEN_IPC__;
   if (!ipc || window.__ORVALEN__) return;
-  const command = (service, name) => (args) => ipc.invoke(service + ":" + name, args || {});
-  const api = {
-    shell: { open: (path) => ipc.invoke("shell:open", { path }) },
-    store: {
-      load: command("store", "load"),
-      get: command("store", "get"),
-      set: command("store", "set"),
-      save: command("store", "save"),
-    },
-    credential: {
-      read: command("credential", "read"),
-      write: command("credential", "write"),
-      remove: command("credential", "remove"),
-    },
-    updater: {
-      check: command("updater", "check"),
-      downloadAndInstall: (rid, onEvent) =>
-        ipc.invoke("updater:download_and_install", { rid, onEvent: ipc.channel(onEvent) }),
-    },
-    process: {
-      exit: (code) => ipc.invoke("process:exit", { code: code || 0 }),
-      restart: command("process", "restart"),
-    },
-  };
+  // [name, [names of channel arguments]] of every command a page may call.
+  const commands = [] /* granted commands */;
+  const camelCase = (text) => text.replace(/_([a-z])/g, (_, letter) => letter.toUpperCase());
+  const api = {};
+  for (const [name, channels] of commands) {
+    const [service, command] = name.split(":");
+    api[service] = api[service] || {};
+    api[service][camelCase(command)] = (args) => {
+      const sent = Object.assign({}, args);
+      for (const key of channels) {
+        if (typeof sent[key] === "function") sent[key] = ipc.channel(sent[key]);
+      }
+      return ipc.invoke(name, sent);
+    };
+  }
+  for (const service of Object.values(api)) Object.freeze(service);
   Object.defineProperty(window, "__ORVALEN__", { value: Object.freeze(api) });
 })();

@@ -1,0 +1,23 @@
+// Generated from the host's command table; do not edit: `make commands` writes it
+// anew, and the host's tests fail while it differs.
+import type { HostChannel } from "./bridge";
+
+export interface HostCommandArguments {
+  "shell:open": { path: string; };
+  "store:load": { path: string; options?: Record<string, unknown> | null; };
+  "store:get": { rid: number; key: string; };
+  "store:set": { rid: number; key: string; value?: unknown; };
+  "store:save": { rid: number; };
+  "process:exit": { code?: number | null; };
+  "process:restart": Record<string, never>;
+  "updater:check": { headers?: unknown[] | null; timeout?: number | null; proxy?: string | null; target?: string | null; allowDowngrades?: boolean | null; };
+  "updater:download_and_install": { rid: number; onEvent: HostChannel; headers?: unknown[] | null; timeout?: number | null; };
+  "credential:read": Record<string, never>;
+  "credential:write": { token: string; };
+  "credential:remove": Record<string, never>;
+  "open_tunnel": { host: string; localPort: number; remotePort: number; };
+  "close_tunnel": Record<string, never>;
+  "tunnel_alive": Record<string, never>;
+}
+
+export type HostCommandName = keyof HostCommandArguments;

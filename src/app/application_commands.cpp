@@ -1,0 +1,21 @@
+#include "app/application_commands.hpp"
+
+#include "credential/credential_commands.hpp"
+#include "opener/opener_commands.hpp"
+#include "process/process_commands.hpp"
+#include "settings/store_commands.hpp"
+#include "tunnel/tunnel_commands.hpp"
+#include "updater/updater_commands.hpp"
+
+namespace orvalen {
+
+void addApplicationCommands(CommandTable& table, const ApplicationParts& parts) {
+  table.add(openerCommands(parts.opener));
+  table.add(storeCommands(parts.store));
+  table.add(processCommands(parts.application));
+  table.add(updaterCommands(parts.updater));
+  table.add(credentialCommands(parts.credential));
+  table.add(tunnelCommands(parts.tunnel));
+}
+
+}  // namespace orvalen

@@ -1,0 +1,87 @@
+#include "app/start.hpp"
+
+#include <cstdlib>
+#include <exception>
+#include <iostream>
+
+#include "app/application_commands.hpp"
+#include "app/application_config.hpp"
+#include "app/build_settings.hpp"
+#include "app/context_builder.hpp"
+#include "platform/secret_store.hpp"
+#include "platform/settings_folder.hpp"
+#include "platform/thread.hpp"
+#include "shell/shell_builder.hpp"
+#include "shell/window_shell.hpp"
+
+namespace orvalen {
+namespace {
+
+constexpr int kFatalStatus = 101;
+
+int fatal(const std::string& message) {
+  std::cerr << message << std::endl;
+  return kFatalStatus;
+}
+
+}  // namespace
+
+int runApplication(int argc, char** argv) {
+  const ShellOptions options = parseShellOptions(
+      argc, argv, {std::getenv("ORVALEN_DEV"), std::getenv("ORVALEN_TEST_FOREIGN_PAGES")},
+      build::kTestHooks);
+
+  // 1. The window-shell builder with its defaults, and this platform's window shell.
+  ShellBuilder builder;
+  const std::unique_ptr<WindowShell> shell = makeWindowShell(builder.services(), options);
+
+  // 2. Services, in this order: external opener, settings store, updater; then the
+  // token credential. (The process commands need no service of their own.)
+  const Result<std::filesystem::path> settings = settingsFolder(kApplicationIdentifier);
+  if (!settings) return fatal("error while running Orvalen Studio: " + settings.error());
+  auto& opener = builder.addService(std::make_unique<ExternalOpener>(openWithDesktop));
+  auto& store = builder.addService(std::make_unique<StoreService>(settings.value()));
+  auto& updater = builder.addService(std::make_unique<UpdaterService>(
+      *shell, UpdaterSettings{.identity = {.currentVersion = build::kVersion,
+                                           .appName = "Orvalen Studio",
+                                           .os = "linux",
+                                           .arch = "x86_64",
+                                           .packageKind = "deb"},
+                              .caFile = build::kUpdateCaFile,
+                              .installCommand = build::kInstallCommand,
+                              .forwardedArguments = options.arguments}));
+  auto& credential = builder.addService(std::make_unique<CredentialService>(systemTokenStore()));
+
+  // 3. and 4. The tunnel's shared state; then every command: the services', the
+  // process control's and the host's own.
+  TunnelState& tunnel = builder.manage(std::make_shared<TunnelState>());
+  addApplicationCommands(builder.commands(), {.opener = opener,
+                                              .store = store,
+                                              .application = *shell,
+                                              .updater = updater,
+                                              .credential = credential,
+                                              .tunnel = tunnel});
+
+  // 5. The application context, on a thread with a large stack.
+  AppContext context;
+  try {
+    context = buildOnLargeStack(options.development, shippedAssetTable(), builder.commands());
+  } catch (const ThreadCreationError&) {
+    return fatal("unable to create thread with 8MiB stack");
+  } catch (const std::exception& error) {
+    return fatal(std::string("Orvalen Studio: the application context failed during creation: ") +
+                 error.what());
+  }
+
+  // 6. and 7. Run the window shell; it returns only when the application ends.
+  try {
+    const Result<int> run = shell->run(builder, context, options);
+    if (!run) return fatal("error while running Orvalen Studio: " + run.error());
+    return run.value();
+  } catch (const std::exception& error) {
+    // A service that refuses its configuration, among others.
+    return fatal(std::string("error while running Orvalen Studio: ") + error.what());
+  }
+}
+
+}  // namespace orvalen

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string_view>
+
+#include "core/json.hpp"
+
+namespace orvalen {
+
+// A host service with a life of its own: the page reaches its commands as
+// "name:command" (see core/command.hpp); this is its part in the start and the exit.
+class Service {
+ public:
+  virtual ~Service() = default;
+  virtual std::string_view name() const = 0;
+  // Hands the service its own entry of the service configuration (null when it has
+  // none) before the window shell runs.
+  virtual void setup(const Json& /*ownConfig*/) {}
+  // The clean-up that runs before the application exits, however it exits.
+  virtual void beforeExit() {}
+};
+
+}  // namespace orvalen

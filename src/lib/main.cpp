@@ -1,5 +1,0 @@
-#include "lib/start.hpp"
-
-int main(int argc, char** argv) {
-  return orvalen::runApplication(argc, argv);
-}

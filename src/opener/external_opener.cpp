@@ -1,0 +1,30 @@
+#include "opener/external_opener.hpp"
+
+#include <regex>
+
+namespace orvalen {
+
+bool ExternalOpener::allows(const std::string& target) const {
+  const auto open = config_.find("open");
+  if (open == config_.end() || open->is_boolean()) {
+    if (open == config_.end() || !open->get<bool>()) return false;
+    static const std::regex kDefault(R"(^((mailto:\w+)|(tel:\w+)|(https?://\w+)).+)");
+    return std::regex_search(target, kDefault);
+  }
+  if (open->is_string()) {
+    try {
+      return std::regex_search(target, std::regex(open->get<std::string>()));
+    } catch (const std::regex_error&) {
+      return false;
+    }
+  }
+  return false;
+}
+
+Result<Json> ExternalOpener::open(const std::string& target) {
+  if (!allows(target)) return Failure{"Das Öffnen externer Ziele ist nicht erlaubt."};
+  ORVALEN_CHECK(openUrl_(target));
+  return Json(nullptr);
+}
+
+}  // namespace orvalen

@@ -1,0 +1,160 @@
+#include "settings/settings_store_file.hpp"
+#include "settings/settings_store.hpp"
+#include "testing/temp_folder.hpp"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/resource.h>
+
+#include <fstream>
+#include <functional>
+
+namespace orvalen {
+namespace {
+
+namespace fs = std::filesystem;
+
+using testing::TempFolder;
+
+std::string readText(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void writeText(const fs::path& file, const std::string& text) {
+  std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
+}
+
+// Every name below `folder`, so that a test sees leftovers of any kind.
+std::vector<std::string> namesIn(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+    names.push_back(entry.path().lexically_relative(folder).string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// Limits the size of files that this process writes, as a full disk would (the tests
+// run as root, for whom permissions are no obstacle). Writes beyond the limit fail with
+// EFBIG instead of raising SIGXFSZ.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    getrlimit(RLIMIT_FSIZE, &saved_);
+    previousHandler_ = signal(SIGXFSZ, SIG_IGN);
+    rlimit limited = saved_;
+    limited.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &limited);
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &saved_);
+    signal(SIGXFSZ, previousHandler_);
+  }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+ private:
+  rlimit saved_{};
+  sighandler_t previousHandler_;
+};
+
+const std::string kOldFile = R"({"connection":{"mode":"beta"}})";
+
+TEST(SettingsStoreFile, AFailedWriteLeavesTheOldFileAndNoTemporaryFile) {
+  struct Case {
+    const char* name;
+    // Makes writing <root>/settings/studio.json fail.
+    std::function<void(const fs::path& root)> prepare;
+    bool diskFull;
+    // Below the root, afterwards: every name, and the file that must still hold kOldFile.
+    std::vector<std::string> names;
+    const char* oldFile;
+  };
+  const Case cases[] = {
+      {"disk full while writing",
+       [](const fs::path& root) {
+         fs::create_directories(root / "settings");
+         writeText(root / "settings" / "studio.json", kOldFile);
+       },
+       true,
+       {"settings", "settings/studio.json"},
+       "settings/studio.json"},
+      {"a folder in the file's place",
+       [](const fs::path& root) { fs::create_directories(root / "settings" / "studio.json"); },
+       false,
+       {"settings", "settings/studio.json"},
+       nullptr},
+      {"a file in the folder's place",
+       [](const fs::path& root) { writeText(root / "settings", kOldFile); },
+       false,
+       {"settings"},
+       "settings"},
+  };
+  const Json large = {{"connection", {{"email", std::string(4096, 'x')}}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder root;
+    c.prepare(root.path());
+    const fs::path target = root.path() / "settings" / "studio.json";
+    Status written = success();
+    if (c.diskFull) {
+      FileSizeLimit limit(1024);
+      written = writeStoreFile(target, large);
+    } else {
+      written = writeStoreFile(target, large);
+    }
+    EXPECT_FALSE(written.ok());
+    EXPECT_EQ(namesIn(root.path()), c.names);
+    if (c.oldFile != nullptr) {
+      EXPECT_EQ(readText(root.path() / c.oldFile), kOldFile);
+    }
+  }
+}
+
+TEST(SettingsStoreFile, ALinkedFileStaysALink) {
+  // Dotfile managers keep settings files elsewhere and link them in.
+  TempFolder root;
+  fs::create_directories(root.path() / "dotfiles");
+  fs::create_directories(root.path() / "settings");
+  writeText(root.path() / "dotfiles" / "studio.json", kOldFile);
+  fs::create_symlink("../dotfiles/studio.json", root.path() / "settings" / "studio.json");
+
+  ASSERT_TRUE(writeStoreFile(root.path() / "settings" / "studio.json", Json::object()).ok());
+  EXPECT_TRUE(fs::is_symlink(root.path() / "settings" / "studio.json"));
+  EXPECT_EQ(readText(root.path() / "dotfiles" / "studio.json"), "{}");
+  EXPECT_EQ(namesIn(root.path()), (std::vector<std::string>{"dotfiles", "dotfiles/studio.json",
+                                                            "settings", "settings/studio.json"}));
+}
+
+TEST(SettingsStoreFile, OpeningAStoreRemovesOldTemporaryFilesOfKilledWrites) {
+  TempFolder root;
+  const fs::path folder = root.path() / "settings";
+  fs::create_directories(folder);
+  writeText(folder / "studio.json", kOldFile);
+  const auto old = fs::file_time_type::clock::now() - std::chrono::minutes(2);
+  const std::pair<const char*, bool> leftovers[] = {
+      {"studio.json.Ab12Cd.tmp", true},    // as this platform names them
+      {"studio.json.0123abcd.tmp", true},  // as the Windows build names them
+      {"andere.json.Ab12Cd.tmp", true},    // another store's
+      {"studio.json.bak", true},           // not a temporary file
+      {"studio.json.ab-cd.tmp", true},     // not one of ours
+      {"studio.json.Xy34Zw.tmp", false},   // young: another instance may be saving
+  };
+  for (const auto& [name, isOld] : leftovers) {
+    writeText(folder / name, "{\"connection\":");
+    if (isOld) fs::last_write_time(folder / name, old);
+  }
+
+  const SettingsStore store(folder / "studio.json", std::nullopt);
+  EXPECT_EQ(store.get("connection"), Json({{"mode", "beta"}}));
+  EXPECT_EQ(
+      namesIn(root.path()),
+      (std::vector<std::string>{"settings", "settings/andere.json.Ab12Cd.tmp",
+                                "settings/studio.json", "settings/studio.json.Xy34Zw.tmp",
+                                "settings/studio.json.ab-cd.tmp", "settings/studio.json.bak"}));
+}
+
+}  // namespace
+}  // namespace orvalen

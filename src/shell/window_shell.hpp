@@ -1,0 +1,35 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "core/result.hpp"
+#include "process/application_control.hpp"
+#include "shell/app_context.hpp"
+#include "shell/service_registry.hpp"
+#include "shell/shell_builder.hpp"
+#include "shell/shell_options.hpp"
+
+namespace orvalen {
+
+// The window of this platform with its web view: all that the start sequence needs of
+// shell/gtk/ (Linux) or shell/webview2/ (Windows). It is also how commands end or
+// restart the application.
+class WindowShell : public ApplicationControl {
+ public:
+  // Opens the window "main" on the page, runs the event loop until the application
+  // ends and answers the exit code; fails when the window cannot be shown at all.
+  [[nodiscard]] virtual Result<int> run(ShellBuilder& builder, const AppContext& app,
+                                        const ShellOptions& options) = 0;
+};
+
+// This platform's shell. Its exit and restart run the services' clean-up once; a
+// restart starts the program found at start (`options.executable` when that fails)
+// with `options.arguments`.
+std::unique_ptr<WindowShell> makeWindowShell(const ServiceRegistry& services,
+                                             const ShellOptions& options);
+
+// Hands an address to the desktop's default program for it.
+[[nodiscard]] Status openWithDesktop(const std::string& address);
+
+}  // namespace orvalen

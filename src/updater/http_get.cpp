@@ -1,0 +1,183 @@
+#include "updater/http_get.hpp"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <memory>
+#include <mutex>
+
+namespace orvalen {
+namespace {
+
+struct EasyDeleter {
+  void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
+};
+struct ListDeleter {
+  void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+};
+using EasyHandle = std::unique_ptr<CURL, EasyDeleter>;
+using HeaderList = std::unique_ptr<curl_slist, ListDeleter>;
+
+// libcurl's global set-up is not thread-safe, and the updater's transfers run on
+// worker threads: do it once, whoever comes first.
+void initialiseCurlOnce() {
+  static std::once_flag once;
+  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+std::string_view trimmed(std::string_view text) {
+  const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+  while (!text.empty() && blank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && blank(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+struct Transfer {
+  CURL* handle = nullptr;
+  const BodySink* sink = nullptr;
+  const std::atomic<bool>* stop = nullptr;
+  ResponseHead head;
+};
+
+// Header lines of every response arrive here, redirects included; a status line
+// starts a new response, so only the last one's headers remain.
+std::size_t onHeader(char* data, std::size_t size, std::size_t count, void* user) {
+  auto& transfer = *static_cast<Transfer*>(user);
+  const std::string_view line(data, size * count);
+  if (line.starts_with("HTTP/")) {
+    transfer.head.headers.clear();
+  } else if (const std::size_t colon = line.find(':'); colon != std::string_view::npos) {
+    transfer.head.headers.emplace_back(std::string(trimmed(line.substr(0, colon))),
+                                       std::string(trimmed(line.substr(colon + 1))));
+  }
+  return size * count;
+}
+
+std::size_t onBody(char* data, std::size_t size, std::size_t count, void* user) {
+  auto& transfer = *static_cast<Transfer*>(user);
+  if (transfer.stop != nullptr && transfer.stop->load()) return 0;
+  long status = 0;
+  curl_easy_getinfo(transfer.handle, CURLINFO_RESPONSE_CODE, &status);
+  if (status >= 200 && status <= 299) {
+    transfer.head.status = status;
+    (*transfer.sink)(transfer.head, std::string_view(data, size * count));
+  }
+  return size * count;
+}
+
+int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+  const auto& transfer = *static_cast<Transfer*>(user);
+  return transfer.stop != nullptr && transfer.stop->load() ? 1 : 0;
+}
+
+Result<HeaderList> requestHeaders(const HttpOptions& options) {
+  HeaderList owned;
+  const auto add = [&owned](const std::string& line) {
+    // On failure libcurl leaves the list as it was, still ours to free.
+    curl_slist* const head = curl_slist_append(owned.get(), line.c_str());
+    if (head == nullptr) return false;
+    static_cast<void>(owned.release());
+    owned.reset(head);
+    return true;
+  };
+  bool hasAccept = false;
+  for (const HttpHeader& header : options.headers) {
+    if (!isSendableHeader(header)) {
+      return Result<HeaderList>::failure("ungültiger Anfrage-Header \"" + header.first + "\"");
+    }
+    hasAccept = hasAccept || sameHeaderName(header.first, "Accept");
+    // "Name;" is libcurl's way of sending a header with an empty value.
+    if (!add(header.second.empty() ? header.first + ";" : header.first + ": " + header.second)) {
+      return Result<HeaderList>::failure("kein Speicher für die Anfrage-Header");
+    }
+  }
+  if (!hasAccept && !options.accept.empty() && !add("Accept: " + options.accept)) {
+    return Result<HeaderList>::failure("kein Speicher für die Anfrage-Header");
+  }
+  return owned;
+}
+
+}  // namespace
+
+std::optional<std::string> ResponseHead::header(std::string_view name) const {
+  for (const auto& [key, value] : headers) {
+    if (sameHeaderName(key, name)) return value;
+  }
+  return std::nullopt;
+}
+
+bool sameHeaderName(std::string_view a, std::string_view b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
+    return lower(x) == lower(y);
+  });
+}
+
+bool isSendableHeader(const HttpHeader& header) {
+  const auto& [name, value] = header;
+  if (name.empty()) return false;
+  const bool nameOk = std::all_of(
+      name.begin(), name.end(), [](char c) { return c > ' ' && c < 0x7F && c != ':' && c != ';'; });
+  const bool valueOk =
+      value.find_first_of("\r\n", 0) == std::string::npos && value.find('\0') == std::string::npos;
+  return nameOk && valueOk;
+}
+
+Result<ResponseHead> httpGet(const std::string& url, const HttpOptions& options,
+                             const BodySink& sink) {
+  using Answer = Result<ResponseHead>;
+  initialiseCurlOnce();
+  const EasyHandle handle(curl_easy_init());
+  if (!handle) return Answer::failure("libcurl konnte nicht gestartet werden");
+  ORVALEN_TRY(auto headers, requestHeaders(options));
+
+  Transfer transfer{handle.get(), &sink, options.stop, {}};
+  char errorText[CURL_ERROR_SIZE] = {};
+  CURL* h = handle.get();
+  curl_easy_setopt(h, CURLOPT_URL, url.c_str());
+  curl_easy_setopt(h, CURLOPT_HTTPGET, 1L);
+  curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(h, CURLOPT_ERRORBUFFER, errorText);
+#if LIBCURL_VERSION_NUM >= 0x075500
+  curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "https");
+  curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "https");
+#else
+  curl_easy_setopt(h, CURLOPT_PROTOCOLS, static_cast<long>(CURLPROTO_HTTPS));
+  curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS, static_cast<long>(CURLPROTO_HTTPS));
+#endif
+  curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
+  curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
+  if (!options.caFile.empty()) {
+    curl_easy_setopt(h, CURLOPT_CAINFO, options.caFile.c_str());
+  } else {
+#if defined(_WIN32) && LIBCURL_VERSION_NUM >= 0x074700
+    // An OpenSSL-based libcurl on Windows knows no trust store of its own there.
+    curl_easy_setopt(h, CURLOPT_SSL_OPTIONS, static_cast<long>(CURLSSLOPT_NATIVE_CA));
+#endif
+  }
+  curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
+  curl_easy_setopt(h, CURLOPT_MAXREDIRS, 10L);
+  if (options.timeout) {
+    curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, static_cast<long>(options.timeout->count()));
+  }
+  if (options.proxy) curl_easy_setopt(h, CURLOPT_PROXY, options.proxy->c_str());
+  if (!options.userAgent.empty()) curl_easy_setopt(h, CURLOPT_USERAGENT, options.userAgent.c_str());
+  curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers.get());
+  curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, onHeader);
+  curl_easy_setopt(h, CURLOPT_HEADERDATA, &transfer);
+  curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, onBody);
+  curl_easy_setopt(h, CURLOPT_WRITEDATA, &transfer);
+  curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, onProgress);
+  curl_easy_setopt(h, CURLOPT_XFERINFODATA, &transfer);
+  curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
+
+  const CURLcode code = curl_easy_perform(h);
+  if (code != CURLE_OK) {
+    if (options.stop != nullptr && options.stop->load()) return Answer::failure("abgebrochen");
+    return Answer::failure(errorText[0] != '\0' ? errorText : curl_easy_strerror(code));
+  }
+  curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &transfer.head.status);
+  return std::move(transfer.head);
+}
+
+}  // namespace orvalen

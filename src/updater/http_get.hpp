@@ -1,0 +1,52 @@
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "core/result.hpp"
+
+namespace orvalen {
+
+using HttpHeader = std::pair<std::string, std::string>;
+
+// How the updater talks HTTPS. Certificates and host names are always verified, and
+// only https URLs are fetched, redirects included.
+struct HttpOptions {
+  std::vector<HttpHeader> headers{};  // the caller's extra request headers
+  std::string accept{};               // sent unless `headers` hold an Accept header
+  std::string userAgent{};
+  std::optional<std::chrono::milliseconds> timeout{};  // whole request; none: no limit
+  std::optional<std::string> proxy{};                  // none: libcurl's default
+  std::string caFile{};                                // trusted CAs; empty: the system's
+  const std::atomic<bool>* stop = nullptr;             // set: abort the transfer
+};
+
+// The status line and headers of the final response (after redirects).
+struct ResponseHead {
+  long status = 0;
+  std::vector<HttpHeader> headers;
+  // The first header of that name, compared without regard to letter case.
+  std::optional<std::string> header(std::string_view name) const;
+};
+
+// Receives the body of a 2xx response piece by piece, as libcurl delivers it; the body
+// of any other response is dropped.
+using BodySink = std::function<void(const ResponseHead& head, std::string_view piece)>;
+
+// GET `url`. Fails only when no response arrived (the text says why); any status is
+// an answer, for the caller to judge.
+Result<ResponseHead> httpGet(const std::string& url, const HttpOptions& options,
+                             const BodySink& sink);
+
+// Whether a header name and value can go on the wire without splitting the request.
+bool isSendableHeader(const HttpHeader& header);
+
+bool sameHeaderName(std::string_view a, std::string_view b);
+
+}  // namespace orvalen

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/result.hpp"
+#include "process/application_control.hpp"
+#include "updater/windows_installer_args.hpp"
+
+namespace orvalen {
+
+// What installing a verified package needs besides its bytes.
+struct InstallRequest {
+  std::string appName{};  // with `version`, names the working folder and the package file
+  std::string version{};
+  std::vector<std::string> forwardedArguments{};   // the running copy's arguments, program excluded
+  InstallMode installMode = InstallMode::Passive;  // Windows
+  std::vector<std::string> installerArguments{};   // Windows: added to the installer's
+  std::string installCommand{};  // POSIX: split on blanks, the package path appended
+};
+
+enum class InstallOutcome {
+  Installed,          // the package is installed; the application keeps running
+  ApplicationEnding,  // the installer was started and the application is ending: no answer
+};
+
+// Recognises the package, places it in a fresh working folder in the temporary-files
+// folder and installs it the platform's way: on Linux a Debian package through the
+// install command, waited for; on Windows the NSIS or MSI installer started through
+// the shell, after which the application ends.
+Result<InstallOutcome> installPackage(std::string_view package, const InstallRequest& request,
+                                      ApplicationControl& application);
+
+}  // namespace orvalen

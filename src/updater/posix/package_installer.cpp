@@ -1,0 +1,78 @@
+#include "updater/package_installer.hpp"
+
+#include <filesystem>
+
+#include "platform/child_process.hpp"
+#include "updater/package_kind.hpp"
+#include "updater/updater_paths.hpp"
+#include "updater/updater_workdir.hpp"
+#include "updater/zip_extract.hpp"
+
+namespace orvalen {
+namespace fs = std::filesystem;
+namespace {
+
+std::vector<std::string> splitOnBlanks(std::string_view text) {
+  std::vector<std::string> words;
+  std::size_t start = 0;
+  while ((start = text.find_first_not_of(" \t", start)) != std::string_view::npos) {
+    const std::size_t end = text.find_first_of(" \t", start);
+    words.emplace_back(text.substr(start, end - start));
+    start = end;
+  }
+  return words;
+}
+
+// Runs the command without a shell, so a path with blanks stays one argument, and
+// waits for it.
+Status runAndWait(const std::vector<std::string>& command) {
+  auto child = ChildProcess::spawn(command[0], {command.begin() + 1, command.end()});
+  if (!child) {
+    return Failure{"Der Installationsbefehl \"" + command[0] +
+                   "\" ließ sich nicht starten: " + child.error() + "."};
+  }
+  const auto ended = child.value().wait();
+  if (!ended) {
+    return Failure{"Auf den Installationsbefehl ließ sich nicht warten: " + ended.error() + "."};
+  }
+  if (ended.value().signal != 0) {
+    return Failure{"Die Installation wurde durch Signal " + std::to_string(ended.value().signal) +
+                   " abgebrochen."};
+  }
+  if (ended.value().code == 0) return success();
+  return Failure{"Die Installation ist fehlgeschlagen (Exit-Status " +
+                 std::to_string(ended.value().code) + ")."};
+}
+
+}  // namespace
+
+Result<InstallOutcome> installPackage(std::string_view package, const InstallRequest& request,
+                                      ApplicationControl&) {
+  using Answer = Result<InstallOutcome>;
+  const auto kind = recognisePackage(package);
+  if (!kind) return Answer::failure("Das heruntergeladene Update ist kein bekanntes Paket.");
+  if (kind == PackageKind::Nsis || kind == PackageKind::Msi) {
+    return Answer::failure(
+        "Das Update ist ein Windows-Installationsprogramm und lässt sich hier nicht installieren.");
+  }
+  std::vector<std::string> command = splitOnBlanks(request.installCommand);
+  if (command.empty()) return Answer::failure("Es ist kein Installationsbefehl eingerichtet.");
+
+  ORVALEN_TRY(const fs::path folder, createWorkingFolder(request.appName, request.version));
+  fs::path debian;
+  if (kind == PackageKind::Zip) {
+    ORVALEN_CHECK(extractZip(package, folder));
+    const auto found = findInstaller(folder, {"deb"});
+    if (!found) return Answer::failure("Das Update-Archiv enthält kein Debian-Paket.");
+    debian = *found;
+  } else {
+    debian = folder / pathFromUtf8(request.appName + "-" + request.version + "-installer.deb");
+    ORVALEN_CHECK(writeWholeFile(debian, package));
+  }
+
+  command.push_back(debian.string());
+  ORVALEN_CHECK(runAndWait(command));
+  return InstallOutcome::Installed;
+}
+
+}  // namespace orvalen

@@ -1,0 +1,71 @@
+#include "updater/update_check.hpp"
+
+#include "updater/update_url.hpp"
+
+namespace orvalen {
+
+std::string updaterUserAgent(const UpdateIdentity& identity) {
+  return "orvalen-studio-updater/" + identity.currentVersion;
+}
+
+Result<std::optional<FoundUpdate>> checkForUpdate(const std::vector<std::string>& endpoints,
+                                                  const UpdateIdentity& identity,
+                                                  const CheckOptions& options,
+                                                  const std::string& caFile,
+                                                  const std::atomic<bool>* stop) {
+  using Answer = Result<std::optional<FoundUpdate>>;
+  const auto current = parseSemVer(identity.currentVersion);
+  if (!current) return Answer::failure("Die eigene Version ist ungültig: " + current.error());
+  if (endpoints.empty()) return Answer::failure("Es ist keine Update-Adresse eingerichtet.");
+
+  const HttpOptions http{
+      .headers = options.headers,
+      .accept = "application/json",
+      .userAgent = updaterUserAgent(identity),
+      .timeout = options.timeout,
+      .proxy = options.proxy,
+      .caFile = caFile,
+      .stop = stop,
+  };
+  std::optional<std::string> remembered;
+  std::optional<UpdateManifest> manifest;
+  for (const std::string& endpoint : endpoints) {
+    const std::string url = fillPlaceholders(endpoint, identity, options.target);
+    if (!isValidUrl(url)) {
+      return Answer::failure("Die Update-Adresse \"" + url + "\" ist keine gültige URL.");
+    }
+    std::string body;
+    const auto head = httpGet(
+        url, http, [&body](const ResponseHead&, std::string_view piece) { body.append(piece); });
+    if (!head) {
+      remembered = "Der Update-Server ist nicht erreichbar: " + head.error();
+      continue;
+    }
+    const long status = head.value().status;
+    // 204: the server says there is nothing for this copy; no need to ask further.
+    if (status == 204) return std::optional<FoundUpdate>();
+    if (status < 200 || status > 299) continue;
+    auto parsed = readUpdateManifest(body);
+    if (!parsed) {
+      remembered = "Die Update-Beschreibung ist ungültig: " + parsed.error();
+      continue;
+    }
+    remembered.reset();
+    manifest = std::move(parsed).value();
+    break;
+  }
+  if (remembered) return Answer::failure(*remembered);
+  if (!manifest) {
+    return Answer::failure("Auf dem Update-Server wurde keine gültige Version gefunden.");
+  }
+
+  const auto order = compareVersions(manifest->version, current.value());
+  const bool offered = options.allowDowngrades ? order != 0 : order > 0;
+  // The platform is chosen first, so that a manifest without this platform fails the
+  // check even for an older release.
+  ORVALEN_TRY(auto package, choosePlatform(*manifest, platformKeys(identity, options.target)));
+  if (!offered) return std::optional<FoundUpdate>();
+  return std::optional<FoundUpdate>(FoundUpdate{std::move(manifest).value(), std::move(package)});
+}
+
+}  // namespace orvalen

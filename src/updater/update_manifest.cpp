@@ -1,0 +1,111 @@
+#include "updater/update_manifest.hpp"
+
+#include "core/bounded_json.hpp"
+#include "updater/rfc3339.hpp"
+#include "updater/update_url.hpp"
+
+namespace orvalen {
+namespace {
+
+using Json = nlohmann::json;
+
+// A member that is absent or null counts as missing.
+const Json* member(const Json& object, const char* name) {
+  const auto it = object.find(name);
+  return it == object.end() || it->is_null() ? nullptr : &*it;
+}
+
+Result<std::optional<std::string>> optionalText(const Json& object, const char* name) {
+  const Json* value = member(object, name);
+  if (value == nullptr) return std::optional<std::string>();
+  if (!value->is_string()) {
+    return Result<std::optional<std::string>>::failure(std::string("\"") + name +
+                                                       "\" ist kein Text");
+  }
+  return std::optional<std::string>(value->get<std::string>());
+}
+
+// "url" and "signature" of the object; `where` names it in the error text.
+Result<PlatformEntry> readEntry(const Json& object, const std::string& where) {
+  if (!object.is_object()) return Result<PlatformEntry>::failure(where + " ist kein Objekt");
+  PlatformEntry entry;
+  for (const auto& [name, target] :
+       {std::pair{"url", &entry.url}, {"signature", &entry.signature}}) {
+    const Json* value = member(object, name);
+    if (value == nullptr) {
+      return Result<PlatformEntry>::failure(where + ": \"" + name + "\" fehlt");
+    }
+    if (!value->is_string()) {
+      return Result<PlatformEntry>::failure(where + ": \"" + name + "\" ist kein Text");
+    }
+    *target = value->get<std::string>();
+  }
+  if (!isValidUrl(entry.url)) {
+    return Result<PlatformEntry>::failure(where + ": \"" + entry.url + "\" ist keine gültige URL");
+  }
+  return entry;
+}
+
+}  // namespace
+
+Result<UpdateManifest> parseUpdateManifest(const Json& json) {
+  using Parsed = Result<UpdateManifest>;
+  if (!json.is_object()) return Parsed::failure("die Update-Beschreibung ist kein JSON-Objekt");
+  UpdateManifest manifest;
+  manifest.raw = json;
+
+  const Json* version = member(json, "version");
+  if (version == nullptr) version = member(json, "name");
+  if (version == nullptr) return Parsed::failure("\"version\" fehlt");
+  if (!version->is_string()) return Parsed::failure("\"version\" ist kein Text");
+  std::string_view versionText = version->get_ref<const std::string&>();
+  while (!versionText.empty() && versionText.front() == 'v') versionText.remove_prefix(1);
+  ORVALEN_TRY(manifest.version, parseSemVer(versionText));
+  ORVALEN_TRY(manifest.notes, optionalText(json, "notes"));
+  ORVALEN_TRY(const auto date, optionalText(json, "pub_date"));
+  if (date) {
+    ORVALEN_TRY(manifest.date, normaliseRfc3339(*date));
+  }
+
+  if (const Json* platforms = member(json, "platforms")) {
+    if (!platforms->is_object()) return Parsed::failure("\"platforms\" ist kein Objekt");
+    std::map<std::string, PlatformEntry> entries;
+    for (const auto& [key, value] : platforms->items()) {
+      ORVALEN_TRY(auto entry, readEntry(value, "\"platforms\" / \"" + key + "\""));
+      entries.emplace(key, std::move(entry));
+    }
+    manifest.platforms = std::move(entries);
+  } else {
+    ORVALEN_TRY(manifest.everyPlatform, readEntry(json, "ohne \"platforms\""));
+  }
+  return manifest;
+}
+
+Result<UpdateManifest> readUpdateManifest(std::string_view text) {
+  ORVALEN_TRY(const auto json, parseBoundedJson(text));
+  return parseUpdateManifest(json);
+}
+
+std::vector<std::string> platformKeys(const UpdateIdentity& identity,
+                                      const std::optional<std::string>& target) {
+  if (target) return {*target};
+  const std::string base = identity.os + "-" + identity.arch;
+  if (identity.packageKind.empty()) return {base};
+  return {base + "-" + identity.packageKind, base};
+}
+
+Result<PlatformEntry> choosePlatform(const UpdateManifest& manifest,
+                                     const std::vector<std::string>& keys) {
+  if (!manifest.platforms) return *manifest.everyPlatform;
+  for (const std::string& key : keys) {
+    if (const auto it = manifest.platforms->find(key); it != manifest.platforms->end()) {
+      return it->second;
+    }
+  }
+  std::string wanted;
+  for (const std::string& key : keys) wanted += (wanted.empty() ? "" : ", ") + key;
+  return Result<PlatformEntry>::failure(
+      "Die Update-Beschreibung enthält kein Paket für diese Plattform (gesucht: " + wanted + ")");
+}
+
+}  // namespace orvalen

@@ -1,0 +1,53 @@
+#include "updater/update_url.hpp"
+
+#include <gtest/gtest.h>
+
+namespace orvalen {
+namespace {
+
+TEST(UpdateUrl, FillsBothPlaceholderForms) {
+  const UpdateIdentity linux{"0.1.1", "Orvalen Studio", "linux", "x86_64", "deb"};
+  const UpdateIdentity unmarked{"0.1.1+build\x01", "Orvalen Studio", "windows", "x86_64", ""};
+  struct Case {
+    const char* endpoint;
+    const UpdateIdentity& identity;
+    std::optional<std::string> target;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"https://u.example/studio/latest.json", linux, std::nullopt,
+       "https://u.example/studio/latest.json"},
+      {"https://u.example/{{target}}/{{arch}}/{{current_version}}?kind={{bundle_type}}", linux,
+       std::nullopt, "https://u.example/linux/x86_64/0.1.1?kind=deb"},
+      {"https://u.example/%7B%7Btarget%7D%7D-%7B%7Barch%7D%7D/%7B%7Bcurrent_version%7D%7D", linux,
+       std::nullopt, "https://u.example/linux-x86_64/0.1.1"},
+      {"https://u.example/{{target}}/{{target}}", linux, "linux-custom",
+       "https://u.example/linux-custom/linux-custom"},
+      // "+" and control characters of the version are encoded; no kind is "unknown".
+      {"https://u.example/{{current_version}}/{{bundle_type}}", unmarked, std::nullopt,
+       "https://u.example/0.1.1%2Bbuild%01/unknown"},
+      // Lower-case escapes are not the placeholder.
+      {"https://u.example/%7b%7btarget%7d%7d", linux, std::nullopt,
+       "https://u.example/%7b%7btarget%7d%7d"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(fillPlaceholders(c.endpoint, c.identity, c.target), c.expected) << c.endpoint;
+  }
+}
+
+TEST(UpdateUrl, KnowsHttpsAndValidUrls) {
+  for (const char* url : {"https://u.example/x", "HTTPS://u.example/x", "hTtPs://u"}) {
+    EXPECT_TRUE(usesHttps(url)) << url;
+  }
+  for (const char* url : {"http://u.example/x", "ftp://u", "httpss://u", "https:/u", "u.example",
+                          "file:///etc/passwd", ""}) {
+    EXPECT_FALSE(usesHttps(url)) << url;
+  }
+  EXPECT_TRUE(isValidUrl("https://127.0.0.1:8443/studio/latest.json"));
+  for (const char* url : {"", "nur Text", "https://", "https://a b/"}) {
+    EXPECT_FALSE(isValidUrl(url)) << url;
+  }
+}
+
+}  // namespace
+}  // namespace orvalen

@@ -1,0 +1,66 @@
+#include "updater/updater_config.hpp"
+
+#include "updater/update_url.hpp"
+
+namespace orvalen {
+namespace {
+
+using Json = nlohmann::json;
+
+const Json* member(const Json& object, const char* name) {
+  const auto it = object.find(name);
+  return it == object.end() || it->is_null() ? nullptr : &*it;
+}
+
+Result<std::vector<std::string>> texts(const Json& list, const std::string& name) {
+  using Answer = Result<std::vector<std::string>>;
+  if (!list.is_array())
+    return Answer::failure("updater: \"" + name + "\" must be a list of strings");
+  std::vector<std::string> values;
+  for (const Json& value : list) {
+    if (!value.is_string()) {
+      return Answer::failure("updater: \"" + name + "\" must be a list of strings");
+    }
+    values.push_back(value.get<std::string>());
+  }
+  return values;
+}
+
+}  // namespace
+
+Result<UpdaterConfig> parseUpdaterConfig(const Json& entry) {
+  using Answer = Result<UpdaterConfig>;
+  UpdaterConfig config;
+  if (entry.is_null()) return config;
+  if (!entry.is_object()) return Answer::failure("updater: the configuration must be an object");
+
+  if (const Json* endpoints = member(entry, "endpoints")) {
+    ORVALEN_TRY(auto list, texts(*endpoints, "endpoints"));
+    for (const std::string& endpoint : list) {
+      if (!usesHttps(endpoint)) {
+        return Answer::failure("updater: the endpoint \"" + endpoint +
+                               "\" does not use https; only https endpoints are allowed");
+      }
+    }
+    config.endpoints = std::move(list);
+  }
+  if (const Json* key = member(entry, "pubkey")) {
+    if (!key->is_string()) return Answer::failure("updater: \"pubkey\" must be a string");
+    config.publicKey = key->get<std::string>();
+  }
+  if (const Json* windows = member(entry, "windows")) {
+    if (!windows->is_object()) return Answer::failure("updater: \"windows\" must be an object");
+    if (const Json* mode = member(*windows, "installMode")) {
+      if (!mode->is_string()) return Answer::failure("updater: \"installMode\" must be a string");
+      auto parsed = parseInstallMode(mode->get<std::string>());
+      if (!parsed) return Answer::failure("updater: " + parsed.error());
+      config.installMode = parsed.value();
+    }
+    if (const Json* extra = member(*windows, "installerArgs")) {
+      ORVALEN_TRY(config.installerArguments, texts(*extra, "installerArgs"));
+    }
+  }
+  return config;
+}
+
+}  // namespace orvalen

@@ -1,0 +1,213 @@
+#include "updater/updater_service.hpp"
+
+#include <stdexcept>
+
+#include "core/command_args.hpp"
+#include "updater/package_installer.hpp"
+#include "updater/semver.hpp"
+#include "updater/update_check.hpp"
+#include "updater/updater_args.hpp"
+#include "updater/verified_download.hpp"
+
+namespace orvalen {
+namespace {
+
+Result<Json> failed(std::string text) {
+  return Result<Json>::failure(std::move(text));
+}
+
+// Closes the page's channel however the job ends, so the page can let go of it.
+class ClosingChannel {
+ public:
+  explicit ClosingChannel(std::shared_ptr<EventChannel> channel) : channel_(std::move(channel)) {}
+  ~ClosingChannel() { close(); }
+  ClosingChannel(const ClosingChannel&) = delete;
+  ClosingChannel& operator=(const ClosingChannel&) = delete;
+  void send(const Json& message) { channel_->send(message); }
+  void close() { channel_->close(); }
+
+ private:
+  std::shared_ptr<EventChannel> channel_;
+};
+
+// The page may ask the check for older releases too, but only a newer one than the
+// running program is ever installed.
+Status newerThanRunning(const std::string& offered, const std::string& running) {
+  const auto candidate = parseSemVer(offered);
+  const auto current = parseSemVer(running);
+  if (candidate && current && compareVersions(candidate.value(), current.value()) > 0) {
+    return success();
+  }
+  return Status::failure("Das Update " + offered + " ist nicht neuer als die laufende Version " +
+                         running + " und wird nicht installiert.");
+}
+
+std::optional<std::string> optionalText(const Json& args, std::string_view name) {
+  const Json& value = argumentOrNull(args, name);
+  return value.is_string() ? std::optional(value.get<std::string>()) : std::nullopt;
+}
+
+}  // namespace
+
+UpdaterService::UpdaterService(ApplicationControl& application, UpdaterSettings settings)
+    : application_(application), settings_(std::move(settings)) {}
+
+void UpdaterService::setup(const Json& ownConfig) {
+  auto config = parseUpdaterConfig(ownConfig);
+  if (!config) throw std::invalid_argument(config.error());
+  config_ = std::move(config).value();
+}
+
+std::shared_ptr<const UpdaterService::UpdateRecord> UpdaterService::findUpdate(std::uint64_t rid) {
+  std::lock_guard lock(mutex_);
+  const auto it = updates_.find(rid);
+  return it == updates_.end() ? nullptr : it->second;
+}
+
+void UpdaterService::check(const Json& args, Responder respond) {
+  constexpr std::string_view kCommand = "check";
+  CheckOptions options;
+  auto headers = headersArgument(args, kCommand);
+  if (!headers) return respond(failed(headers.error()));
+  options.headers = std::move(headers).value();
+  auto timeout = timeoutArgument(args, kCommand);
+  if (!timeout) return respond(failed(timeout.error()));
+  options.timeout = timeout.value();
+  options.proxy = optionalText(args, "proxy");
+  options.target = optionalText(args, "target");
+  options.allowDowngrades = argumentOrNull(args, "allowDowngrades") == Json(true);
+
+  const Status started =
+      tasks_.start([this, options = std::move(options), respond](const std::atomic<bool>& stop) {
+        auto found =
+            checkForUpdate(config_.endpoints, settings_.identity, options, settings_.caFile, &stop);
+        if (!found) return respond(failed(found.error()));
+        if (!found.value()) return respond(Json(nullptr));
+        const FoundUpdate& update = *found.value();
+        auto record = std::make_shared<UpdateRecord>(UpdateRecord{
+            toString(update.manifest.version), update.package, options.headers, options.proxy});
+        std::uint64_t rid = 0;
+        {
+          std::lock_guard lock(mutex_);
+          rid = nextHandle_++;
+          updates_.emplace(rid, record);
+        }
+        respond(Json{
+            {"rid", rid},
+            {"currentVersion", settings_.identity.currentVersion},
+            {"version", record->version},
+            {"date", update.manifest.date ? Json(*update.manifest.date) : Json(nullptr)},
+            {"body", update.manifest.notes ? Json(*update.manifest.notes) : Json(nullptr)},
+            {"rawJson", update.manifest.raw},
+        });
+      });
+  if (!started) respond(failed(started.error()));
+}
+
+void UpdaterService::download(std::string_view command, const Json& args, const CallContext& caller,
+                              bool thenInstall, Responder respond) {
+  // The channel first: whatever is refused below, the page is told it is closed.
+  const auto onEvent = args.is_object() ? args.find("onEvent") : args.end();
+  std::shared_ptr<EventChannel> channel =
+      onEvent != args.end() && caller.openChannel ? caller.openChannel(*onEvent) : nullptr;
+  if (!channel) {
+    return respond(failed("invalid args `onEvent` for command `" + std::string(command) +
+                          "`: expected a channel"));
+  }
+  const auto refuse = [&channel, &respond](std::string text) {
+    channel->close();
+    respond(failed(std::move(text)));
+  };
+  const std::uint64_t rid = *wholeNumber(args.at("rid"));
+  auto headers = headersArgument(args, command);
+  if (!headers) return refuse(headers.error());
+  const auto timeout = timeoutArgument(args, command);
+  if (!timeout) return refuse(timeout.error());
+  auto update = findUpdate(rid);
+  if (!update) return refuse("Unbekanntes Update (Kennung " + std::to_string(rid) + ").");
+  if (const Status newer = newerThanRunning(update->version, settings_.identity.currentVersion);
+      !newer) {
+    return refuse(newer.error());
+  }
+
+  HttpOptions options{
+      .headers = update->headers,
+      .accept = "application/octet-stream",
+      .userAgent = updaterUserAgent(settings_.identity),
+      .timeout = timeout.value(),
+      .proxy = update->proxy,
+      .caFile = settings_.caFile,
+  };
+  options.headers.insert(options.headers.end(), headers.value().begin(), headers.value().end());
+
+  const Status started =
+      tasks_.start([this, update, channel, thenInstall, respond,
+                    options = std::move(options)](const std::atomic<bool>& stop) mutable {
+        ClosingChannel events(channel);
+        options.stop = &stop;
+        auto bytes =
+            downloadVerified(update->package.url, update->package.signature, config_.publicKey,
+                             options, [&events](const Json& event) { events.send(event); });
+        events.close();
+        if (!bytes) return respond(failed(bytes.error()));
+        if (thenInstall) return installAndAnswer(bytes.value(), *update, respond);
+        std::uint64_t handle = 0;
+        {
+          std::lock_guard lock(mutex_);
+          handle = nextHandle_++;
+          packages_.emplace(handle, std::make_shared<const std::string>(std::move(bytes).value()));
+        }
+        respond(Json(handle));
+      });
+  if (!started) refuse(started.error());
+}
+
+void UpdaterService::install(const Json& args, Responder respond) {
+  const std::uint64_t updateRid = *wholeNumber(args.at("updateRid"));
+  const std::uint64_t bytesRid = *wholeNumber(args.at("bytesRid"));
+  auto update = findUpdate(updateRid);
+  if (!update) {
+    return respond(failed("Unbekanntes Update (Kennung " + std::to_string(updateRid) + ")."));
+  }
+  std::shared_ptr<const std::string> package;
+  {
+    // Taken, not copied: an installed package is not kept in memory for nothing.
+    std::lock_guard lock(mutex_);
+    const auto it = packages_.find(bytesRid);
+    if (it != packages_.end()) {
+      package = std::move(it->second);
+      packages_.erase(it);
+    }
+  }
+  if (!package) {
+    return respond(
+        failed("Unbekanntes heruntergeladenes Paket (Kennung " + std::to_string(bytesRid) + ")."));
+  }
+  const Status started = tasks_.start([this, update, package, respond](const std::atomic<bool>&) {
+    installAndAnswer(*package, *update, respond);
+  });
+  if (!started) respond(failed(started.error()));
+}
+
+void UpdaterService::installAndAnswer(const std::string& package, const UpdateRecord& update,
+                                      const Responder& respond) {
+  if (const Status newer = newerThanRunning(update.version, settings_.identity.currentVersion);
+      !newer) {
+    return respond(failed(newer.error()));
+  }
+  const InstallRequest request{
+      .appName = settings_.identity.appName,
+      .version = update.version,
+      .forwardedArguments = settings_.forwardedArguments,
+      .installMode = config_.installMode,
+      .installerArguments = config_.installerArguments,
+      .installCommand = settings_.installCommand,
+  };
+  const auto outcome = installPackage(package, request, application_);
+  if (!outcome) return respond(failed(outcome.error()));
+  // On Windows the application is ending: the page must not go on to restart it.
+  if (outcome.value() == InstallOutcome::ApplicationEnding) return;
+  respond(Json(nullptr));
+}
+
+}  // namespace orvalen

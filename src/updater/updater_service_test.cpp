@@ -1,0 +1,362 @@
+#include "updater/updater_service.hpp"
+#include "testing/command_calls.hpp"
+#include "updater/updater_commands.hpp"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <future>
+#include <sstream>
+
+#include "testing/updater_fixtures.hpp"
+#include "testing/updater_https_server.hpp"
+
+namespace orvalen {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using testing::HttpsTestServer;
+using testing::MinisignKeyPair;
+using testing::readFile;
+using testing::TempFolder;
+using testing::testCertificates;
+using testing::writeFile;
+
+class CountingApplication final : public ApplicationControl {
+ public:
+  void exit(int) override { ++calls; }
+  void restart() override { ++calls; }
+  std::atomic<int> calls = 0;
+};
+
+// The page's side of one event channel: the messages in number order and whether
+// the host closed it.
+struct PageChannel {
+  std::mutex mutex;
+  std::vector<Json> messages;
+  std::optional<std::uint64_t> closedAfter;
+};
+
+TEST(UpdaterServiceSetup, TakesTheShippedShapeAndRefusesWhatItCannotWorkWith) {
+  CountingApplication application;
+  const Json shipped = {{"endpoints", {"https://updates.orvalen.de/studio/latest.json"}},
+                        {"pubkey", ""},
+                        {"windows", {{"installMode", "passive"}}}};
+  struct Case {
+    const char* name;
+    Json config;
+    const char* refusal;  // nullptr: accepted
+  };
+  const Case cases[] = {
+      {"shipped", shipped, nullptr},
+      {"no entry", nullptr, nullptr},
+      {"no windows section", {{"endpoints", {"HTTPS://u.example/x"}}}, nullptr},
+      {"http endpoint",
+       {{"endpoints", {"https://a.example/x", "http://b.example/x"}}},
+       "http://b.example/x"},
+      {"endpoint without scheme", {{"endpoints", {"u.example/latest.json"}}}, "https"},
+      {"endpoints not a list", {{"endpoints", "https://u.example/x"}}, "endpoints"},
+      {"pubkey not text", {{"pubkey", 5}}, "pubkey"},
+      {"unknown install mode", {{"windows", {{"installMode", "silent"}}}}, "silent"},
+      {"installer args not texts", {{"windows", {{"installerArgs", {1}}}}}, "installerArgs"},
+  };
+  for (const Case& c : cases) {
+    UpdaterService service(application, {});
+    if (c.refusal == nullptr) {
+      EXPECT_NO_THROW(service.setup(c.config)) << c.name;
+      continue;
+    }
+    try {
+      service.setup(c.config);
+      ADD_FAILURE() << c.name << ": accepted";
+    } catch (const std::invalid_argument& error) {
+      EXPECT_NE(std::string(error.what()).find(c.refusal), std::string::npos)
+          << c.name << ": " << error.what();
+    }
+  }
+}
+
+class UpdaterServiceTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    const auto& tls = testCertificates();
+    server_ = std::make_unique<HttpsTestServer>(tls.serverCertificate, tls.serverKey);
+    keys_ = std::make_unique<MinisignKeyPair>();
+    otherKeys_ = std::make_unique<MinisignKeyPair>();
+    server_->serve("/none", 204, "");
+    server_->serve("/missing", 404, "");
+    server_->serve("/orvalen.deb", 200, kDebian, "application/vnd.debian.binary-package");
+    signedManifest_ = manifest("0.2.0", keys_->sign(kDebian));
+    server_->serve("/signed", 200, signedManifest_.dump());
+    publish("/legacy-signed", "0.2.0", keys_->sign(kDebian, true));
+    publish("/foreign-signed", "0.2.0", otherKeys_->sign(kDebian));
+    publish("/older-signed", "0.1.0", keys_->sign(kDebian));
+  }
+  static void TearDownTestSuite() {
+    server_.reset();
+    keys_.reset();
+    otherKeys_.reset();
+  }
+  static Json manifest(const std::string& version, const std::string& signature) {
+    return {
+        {"version", "v" + version},
+        {"notes", "Schneller und schöner."},
+        {"pub_date", "2025-06-01T12:00:00.500+00:00"},
+        {"platforms",
+         {{"linux-x86_64", {{"url", server_->url("/orvalen.deb")}, {"signature", signature}}}}}};
+  }
+  static void publish(const std::string& path, const std::string& version,
+                      const std::string& signature) {
+    server_->serve(path, 200, manifest(version, signature).dump());
+  }
+
+  UpdaterServiceTest() {
+    fs::create_directory(temporary_);
+    const fs::path script = tools_.path() / "record-install";
+    writeFile(script, "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$0.args\"\n");
+    fs::permissions(script, fs::perms::owner_all);
+    settings_.installCommand = script.string() + " -i";
+  }
+
+  // A service set up with the endpoints and key.
+  std::unique_ptr<UpdaterService> service(const std::vector<std::string>& paths,
+                                          const std::string& publicKey) {
+    auto made = std::make_unique<UpdaterService>(application_, settings_);
+    Json endpoints = Json::array();
+    for (const std::string& path : paths) endpoints.push_back(server_->url(path));
+    made->setup({{"endpoints", endpoints}, {"pubkey", publicKey}});
+    return made;
+  }
+
+  Result<Json> call(UpdaterService& service, std::string_view command, const Json& args) {
+    CallContext caller{"main", [this](const Json& argument) -> std::shared_ptr<EventChannel> {
+                         if (!argument.is_object() || !argument.contains("__orvalenChannel")) {
+                           return nullptr;
+                         }
+                         auto page = page_;
+                         return std::make_shared<EventChannel>(
+                             argument["__orvalenChannel"].get<std::uint64_t>(),
+                             [page](std::uint64_t, std::uint64_t index, const Json& message) {
+                               std::lock_guard lock(page->mutex);
+                               EXPECT_EQ(index, page->messages.size());
+                               page->messages.push_back(message);
+                             },
+                             [page](std::uint64_t, std::uint64_t count) {
+                               std::lock_guard lock(page->mutex);
+                               page->closedAfter = count;
+                             });
+                       }};
+    auto future = testing::startCommand(updaterCommands(service), "updater:" + std::string(command),
+                                        args, caller);
+    // Only a hang is caught here; no test depends on how long an answer takes.
+    if (future.wait_for(60s) != std::future_status::ready) {
+      ADD_FAILURE() << "updater:" << command << " was never answered";
+      return Result<Json>::failure("no answer");
+    }
+    return future.get();
+  }
+  Result<Json> check(UpdaterService& service, const Json& args = Json::object()) {
+    return call(service, "check", args);
+  }
+  std::vector<std::string> events() {
+    std::lock_guard lock(page_->mutex);
+    std::vector<std::string> names;
+    for (const Json& message : page_->messages) {
+      const std::string name = message["event"];
+      if (name != "Progress" || names.empty() || names.back() != name) names.push_back(name);
+    }
+    return names;
+  }
+  std::vector<std::string> recordedArguments() const {
+    const fs::path record = tools_.path() / "record-install.args";
+    std::vector<std::string> lines;
+    if (!fs::exists(record)) return lines;
+    std::istringstream in(readFile(record));
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+  }
+
+  static constexpr const char* kDebian = "!<arch>\ndebian-binary/  0  0  0  100644  4  `\n2.0\n";
+  static inline std::unique_ptr<HttpsTestServer> server_;
+  static inline std::unique_ptr<MinisignKeyPair> keys_;
+  static inline std::unique_ptr<MinisignKeyPair> otherKeys_;
+  static inline Json signedManifest_;
+
+  TempFolder tools_;
+  const fs::path temporary_ = tools_.path() / "tmp";
+  const Json channel_ = {{"__orvalenChannel", 7}};
+  std::shared_ptr<PageChannel> page_ = std::make_shared<PageChannel>();
+  CountingApplication application_;
+  UpdaterSettings settings_{.identity = {"0.1.1", "Orvalen Studio", "linux", "x86_64", "deb"},
+                            .caFile = testCertificates().caFile.string(),
+                            .installCommand = {},
+                            .forwardedArguments = {}};
+};
+
+TEST_F(UpdaterServiceTest, CheckAnswersTheMetadataOfANewerRelease) {
+  const auto updater = service({"/missing", "/signed"}, keys_->publicKey());
+  const auto answer = check(*updater);
+  ASSERT_TRUE(answer.ok()) << answer.error();
+  const Json& metadata = answer.value();
+  EXPECT_TRUE(metadata["rid"].is_number_unsigned());
+  EXPECT_EQ(metadata["currentVersion"], "0.1.1");
+  EXPECT_EQ(metadata["version"], "0.2.0");
+  EXPECT_EQ(metadata["date"], "2025-06-01T12:00:00.5Z");
+  EXPECT_EQ(metadata["body"], "Schneller und schöner.");
+  EXPECT_EQ(metadata["rawJson"], signedManifest_);
+  // Each check keeps its own record.
+  EXPECT_NE(check(*updater).value()["rid"], metadata["rid"]);
+}
+
+TEST_F(UpdaterServiceTest, CheckAnswersNullOrTheFailureText) {
+  EXPECT_EQ(check(*service({"/none"}, "")).value(), Json(nullptr));
+  const auto missing = check(*service({"/missing"}, ""));
+  ASSERT_FALSE(missing.ok());
+  EXPECT_NE(missing.error().find("keine gültige Version"), std::string::npos) << missing.error();
+  const auto unset = check(*service({}, ""));
+  ASSERT_FALSE(unset.ok());
+  EXPECT_NE(unset.error().find("keine Update-Adresse"), std::string::npos) << unset.error();
+}
+
+TEST_F(UpdaterServiceTest, RefusesArgumentsItCannotUse) {
+  const auto updater = service({"/signed"}, keys_->publicKey());
+  struct Case {
+    const char* command;
+    Json args;
+    const char* refusal;
+  };
+  const Case cases[] = {
+      {"check", {{"timeout", -1}}, "`timeout` for command `check`"},
+      {"check", {{"timeout", "10s"}}, "`timeout` for command `check`"},
+      {"check",
+       {{"headers", Json::array({Json::array({"X-Nur-Name"})})}},
+       "`headers` for command `check`"},
+      {"check", {{"headers", {{"X-Objekt", "kein Paar"}}}}, "`headers` for command `check`"},
+      {"check", {{"headers", Json::array({Json::array({"X-Zeile", "a\r\nHost: b"})})}}, "X-Zeile"},
+      {"check", {{"proxy", 8080}}, "`proxy` for command `check`"},
+      {"check", {{"allowDowngrades", "ja"}}, "`allowDowngrades` for command `check`"},
+      {"download_and_install", {{"rid", 1}}, "`onEvent`"},
+      {"download_and_install", {{"onEvent", channel_}}, "`rid` for command"},
+      {"download_and_install", {{"rid", 999}, {"onEvent", channel_}}, "Unbekanntes Update"},
+      {"download", {{"rid", 999}, {"onEvent", channel_}}, "Unbekanntes Update"},
+      {"install", {{"updateRid", 999}, {"bytesRid", 1}}, "Unbekanntes Update"},
+      {"install", {{"updateRid", 1}}, "`bytesRid` for command `install`"},
+  };
+  for (const Case& c : cases) {
+    const auto answer = call(*updater, c.command, c.args);
+    ASSERT_FALSE(answer.ok()) << c.command << " " << c.args;
+    EXPECT_NE(answer.error().find(c.refusal), std::string::npos) << answer.error();
+    // The header value (it may be a credential) is never repeated.
+    EXPECT_EQ(answer.error().find("Host: b"), std::string::npos);
+  }
+  // A refused call with a channel still closes it.
+  std::lock_guard lock(page_->mutex);
+  EXPECT_EQ(page_->closedAfter, 0u);
+}
+
+TEST_F(UpdaterServiceTest, DownloadsVerifiesAndInstallsBothSignatureForms) {
+  for (const char* path : {"/signed", "/legacy-signed"}) {
+    page_ = std::make_shared<PageChannel>();
+    const testing::TemporaryFolderOverride inTest(temporary_);
+    const auto updater = service({path}, keys_->publicKey());
+    const Json metadata = check(*updater).value();
+    const auto answer =
+        call(*updater, "download_and_install", {{"rid", metadata["rid"]}, {"onEvent", channel_}});
+    ASSERT_TRUE(answer.ok()) << path << ": " << answer.error();
+    EXPECT_EQ(answer.value(), Json(nullptr));
+    EXPECT_EQ(events(), (std::vector<std::string>{"Started", "Progress", "Finished"}));
+    {
+      std::lock_guard lock(page_->mutex);
+      EXPECT_EQ(page_->messages.front()["data"]["contentLength"], std::string(kDebian).size());
+      EXPECT_EQ(page_->closedAfter, page_->messages.size());
+    }
+    const std::vector<std::string> arguments = recordedArguments();
+    ASSERT_EQ(arguments.size(), 2u);
+    EXPECT_EQ(arguments[0], "-i");
+    EXPECT_EQ(readFile(arguments[1]), kDebian);
+    EXPECT_EQ(fs::path(arguments[1]).filename(), "Orvalen Studio-0.2.0-installer.deb");
+    EXPECT_EQ(application_.calls, 0) << "the Linux host survives the installation";
+    fs::remove(tools_.path() / "record-install.args");
+  }
+}
+
+TEST_F(UpdaterServiceTest, InstallsNothingWhenTheSignatureDoesNotHold) {
+  struct Case {
+    const char* path;
+    std::string publicKey;
+    std::vector<std::string> events;
+    const char* mentions;
+  };
+  const Case cases[] = {
+      {"/foreign-signed",
+       keys_->publicKey(),
+       {"Started", "Progress", "Finished"},
+       "anderen Schlüssel"},
+      {"/signed", "", {}, "kein öffentlicher Schlüssel"},
+      {"/signed",
+       testing::toBase64("kein Schlüssel\n"),
+       {"Started", "Progress", "Finished"},
+       "Update-Schlüssel ist ungültig"},
+  };
+  for (const Case& c : cases) {
+    page_ = std::make_shared<PageChannel>();
+    const auto updater = service({c.path}, c.publicKey);
+    // The check works without a key; only installing needs one.
+    const auto metadata = check(*updater);
+    ASSERT_TRUE(metadata.ok()) << metadata.error();
+    const auto answer = call(*updater, "download_and_install",
+                             {{"rid", metadata.value()["rid"]}, {"onEvent", channel_}});
+    ASSERT_FALSE(answer.ok()) << c.path;
+    EXPECT_NE(answer.error().find(c.mentions), std::string::npos) << answer.error();
+    EXPECT_EQ(events(), c.events) << c.path;
+    EXPECT_TRUE(recordedArguments().empty());
+  }
+}
+
+TEST_F(UpdaterServiceTest, DownloadAndInstallAlsoWorkAsTwoCommands) {
+  const testing::TemporaryFolderOverride inTest(temporary_);
+  const auto updater = service({"/signed"}, keys_->publicKey());
+  const Json rid = check(*updater).value()["rid"];
+  const auto bytes = call(*updater, "download", {{"rid", rid}, {"onEvent", channel_}});
+  ASSERT_TRUE(bytes.ok()) << bytes.error();
+  EXPECT_EQ(events(), (std::vector<std::string>{"Started", "Progress", "Finished"}));
+  EXPECT_TRUE(recordedArguments().empty()) << "download alone installs nothing";
+
+  const auto installed =
+      call(*updater, "install", {{"updateRid", rid}, {"bytesRid", bytes.value()}});
+  ASSERT_TRUE(installed.ok()) << installed.error();
+  ASSERT_EQ(recordedArguments().size(), 2u);
+  EXPECT_EQ(readFile(recordedArguments()[1]), kDebian);
+
+  // The bytes were handed over, not kept.
+  const auto again = call(*updater, "install", {{"updateRid", rid}, {"bytesRid", bytes.value()}});
+  ASSERT_FALSE(again.ok());
+  EXPECT_NE(again.error().find("Unbekanntes heruntergeladenes Paket"), std::string::npos);
+}
+
+TEST_F(UpdaterServiceTest, InstallsNoReleaseThatIsNotNewerWhateverThePageAsks) {
+  // The same version is never offered at all; an older one is, when the page asks.
+  for (const char* path : {"/older-signed"}) {
+    const testing::TemporaryFolderOverride inTest(temporary_);
+    const auto updater = service({path}, keys_->publicKey());
+    // Offered on request, as the check allows...
+    const auto metadata = check(*updater, {{"allowDowngrades", true}});
+    ASSERT_TRUE(metadata.ok()) << metadata.error();
+    const Json rid = metadata.value()["rid"];
+    // ...but neither path of installing takes it.
+    page_ = std::make_shared<PageChannel>();
+    const auto direct =
+        call(*updater, "download_and_install", {{"rid", rid}, {"onEvent", channel_}});
+    ASSERT_FALSE(direct.ok()) << path;
+    EXPECT_NE(direct.error().find("nicht neuer als die laufende Version 0.1.1"), std::string::npos)
+        << direct.error();
+    EXPECT_TRUE(events().empty()) << "nothing downloaded";
+    const auto bytes = call(*updater, "download", {{"rid", rid}, {"onEvent", channel_}});
+    ASSERT_FALSE(bytes.ok()) << path;
+    EXPECT_TRUE(recordedArguments().empty()) << path;
+  }
+}
+
+}  // namespace
+}  // namespace orvalen
