@@ -2,8 +2,8 @@
 // eventsource-parser on the same bytes in the same chunks. Bundled once and run
 // both in Node and in Chromium by run.mjs, so both places run the same code.
 import { createParser } from "eventsource-parser";
-import { readEventStream } from "../../client/events";
-import { chunksOf, streamOf, utf8 } from "../../client/events/test-stream";
+import { readEventStream } from "@client/events";
+import { chunksOf, streamOf, utf8 } from "@client/events/test-stream";
 
 interface Shape {
   name: string;

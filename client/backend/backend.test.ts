@@ -2,8 +2,8 @@
 // Node's own fetch, FormData and File, as the web view has them; the DOM part of
 // the export lives in export.test.ts.
 import { afterAll, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
-import { loadSettings, saveSettings } from "../settings";
-import { installFakeHost, type FakeHost } from "../settings/test-host";
+import { loadSettings, saveSettings } from "@client/settings";
+import { installFakeHost, type FakeHost } from "@client/settings/test-host";
 import {
   askQuestion,
   commitUnits,

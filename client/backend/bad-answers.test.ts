@@ -2,7 +2,7 @@
 // A backend that misbehaves, on a real loopback server: every failure reaches the
 // caller as a German text, and nothing else is disturbed.
 import { afterAll, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
-import { installFakeHost } from "../settings/test-host";
+import { installFakeHost } from "@client/settings/test-host";
 import {
   askQuestion,
   commitUnits,

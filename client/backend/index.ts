@@ -14,7 +14,7 @@ import {
 export * from "./records";
 export { NOT_A_LIST, NOT_JSON } from "./json-body";
 export { UNEXPECTED_ANSWER } from "./check-record";
-export { CONNECTION_BROKEN, EVENT_TOO_LARGE } from "../events";
+export { CONNECTION_BROKEN, EVENT_TOO_LARGE } from "@client/events";
 export { NOT_SIGNED_IN } from "./session";
 export {
   askQuestion,

@@ -1,7 +1,7 @@
 // Reading the JSON answer of a successful call. Reading and parsing are kept apart
 // so that a connection that breaks off and a body that is not JSON each fail with
 // a message of their own, in German like every other failure the views show.
-import { CONNECTION_BROKEN } from "../events";
+import { CONNECTION_BROKEN } from "@client/events";
 
 export const NOT_JSON = "Die Antwort von Sorterra ist kein gültiges JSON.";
 export const NOT_A_LIST = "Die Antwort von Sorterra ist keine Liste.";

@@ -1,8 +1,8 @@
 import { render, screen, waitFor } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { describe, expect, it } from "vitest";
-import { answerJson } from "../../client/backend/test-server";
-import { installFakeHost, type FakeHostStart } from "../../client/settings/test-host";
+import { answerJson } from "@client/backend/test-server";
+import { installFakeHost, type FakeHostStart } from "@client/settings/test-host";
 import { AppRoot } from "./AppRoot";
 import { backendForEachTest, byPath, HEALTH } from "./test-backend";
 

@@ -1,6 +1,6 @@
 import { useEffect, useState } from "react";
-import { loadSettings, saveSettings, type ConnectionSettings } from "../../client/settings";
-import { MainLayout } from "../layout/MainLayout";
+import { loadSettings, saveSettings, type ConnectionSettings } from "@client/settings";
+import { MainLayout } from "@ui/layout/MainLayout";
 import styles from "./AppRoot.module.css";
 import { failureMessage } from "./failure-message";
 import { LoginView } from "./LoginView";

@@ -1,8 +1,8 @@
 import { render, screen, waitFor } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { describe, expect, it, vi } from "vitest";
-import { answerJson, answerText } from "../../client/backend/test-server";
-import { installFakeHost, type FakeHost } from "../../client/settings/test-host";
+import { answerJson, answerText } from "@client/backend/test-server";
+import { installFakeHost, type FakeHost } from "@client/settings/test-host";
 import { LoginView } from "./LoginView";
 import { backendForEachTest, HEALTH, held } from "./test-backend";
 

@@ -1,6 +1,6 @@
 import { useEffect, useState, type FormEvent } from "react";
-import { probeHealth } from "../../client/backend";
-import { defaultSettings, loadSettings, saveSettings, type ConnectionSettings } from "../../client/settings";
+import { probeHealth } from "@client/backend";
+import { defaultSettings, loadSettings, saveSettings, type ConnectionSettings } from "@client/settings";
 import { failureMessage } from "./failure-message";
 import styles from "./LoginView.module.css";
 import { ModeSelect } from "./ModeSelect";

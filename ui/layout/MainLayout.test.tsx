@@ -1,9 +1,9 @@
 import { cleanup, render, screen, waitFor, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { describe, expect, it, vi } from "vitest";
-import { answerJson } from "../../client/backend/test-server";
-import { installFakeHost } from "../../client/settings/test-host";
-import { backendForEachTest, byPath, HEALTH } from "../app/test-backend";
+import { answerJson } from "@client/backend/test-server";
+import { installFakeHost } from "@client/settings/test-host";
+import { backendForEachTest, byPath, HEALTH } from "@ui/app/test-backend";
 import { MainLayout } from "./MainLayout";
 
 const backend = backendForEachTest(byPath({ "/health": answerJson(HEALTH), "/curate": answerJson([]) }));

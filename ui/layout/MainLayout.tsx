@@ -1,11 +1,11 @@
 import { useEffect, useState } from "react";
-import { loadSettings } from "../../client/settings";
-import { ViewErrorBoundary } from "../components/ViewErrorBoundary";
-import { AskView } from "../views/ask/AskView";
-import { ConnectionView } from "../views/connection/ConnectionView";
-import { IngestView } from "../views/ingest/IngestView";
-import { KnowledgeBaseView } from "../views/knowledge-base/KnowledgeBaseView";
-import { OverviewView } from "../views/overview/OverviewView";
+import { loadSettings } from "@client/settings";
+import { ViewErrorBoundary } from "@ui/components/ViewErrorBoundary";
+import { AskView } from "@ui/views/ask/AskView";
+import { ConnectionView } from "@ui/views/connection/ConnectionView";
+import { IngestView } from "@ui/views/ingest/IngestView";
+import { KnowledgeBaseView } from "@ui/views/knowledge-base/KnowledgeBaseView";
+import { OverviewView } from "@ui/views/overview/OverviewView";
 import styles from "./MainLayout.module.css";
 import { NAV_ENTRIES, type ViewKey } from "./navigation";
 import { NavItem } from "./NavItem";

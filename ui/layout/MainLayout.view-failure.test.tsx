@@ -3,14 +3,14 @@
 import { render, screen, waitFor, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { expect, it, vi } from "vitest";
-import { answerJson } from "../../client/backend/test-server";
-import { installFakeHost } from "../../client/settings/test-host";
-import { backendForEachTest, byPath, HEALTH } from "../app/test-backend";
-import { VIEW_FAILED } from "../components/ViewErrorBoundary";
+import { answerJson } from "@client/backend/test-server";
+import { installFakeHost } from "@client/settings/test-host";
+import { backendForEachTest, byPath, HEALTH } from "@ui/app/test-backend";
+import { VIEW_FAILED } from "@ui/components/ViewErrorBoundary";
 import { MainLayout } from "./MainLayout";
 
 const askBroken = vi.hoisted(() => ({ now: true }));
-vi.mock("../views/ask/AskView", () => ({
+vi.mock("@ui/views/ask/AskView", () => ({
   AskView: () => {
     if (askBroken.now) throw new Error("kaputt");
     return <h1>Frag dein Wissen</h1>;

@@ -13,8 +13,8 @@ import {
   searchUnits,
   type KnowledgeUnit,
   type PreviewResult,
-} from "../../../client/backend";
-import { installFakeHost } from "../../../client/settings/test-host";
+} from "@client/backend";
+import { installFakeHost } from "@client/settings/test-host";
 import { startDevBackend, type DevBackend } from "../support/sorterra-dev";
 
 vi.stubGlobal("window", {});

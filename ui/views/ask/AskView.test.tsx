@@ -2,10 +2,10 @@ import { act, render, screen, waitFor, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import type { ServerResponse } from "node:http";
 import { describe, expect, it } from "vitest";
-import type { KnowledgeUnit } from "../../../client/backend";
-import { answerText, type Route } from "../../../client/backend/test-server";
-import { installFakeHost } from "../../../client/settings/test-host";
-import { backendForEachTest } from "../../app/test-backend";
+import type { KnowledgeUnit } from "@client/backend";
+import { answerText, type Route } from "@client/backend/test-server";
+import { installFakeHost } from "@client/settings/test-host";
+import { backendForEachTest } from "@ui/app/test-backend";
 import { AskView } from "./AskView";
 
 // An answer stream the test writes event by event.

@@ -1,9 +1,9 @@
 import { act, fireEvent, render, screen, waitFor } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { afterEach, describe, expect, it, vi } from "vitest";
-import { answerJson, answerText } from "../../../client/backend/test-server";
-import { installFakeHost, type FakeHost } from "../../../client/settings/test-host";
-import { backendForEachTest, HEALTH, held } from "../../app/test-backend";
+import { answerJson, answerText } from "@client/backend/test-server";
+import { installFakeHost, type FakeHost } from "@client/settings/test-host";
+import { backendForEachTest, HEALTH, held } from "@ui/app/test-backend";
 import { ConnectionView } from "./ConnectionView";
 
 const backend = backendForEachTest(answerJson(HEALTH));

@@ -3,10 +3,10 @@
 import { render, screen, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { describe, expect, it } from "vitest";
-import { answerJson } from "../../../client/backend/test-server";
-import { installFakeHost } from "../../../client/settings/test-host";
-import { MainLayout } from "../../layout/MainLayout";
-import { backendForEachTest, byPath, HEALTH } from "../../app/test-backend";
+import { answerJson } from "@client/backend/test-server";
+import { installFakeHost } from "@client/settings/test-host";
+import { MainLayout } from "@ui/layout/MainLayout";
+import { backendForEachTest, byPath, HEALTH } from "@ui/app/test-backend";
 import { previewStreams, uploadLikeTheWebView } from "./test-ingest-backend";
 import { dropFiles, rows } from "./test-ingest-view";
 import { aFile } from "./test-records";

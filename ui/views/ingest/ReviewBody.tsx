@@ -1,4 +1,4 @@
-import type { DuplicateHint, KnowledgeUnit } from "../../../client/backend";
+import type { DuplicateHint, KnowledgeUnit } from "@client/backend";
 import { DuplicateBanner } from "./DuplicateBanner";
 import type { IngestItem } from "./ingest-item";
 import styles from "./ReviewBody.module.css";

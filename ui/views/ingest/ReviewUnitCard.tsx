@@ -1,5 +1,5 @@
 import { useState } from "react";
-import type { DuplicateHint, KnowledgeUnit } from "../../../client/backend";
+import type { DuplicateHint, KnowledgeUnit } from "@client/backend";
 import { hintBadgeText, hintTooltip } from "./review-texts";
 import styles from "./ReviewUnitCard.module.css";
 import { hasQuestion, type UnitEdit } from "./unit-edit";

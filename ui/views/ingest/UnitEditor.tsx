@@ -1,4 +1,4 @@
-import type { KnowledgeUnit } from "../../../client/backend";
+import type { KnowledgeUnit } from "@client/backend";
 import { canSaveEdit, hasQuestion, savedEdit, type UnitEdit } from "./unit-edit";
 import styles from "./UnitEditor.module.css";
 

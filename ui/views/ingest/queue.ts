@@ -2,9 +2,9 @@
 // item. Every update addresses its item by id and merges only the fields it
 // names, so a late answer never overwrites other fields, never revives a
 // removed item and never reorders the list.
-import type { CommitResult, KnowledgeUnit, PreviewResult } from "../../../client/backend";
-import type { StreamEvent } from "../../../client/events";
-import { failureMessage } from "../../app/failure-message";
+import type { CommitResult, KnowledgeUnit, PreviewResult } from "@client/backend";
+import type { StreamEvent } from "@client/events";
+import { failureMessage } from "@ui/app/failure-message";
 import type { IngestItem } from "./ingest-item";
 import type { UnitEdit } from "./unit-edit";
 

@@ -2,10 +2,10 @@
 import { fireEvent, render, screen, waitFor, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { expect } from "vitest";
-import type { PreviewResult } from "../../../client/backend";
-import { answerJson, type Route } from "../../../client/backend/test-server";
-import { installFakeHost } from "../../../client/settings/test-host";
-import { backendForEachTest, byPath } from "../../app/test-backend";
+import type { PreviewResult } from "@client/backend";
+import { answerJson, type Route } from "@client/backend/test-server";
+import { installFakeHost } from "@client/settings/test-host";
+import { backendForEachTest, byPath } from "@ui/app/test-backend";
 import { IngestView } from "./IngestView";
 import {
   previewStreams,

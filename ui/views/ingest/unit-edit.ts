@@ -1,5 +1,5 @@
 // What saving an edited unit stores.
-import type { KnowledgeUnit } from "../../../client/backend";
+import type { KnowledgeUnit } from "@client/backend";
 
 /** Both fields are always sent, so a fact is saved with question null. */
 export type UnitEdit = Pick<KnowledgeUnit, "text" | "question">;

@@ -1,5 +1,5 @@
 import { useEffect, useState } from "react";
-import { commitUnits, processFile } from "../../../client/backend";
+import { commitUnits, processFile } from "@client/backend";
 import { nextIngestNumber } from "./ingest-counter";
 import { queuedItems, type IngestItem } from "./ingest-item";
 import {

@@ -1,9 +1,9 @@
 import { memo, useState } from "react";
-import type { KnowledgeUnit } from "../../../client/backend";
+import type { KnowledgeUnit } from "@client/backend";
 import { editedFields, type EditedFields } from "./edit-fields";
 import styles from "./KbUnitCard.module.css";
 import { KbUnitEditor } from "./KbUnitEditor";
-import { scorePercent } from "../score-percent";
+import { scorePercent } from "@ui/views/score-percent";
 
 interface KbUnitCardProps {
   unit: KnowledgeUnit;

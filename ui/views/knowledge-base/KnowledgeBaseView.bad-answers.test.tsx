@@ -3,11 +3,11 @@
 import { fireEvent, render, screen, waitFor, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { describe, expect, it } from "vitest";
-import { CONNECTION_BROKEN, NOT_A_LIST, NOT_JSON, type KnowledgeUnit } from "../../../client/backend";
-import { breakOffAfter, manyUnits, neverAnswer } from "../../../client/backend/test-bad-answers";
-import { answerJson, answerText, type Route } from "../../../client/backend/test-server";
-import { installFakeHost } from "../../../client/settings/test-host";
-import { backendForEachTest } from "../../app/test-backend";
+import { CONNECTION_BROKEN, NOT_A_LIST, NOT_JSON, type KnowledgeUnit } from "@client/backend";
+import { breakOffAfter, manyUnits, neverAnswer } from "@client/backend/test-bad-answers";
+import { answerJson, answerText, type Route } from "@client/backend/test-server";
+import { installFakeHost } from "@client/settings/test-host";
+import { backendForEachTest } from "@ui/app/test-backend";
 import { KnowledgeBaseView } from "./KnowledgeBaseView";
 
 const UNITS: KnowledgeUnit[] = manyUnits(3);

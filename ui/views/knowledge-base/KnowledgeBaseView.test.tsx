@@ -1,10 +1,10 @@
 import { act, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { afterEach, describe, expect, it, vi } from "vitest";
-import type { KnowledgeUnit, SearchHit } from "../../../client/backend";
-import { answerJson, answerText, type Route } from "../../../client/backend/test-server";
-import { installFakeHost } from "../../../client/settings/test-host";
-import { backendForEachTest, held } from "../../app/test-backend";
+import type { KnowledgeUnit, SearchHit } from "@client/backend";
+import { answerJson, answerText, type Route } from "@client/backend/test-server";
+import { installFakeHost } from "@client/settings/test-host";
+import { backendForEachTest, held } from "@ui/app/test-backend";
 import { KnowledgeBaseView } from "./KnowledgeBaseView";
 
 const unit = (id: string, text: string, members: Partial<KnowledgeUnit> = {}): KnowledgeUnit => ({

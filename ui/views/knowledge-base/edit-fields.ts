@@ -1,5 +1,5 @@
 // What a card sends when an edit is saved.
-import type { KnowledgeUnit } from "../../../client/backend";
+import type { KnowledgeUnit } from "@client/backend";
 
 export type EditedFields = Pick<KnowledgeUnit, "text" | "question">;
 

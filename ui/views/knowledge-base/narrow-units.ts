@@ -1,5 +1,5 @@
 // The local narrowing of the loaded units: first by tag, then by text.
-import type { KnowledgeUnit } from "../../../client/backend";
+import type { KnowledgeUnit } from "@client/backend";
 
 interface LowerCasedFields {
   text: string;

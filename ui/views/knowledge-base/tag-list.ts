@@ -1,5 +1,5 @@
 // The tags offered as chips: the most frequent first.
-import type { KnowledgeUnit } from "../../../client/backend";
+import type { KnowledgeUnit } from "@client/backend";
 
 export interface TagCount {
   tag: string;

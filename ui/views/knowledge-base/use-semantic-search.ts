@@ -1,8 +1,8 @@
 // The search by meaning: one call per pause in typing, and only the latest
 // call's answer counts.
 import { useEffect, useRef, useState, type Dispatch, type SetStateAction } from "react";
-import { searchUnits, type SearchHit } from "../../../client/backend";
-import { failureMessage } from "../../app/failure-message";
+import { searchUnits, type SearchHit } from "@client/backend";
+import { failureMessage } from "@ui/app/failure-message";
 import type { SearchMode } from "./ModeSwitch";
 
 export const SEARCH_PAUSE_MS = 350;

@@ -2,11 +2,11 @@
 // shown, and no message appears.
 import { render, screen, waitFor } from "@testing-library/react";
 import { expect, it } from "vitest";
-import type { DiagnosticsInfo } from "../../../client/backend";
-import { manyUnits, neverAnswer } from "../../../client/backend/test-bad-answers";
-import { answerJson } from "../../../client/backend/test-server";
-import { installFakeHost } from "../../../client/settings/test-host";
-import { backendForEachTest, byPath } from "../../app/test-backend";
+import type { DiagnosticsInfo } from "@client/backend";
+import { manyUnits, neverAnswer } from "@client/backend/test-bad-answers";
+import { answerJson } from "@client/backend/test-server";
+import { installFakeHost } from "@client/settings/test-host";
+import { backendForEachTest, byPath } from "@ui/app/test-backend";
 import { OverviewView } from "./OverviewView";
 
 const DIAGNOSTICS: DiagnosticsInfo = {

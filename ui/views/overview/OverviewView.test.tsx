@@ -1,10 +1,10 @@
 import { render, screen, waitFor, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { describe, expect, it, vi } from "vitest";
-import type { DiagnosticsInfo, KnowledgeUnit } from "../../../client/backend";
-import { answerJson, answerText, type Route } from "../../../client/backend/test-server";
-import { installFakeHost } from "../../../client/settings/test-host";
-import { backendForEachTest, byPath, HEALTH, held } from "../../app/test-backend";
+import type { DiagnosticsInfo, KnowledgeUnit } from "@client/backend";
+import { answerJson, answerText, type Route } from "@client/backend/test-server";
+import { installFakeHost } from "@client/settings/test-host";
+import { backendForEachTest, byPath, HEALTH, held } from "@ui/app/test-backend";
 import { OverviewView } from "./OverviewView";
 
 const DIAGNOSTICS: DiagnosticsInfo = {

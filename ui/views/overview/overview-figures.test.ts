@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import type { DiagnosticsInfo, KnowledgeUnit } from "../../../client/backend";
+import type { DiagnosticsInfo, KnowledgeUnit } from "@client/backend";
 import {
   backendFigure,
   countFigure,

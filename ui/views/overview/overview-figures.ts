@@ -1,5 +1,5 @@
 // What the overview shows, worked out from the backend's records.
-import type { DiagnosticsInfo, HealthInfo, KnowledgeUnit } from "../../../client/backend";
+import type { DiagnosticsInfo, HealthInfo, KnowledgeUnit } from "@client/backend";
 import type { ValueColor } from "./StatCard";
 
 // The local part of the address: the text before its first at sign, or all of it.
