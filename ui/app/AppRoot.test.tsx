@@ -4,7 +4,7 @@ import { describe, expect, it } from "vitest";
 import { answerJson } from "@client/backend/test-server";
 import { installFakeHost, type FakeHostStart } from "@client/settings/test-host";
 import { AppRoot } from "./AppRoot";
-import { backendForEachTest, byPath, HEALTH } from "./test-backend";
+import { backendForEachTest, byPath, HEALTH } from "@ui/components/test-backend";
 
 const backend = backendForEachTest(byPath({ "/health": answerJson(HEALTH), "/curate": answerJson([]) }));
 

@@ -4,7 +4,7 @@ import { describe, expect, it, vi } from "vitest";
 import { answerJson, answerText } from "@client/backend/test-server";
 import { installFakeHost, type FakeHost } from "@client/settings/test-host";
 import { LoginView } from "./LoginView";
-import { backendForEachTest, HEALTH, held } from "./test-backend";
+import { backendForEachTest, HEALTH, held } from "@ui/components/test-backend";
 
 const backend = backendForEachTest(answerJson(HEALTH));
 

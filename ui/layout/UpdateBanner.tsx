@@ -1,6 +1,6 @@
 import { useEffect, useState } from "react";
 import { checkForUpdate, type UpdateOffer } from "@client/update";
-import { scorePercent } from "@ui/views/score-percent";
+import { scorePercent } from "@ui/components/score-percent";
 import { installFailureText, progressLabel, versionLine } from "./update-banner-texts";
 import styles from "./UpdateBanner.module.css";
 

@@ -7,7 +7,7 @@ import { CONNECTION_BROKEN, EVENT_TOO_LARGE } from "@client/backend";
 import { breakOffAfter, endlessEvent } from "@client/backend/test-bad-answers";
 import { answerText, type Route } from "@client/backend/test-server";
 import { installFakeHost } from "@client/settings/test-host";
-import { backendForEachTest } from "@ui/app/test-backend";
+import { backendForEachTest } from "@ui/components/test-backend";
 import { AskView } from "./AskView";
 
 const backend = backendForEachTest(answerText("", 404));

@@ -5,7 +5,7 @@ import { describe, expect, it } from "vitest";
 import type { KnowledgeUnit } from "@client/backend";
 import { answerText, type Route } from "@client/backend/test-server";
 import { installFakeHost } from "@client/settings/test-host";
-import { backendForEachTest } from "@ui/app/test-backend";
+import { backendForEachTest } from "@ui/components/test-backend";
 import { AskView } from "./AskView";
 
 // An answer stream the test writes event by event.

@@ -7,7 +7,7 @@ import { NOT_JSON } from "@client/backend";
 import { neverAnswer } from "@client/backend/test-bad-answers";
 import { answerJson, answerText, type Route } from "@client/backend/test-server";
 import { installFakeHost } from "@client/settings/test-host";
-import { backendForEachTest, HEALTH } from "@ui/app/test-backend";
+import { backendForEachTest, HEALTH } from "@ui/components/test-backend";
 import { ConnectionView } from "./ConnectionView";
 
 const backend = backendForEachTest(answerJson(HEALTH));

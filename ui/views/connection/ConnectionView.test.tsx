@@ -3,7 +3,7 @@ import userEvent from "@testing-library/user-event";
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { answerJson, answerText } from "@client/backend/test-server";
 import { installFakeHost, type FakeHost } from "@client/settings/test-host";
-import { backendForEachTest, HEALTH, held } from "@ui/app/test-backend";
+import { backendForEachTest, HEALTH, held } from "@ui/components/test-backend";
 import { ConnectionView } from "./ConnectionView";
 
 const backend = backendForEachTest(answerJson(HEALTH));

@@ -8,7 +8,7 @@ import { breakOffAfter, endlessEvent, neverAnswer } from "@client/backend/test-b
 import { answerText, type Route } from "@client/backend/test-server";
 import { NO_RESULT } from "@client/events";
 import { installFakeHost } from "@client/settings/test-host";
-import { backendForEachTest, byPath } from "@ui/app/test-backend";
+import { backendForEachTest, byPath } from "@ui/components/test-backend";
 import { IngestView } from "./IngestView";
 import { takeAllUnits, uploadLikeTheWebView } from "./test-ingest-backend";
 import { dropFiles, panel, row, rowLines } from "./test-ingest-view";

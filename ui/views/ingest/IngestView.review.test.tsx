@@ -1,7 +1,7 @@
 import { screen, waitFor, within } from "@testing-library/react";
 import { describe, expect, it } from "vitest";
 import { answerText } from "@client/backend/test-server";
-import { held } from "@ui/app/test-backend";
+import { held } from "@ui/components/test-backend";
 import { committedUnits, takeAllUnits } from "./test-ingest-backend";
 import { bulkButton, ingestViewHarness, panel, row, rowLines } from "./test-ingest-view";
 import { aHint, aResult, aUnit } from "./test-records";

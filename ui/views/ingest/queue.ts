@@ -4,7 +4,7 @@
 // removed item and never reorders the list.
 import type { CommitResult, KnowledgeUnit, PreviewResult } from "@client/backend";
 import type { StreamEvent } from "@client/events";
-import { failureMessage } from "@ui/app/failure-message";
+import { failureMessage } from "@ui/components/failure-message";
 import type { IngestItem } from "./ingest-item";
 import type { UnitEdit } from "./unit-edit";
 

@@ -5,7 +5,7 @@ import { expect } from "vitest";
 import type { PreviewResult } from "@client/backend";
 import { answerJson, type Route } from "@client/backend/test-server";
 import { installFakeHost } from "@client/settings/test-host";
-import { backendForEachTest, byPath } from "@ui/app/test-backend";
+import { backendForEachTest, byPath } from "@ui/components/test-backend";
 import { IngestView } from "./IngestView";
 import {
   previewStreams,

@@ -3,7 +3,7 @@ import type { KnowledgeUnit } from "@client/backend";
 import { editedFields, type EditedFields } from "./edit-fields";
 import styles from "./KbUnitCard.module.css";
 import { KbUnitEditor } from "./KbUnitEditor";
-import { scorePercent } from "@ui/views/score-percent";
+import { scorePercent } from "@ui/components/score-percent";
 
 interface KbUnitCardProps {
   unit: KnowledgeUnit;

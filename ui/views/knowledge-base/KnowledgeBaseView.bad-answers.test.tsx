@@ -7,7 +7,7 @@ import { CONNECTION_BROKEN, NOT_A_LIST, NOT_JSON, type KnowledgeUnit } from "@cl
 import { breakOffAfter, manyUnits, neverAnswer } from "@client/backend/test-bad-answers";
 import { answerJson, answerText, type Route } from "@client/backend/test-server";
 import { installFakeHost } from "@client/settings/test-host";
-import { backendForEachTest } from "@ui/app/test-backend";
+import { backendForEachTest } from "@ui/components/test-backend";
 import { KnowledgeBaseView } from "./KnowledgeBaseView";
 
 const UNITS: KnowledgeUnit[] = manyUnits(3);

@@ -4,7 +4,7 @@ import { afterEach, describe, expect, it, vi } from "vitest";
 import type { KnowledgeUnit, SearchHit } from "@client/backend";
 import { answerJson, answerText, type Route } from "@client/backend/test-server";
 import { installFakeHost } from "@client/settings/test-host";
-import { backendForEachTest, held } from "@ui/app/test-backend";
+import { backendForEachTest, held } from "@ui/components/test-backend";
 import { KnowledgeBaseView } from "./KnowledgeBaseView";
 
 const unit = (id: string, text: string, members: Partial<KnowledgeUnit> = {}): KnowledgeUnit => ({

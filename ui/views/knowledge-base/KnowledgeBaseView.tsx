@@ -1,6 +1,6 @@
 import { useCallback, useEffect, useMemo, useRef, useState } from "react";
 import { deleteUnit, editUnit, exportKnowledge, listUnits, type KnowledgeUnit } from "@client/backend";
-import { failureMessage } from "@ui/app/failure-message";
+import { failureMessage } from "@ui/components/failure-message";
 import type { EditedFields } from "./edit-fields";
 import { kbSubtitle } from "./kb-subtitle";
 import { KbUnitCard } from "./KbUnitCard";

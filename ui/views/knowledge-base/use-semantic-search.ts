@@ -2,7 +2,7 @@
 // call's answer counts.
 import { useEffect, useRef, useState, type Dispatch, type SetStateAction } from "react";
 import { searchUnits, type SearchHit } from "@client/backend";
-import { failureMessage } from "@ui/app/failure-message";
+import { failureMessage } from "@ui/components/failure-message";
 import type { SearchMode } from "./ModeSwitch";
 
 export const SEARCH_PAUSE_MS = 350;

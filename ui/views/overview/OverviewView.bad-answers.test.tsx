@@ -6,7 +6,7 @@ import type { DiagnosticsInfo } from "@client/backend";
 import { manyUnits, neverAnswer } from "@client/backend/test-bad-answers";
 import { answerJson } from "@client/backend/test-server";
 import { installFakeHost } from "@client/settings/test-host";
-import { backendForEachTest, byPath } from "@ui/app/test-backend";
+import { backendForEachTest, byPath } from "@ui/components/test-backend";
 import { OverviewView } from "./OverviewView";
 
 const DIAGNOSTICS: DiagnosticsInfo = {

@@ -4,7 +4,7 @@ import { describe, expect, it, vi } from "vitest";
 import type { DiagnosticsInfo, KnowledgeUnit } from "@client/backend";
 import { answerJson, answerText, type Route } from "@client/backend/test-server";
 import { installFakeHost } from "@client/settings/test-host";
-import { backendForEachTest, byPath, HEALTH, held } from "@ui/app/test-backend";
+import { backendForEachTest, byPath, HEALTH, held } from "@ui/components/test-backend";
 import { OverviewView } from "./OverviewView";
 
 const DIAGNOSTICS: DiagnosticsInfo = {

@@ -6,8 +6,8 @@ import {
   type DiagnosticsInfo,
   type HealthInfo,
 } from "@client/backend";
-import type { ViewKey } from "@ui/layout/navigation";
-import { VIEW_ICONS } from "@ui/layout/view-icons";
+import type { ViewKey } from "@ui/components/navigation";
+import { VIEW_ICONS } from "@ui/components/view-icons";
 import { ActionTile } from "./ActionTile";
 import { backendFigure, countFigure, greeting, sourceCount, statusFooter, statusLines } from "./overview-figures";
 import styles from "./OverviewView.module.css";

@@ -5,9 +5,9 @@ import userEvent from "@testing-library/user-event";
 import { expect, it, vi } from "vitest";
 import { answerJson } from "@client/backend/test-server";
 import { installFakeHost } from "@client/settings/test-host";
-import { backendForEachTest, byPath, HEALTH } from "@ui/app/test-backend";
+import { backendForEachTest, byPath, HEALTH } from "@ui/components/test-backend";
 import { VIEW_FAILED } from "@ui/components/ViewErrorBoundary";
-import { MainLayout } from "./MainLayout";
+import { AppLayout } from "./AppLayout";
 
 const askBroken = vi.hoisted(() => ({ now: true }));
 vi.mock("@ui/views/ask/AskView", () => ({
@@ -22,7 +22,7 @@ const backend = backendForEachTest(byPath({ "/health": answerJson(HEALTH), "/cur
 it("keeps the navigation and the other views working around a view that throws", async () => {
   vi.spyOn(console, "error").mockImplementation(() => {});
   installFakeHost({ connection: { email: "anna@orvalen.de", localDirectPort: backend().port }, credential: "tok" });
-  render(<MainLayout />);
+  render(<AppLayout />);
   const user = userEvent.setup();
   const nav = within(screen.getByRole("navigation"));
 
