@@ -6,7 +6,7 @@ import type { CommitResult, KnowledgeUnit, PreviewResult } from "@client/backend
 import type { StreamEvent } from "@client/events";
 import { failureMessage } from "@ui/components/failure-message";
 import type { IngestItem } from "./ingest-item";
-import type { UnitEdit } from "./unit-edit";
+import type { UnitEdit } from "@ui/components/unit-edit";
 
 export type ItemChanges = Partial<Omit<IngestItem, "id" | "file">>;
 

@@ -18,7 +18,7 @@ import {
   withUnitEdit,
   type ItemUpdate,
 } from "./queue";
-import type { UnitEdit } from "./unit-edit";
+import type { UnitEdit } from "@ui/components/unit-edit";
 
 export interface IngestQueue {
   items: IngestItem[];

@@ -1,7 +1,7 @@
 import { useCallback, useEffect, useMemo, useRef, useState } from "react";
 import { deleteUnit, editUnit, exportKnowledge, listUnits, type KnowledgeUnit } from "@client/backend";
 import { failureMessage } from "@ui/components/failure-message";
-import type { EditedFields } from "./edit-fields";
+import type { UnitEdit } from "@ui/components/unit-edit";
 import { kbSubtitle } from "./kb-subtitle";
 import { KbUnitCard } from "./KbUnitCard";
 import styles from "./KnowledgeBaseView.module.css";
@@ -91,7 +91,7 @@ export function KnowledgeBaseView({ listedUnits = LISTED_UNITS }: KnowledgeBaseV
 
   // Fails along with the edit call, so the card stays in edit mode.
   const save = useCallback(
-    async (id: string, fields: EditedFields) => {
+    async (id: string, fields: UnitEdit) => {
       try {
         const stored = await editUnit(id, fields);
         setUnits((current) => unitsWithEdit(current, id, stored));
