@@ -81,7 +81,7 @@ export function prepare(): { name: string; events: number; bytes: number; chunkC
 
 // One complete read of one input; the caller measures it.
 export async function runOnce(shape: number, reader: ReaderName): Promise<void> {
-  const { name, chunks, events } = prepared[shape]!;
+  const { name, chunks, events } = prepared[shape];
   const read = await readers[reader](chunks);
   if (read !== events) throw new Error(`${name}: ${reader} read ${read} events of ${events}`);
 }

@@ -20,7 +20,8 @@ export async function jsonBody(response: Response): Promise<unknown> {
 export async function listBody(response: Response, limit = Infinity): Promise<unknown[]> {
   const list = await jsonBody(response);
   if (!Array.isArray(list)) throw NOT_A_LIST;
-  return list.length > limit ? list.slice(0, limit) : list;
+  const entries: unknown[] = list;
+  return entries.length > limit ? entries.slice(0, limit) : entries;
 }
 
 async function bodyText(response: Response): Promise<string> {

@@ -87,7 +87,7 @@ describe("signing in", () => {
       credential: " geheim ",
       file: { connection: { email: "anna@orvalen.de", mode: "local", localDirectPort: backend().port, localTunnelPort: 18800 } },
     });
-    expect(backend().requests[0]!.headers["x-sorterra-token"]).toBeUndefined();
+    expect(backend().requests[0].headers["x-sorterra-token"]).toBeUndefined();
     expect(submitButton().textContent).toBe("Verbinde…");
     expect(submitButton()).toHaveProperty("disabled", true);
     expect(onLoggedIn).not.toHaveBeenCalled();

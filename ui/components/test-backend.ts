@@ -27,7 +27,7 @@ export function backendForEachTest(route: Route): () => TestBackend {
 /** Answers by path (the URL without its query); anything else gets a 404. */
 export function byPath(routes: Record<string, Route>): Route {
   return (request, response) => {
-    const route = routes[request.url.split("?")[0]!] ?? answerText("", 404);
+    const route = routes[request.url.split("?")[0]] ?? answerText("", 404);
     return route(request, response);
   };
 }

@@ -118,7 +118,7 @@ describe("the connection test", () => {
     expect(await screen.findByText("Teste…")).toBeTruthy();
     probe.release();
     expect(await screen.findByText("OK · sorterra 1.4.0 · Sink sqlite · Tokens 2")).toBeTruthy();
-    expect(backend().requests[0]!.headers["x-sorterra-token"]).toBeUndefined();
+    expect(backend().requests[0].headers["x-sorterra-token"]).toBeUndefined();
   });
 
   it("shows the failure's message after Fehler:", async () => {

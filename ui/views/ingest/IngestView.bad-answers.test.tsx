@@ -28,7 +28,7 @@ const answersWell: Route = (_request, response) => {
 function renderIngest(...answers: Route[]) {
   let uploads = 0;
   backend().route = byPath({
-    "/preview/stream": (request, response) => answers[Math.min(uploads++, answers.length - 1)]!(request, response),
+    "/preview/stream": (request, response) => answers[Math.min(uploads++, answers.length - 1)](request, response),
     "/commit": takeAllUnits,
   });
   installFakeHost({ connection: { localDirectPort: backend().port }, credential: "tok" });

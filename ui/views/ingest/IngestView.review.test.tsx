@@ -91,7 +91,7 @@ describe("reviewing", () => {
     expect(review.getAllByRole("button", { name: "Einheit verwerfen" })).toHaveLength(2);
 
     await waitFor(() => expect(commits()).toHaveLength(1));
-    expect(committedUnits(commits()[0]!)).toEqual([
+    expect(committedUnits(commits()[0])).toEqual([
       aUnit("u1", {
         kind: "fakt",
         text: "Die Erde ist eine Kugel.",
@@ -119,7 +119,7 @@ describe("reviewing", () => {
     expect(review.getAllByRole("article")).toHaveLength(1);
     commit.release();
     expect(await review.findByText("✓ 2 Einheiten in der Knowledge Base.")).toBeTruthy();
-    expect(committedUnits(commits()[0]!).map((unit) => unit.id)).toEqual(["u1", "u2"]);
+    expect(committedUnits(commits()[0]).map((unit) => unit.id)).toEqual(["u1", "u2"]);
   });
 
   it("offers no commit once every unit is discarded", async () => {

@@ -23,12 +23,12 @@ import type { UnitEdit } from "@ui/components/unit-edit";
 export interface IngestQueue {
   items: IngestItem[];
   /** Appends one queued item per file and hands back the new items. */
-  add(files: readonly File[]): IngestItem[];
-  remove(id: string): void;
-  commit(item: IngestItem): void;
-  commitAll(): void;
-  discardUnit(id: string, unitId: string): void;
-  editUnit(id: string, unitId: string, edit: UnitEdit): void;
+  add: (files: readonly File[]) => IngestItem[];
+  remove: (id: string) => void;
+  commit: (item: IngestItem) => void;
+  commitAll: () => void;
+  discardUnit: (id: string, unitId: string) => void;
+  editUnit: (id: string, unitId: string, edit: UnitEdit) => void;
 }
 
 // The queue lives only as long as the view. Nothing is cancelled: answers that

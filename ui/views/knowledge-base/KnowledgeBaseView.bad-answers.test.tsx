@@ -75,7 +75,7 @@ describe("a reload that is never answered", () => {
 
     await user.type(screen.getByRole("textbox", { name: "Suche" }), "einheit 1");
     await waitFor(() => expect(cards()).toHaveLength(1));
-    const card = cards()[0]!;
+    const card = cards()[0];
     await user.click(within(card).getByRole("button", { name: "Löschen" }));
     await user.click(within(card).getByRole("button", { name: "löschen" }));
     await waitFor(() => expect(cards()).toHaveLength(0));

@@ -37,7 +37,7 @@ it("counts 1000 of 100,000 listed units and shows the panel while the health pro
   render(<OverviewView email="anna@orvalen.de" onNavigate={() => {}} />);
 
   // Sending and parsing the 100,000 takes a while; a generous deadline, no speed claim.
-  await waitFor(() => expect(figures()[0]![1]).toBe("1000"), { timeout: 30_000 });
+  await waitFor(() => expect(figures()[0][1]).toBe("1000"), { timeout: 30_000 });
   expect(figures()).toEqual([
     ["Wissens-Einheiten", "1000", "in der Knowledge Base"],
     ["Quellen", "50", "eingespielte Dateien"],

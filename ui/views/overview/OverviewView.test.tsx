@@ -77,7 +77,7 @@ describe("the three calls", () => {
     renderOverview({ ...answering, "/curate": slowList.route });
 
     await waitFor(() => {
-      expect(figures()[2]![1]).toBe("verbunden");
+      expect(figures()[2][1]).toBe("verbunden");
       expect(statusPanel()).not.toBeNull();
     });
     expect(figures().map(([, value]) => value)).toEqual(["…", "…", "verbunden"]);

@@ -123,7 +123,7 @@ describe("statusLines", () => {
 
   it("lists the base rows when the backend leaves out models", () => {
     const { models: _models, ...withoutModels } = diagnostics({});
-    expect(statusLines(withoutModels as DiagnosticsInfo)).toEqual(BASE_ROWS);
+    expect(statusLines(withoutModels)).toEqual(BASE_ROWS);
   });
 });
 
