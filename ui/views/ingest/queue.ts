@@ -38,8 +38,8 @@ export function bulkCommitItems(items: readonly IngestItem[]): IngestItem[] {
   return items.filter(canCommit);
 }
 
-export const START_PROGRESS = "Start…";
-export const FAILURE_FALLBACK = "Fehler";
+const START_PROGRESS = "Start…";
+const FAILURE_FALLBACK = "Fehler";
 
 export const processingChanges: ItemChanges = { status: "processing", progress: START_PROGRESS };
 

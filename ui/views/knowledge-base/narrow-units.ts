@@ -30,7 +30,7 @@ function lowerCase(value: unknown): string {
   return typeof value === "string" ? value.toLowerCase() : "";
 }
 
-export function hasTag(unit: KnowledgeUnit, tag: string): boolean {
+function hasTag(unit: KnowledgeUnit, tag: string): boolean {
   return unit.tags?.includes(tag) ?? false;
 }
 

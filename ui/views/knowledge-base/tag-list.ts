@@ -6,7 +6,7 @@ export interface TagCount {
   count: number;
 }
 
-export const MAX_TAG_CHIPS = 24;
+const MAX_TAG_CHIPS = 24;
 
 // Every occurrence counts, also a tag listed twice in one unit. Map keeps the
 // order of first appearance and Array.prototype.sort is stable, so tags with

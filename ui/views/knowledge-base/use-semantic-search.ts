@@ -5,8 +5,8 @@ import { searchUnits, type SearchHit } from "@client/backend";
 import { failureMessage } from "@ui/components/failure-message";
 import type { SearchMode } from "./ModeSwitch";
 
-export const SEARCH_PAUSE_MS = 350;
-export const SEARCH_LIMIT = 30;
+const SEARCH_PAUSE_MS = 350;
+const SEARCH_LIMIT = 30;
 
 export interface SemanticSearch {
   /** The last applied answer, in the order the backend returned. */
