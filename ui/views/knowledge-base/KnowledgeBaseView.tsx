@@ -23,6 +23,12 @@ const PLACEHOLDERS: Record<SearchMode, string> = {
 
 type ExportFormat = "md" | "json";
 
+// The header's export buttons, each labelled "↓ ." + its format.
+const EXPORTS: readonly { format: ExportFormat; title: string }[] = [
+  { format: "md", title: "Als Markdown exportieren" },
+  { format: "json", title: "Als JSON exportieren" },
+];
+
 const unitKey = (unit: KnowledgeUnit) => unit.id;
 
 interface KnowledgeBaseViewProps {
@@ -122,26 +128,18 @@ export function KnowledgeBaseView({ listedUnits = LISTED_UNITS }: KnowledgeBaseV
           <p className={styles.subtitle}>{subtitle}</p>
         </div>
         <div className={styles.headerButtons}>
-          {units.length > 0 && (
-            <>
+          {units.length > 0 &&
+            EXPORTS.map(({ format, title }) => (
               <button
+                key={format}
                 type="button"
                 className={styles.headerButton}
-                title="Als Markdown exportieren"
-                onClick={() => exportAs("md")}
+                title={title}
+                onClick={() => exportAs(format)}
               >
-                ↓ .md
+                {"↓ ." + format}
               </button>
-              <button
-                type="button"
-                className={styles.headerButton}
-                title="Als JSON exportieren"
-                onClick={() => exportAs("json")}
-              >
-                ↓ .json
-              </button>
-            </>
-          )}
+            ))}
           <button type="button" className={styles.headerButton} onClick={load}>
             Aktualisieren
           </button>
