@@ -2,22 +2,14 @@
 // shown, and no message appears.
 import { render, screen, waitFor } from "@testing-library/react";
 import { expect, it } from "vitest";
-import type { DiagnosticsInfo } from "@client/backend";
 import { manyUnits, neverAnswer } from "@client/backend/test-bad-answers";
 import { answerJson } from "@client/backend/test-server";
 import { installFakeHost } from "@client/settings/test-host";
 import { backendForEachTest, byPath } from "@ui/components/test-backend";
 import { OverviewView } from "./OverviewView";
+import { aDiagnostics } from "./test-diagnostics";
 
-const DIAGNOSTICS: DiagnosticsInfo = {
-  backend: true,
-  ollama_ok: true,
-  tesseract_ok: true,
-  models: {},
-  sink_kind: "sqlite",
-  ocr_backend: "tesseract",
-  dragdrop_logins: 1,
-};
+const DIAGNOSTICS = aDiagnostics({ dragdrop_logins: 1 });
 
 const backend = backendForEachTest(answerJson({}));
 
