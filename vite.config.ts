@@ -2,6 +2,7 @@ import { readFileSync } from "node:fs";
 import { fileURLToPath } from "node:url";
 import { defineConfig, type Plugin } from "vite";
 import react from "@vitejs/plugin-react";
+import { pageAliases } from "./page-aliases.mjs";
 
 const here = (path: string) => fileURLToPath(new URL(path, import.meta.url));
 
@@ -24,6 +25,7 @@ export default defineConfig({
   root: here("./ui"),
   base: "/",
   plugins: [react(), notFoundPage()],
+  resolve: { alias: pageAliases },
   define: {
     __STUDIO_DEFAULT_TOKEN__: JSON.stringify(process.env.STUDIO_DEFAULT_TOKEN ?? ""),
   },

@@ -4,12 +4,14 @@ import { readFile, readdir } from "node:fs/promises";
 import { join } from "node:path";
 import react from "@vitejs/plugin-react";
 import { build } from "vite";
+import { pageAliases } from "../page-aliases.mjs";
 
 export async function bundleReactPage(entry, name, outDir) {
   await build({
     configFile: false,
     logLevel: "warn",
     plugins: [react()],
+    resolve: { alias: pageAliases },
     define: { "process.env.NODE_ENV": JSON.stringify("production") },
     build: {
       outDir,

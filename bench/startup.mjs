@@ -63,7 +63,8 @@ function measureOnce(binary) {
       child.kill("SIGKILL");
       // The web processes end a moment after the host; their folder goes after them.
       setTimeout(() => rmSync(home, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 }), 1000);
-      error ? reject(error) : resolve(value);
+      if (error) reject(error);
+      else resolve(value);
     };
     child.stdout.on("data", (chunk) => {
       if (!chunk.toString().includes("load-finished")) return;

@@ -1,8 +1,8 @@
-import "./theme/global.css";
+import "@ui/theme/global.css";
 import { StrictMode } from "react";
 import { createRoot } from "react-dom/client";
-import { AppRoot } from "./app/AppRoot";
-import { keepDroppedFilesInPage } from "./app/keep-dropped-files-in-page";
+import { AppRoot } from "@ui/app/AppRoot";
+import { keepDroppedFilesInPage } from "@ui/app/keep-dropped-files-in-page";
 
 keepDroppedFilesInPage(window);
 

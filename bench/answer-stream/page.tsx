@@ -1,5 +1,5 @@
 // The answer card alone, with hooks that grow its answer and time one token each.
-import "../../ui/theme/global.css";
+import "@ui/theme/global.css";
 import { flushSync } from "react-dom";
 import { createRoot } from "react-dom/client";
 import { AnswerCard, appended, EMPTY } from "./answer-model";

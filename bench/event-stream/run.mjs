@@ -16,6 +16,7 @@ import { chromium } from "playwright-core";
 import { build } from "vite";
 import { budgetLine } from "../budget-line.mjs";
 import { CHROMIUM, CHROMIUM_ARGS } from "../chromium.mjs";
+import { pageAliases } from "../../page-aliases.mjs";
 
 const here = fileURLToPath(new URL(".", import.meta.url));
 const ROUNDS = Number(process.argv[2] ?? 5);
@@ -26,6 +27,7 @@ async function bundle(outDir) {
   await build({
     configFile: false,
     logLevel: "warn",
+    resolve: { alias: pageAliases },
     build: {
       outDir,
       emptyOutDir: true,

@@ -2,8 +2,8 @@
 // eventsource-parser on the same bytes in the same chunks. Bundled once and run
 // both in Node and in Chromium by run.mjs, so both places run the same code.
 import { createParser } from "eventsource-parser";
-import { readEventStream } from "../../client/events";
-import { chunksOf, streamOf, utf8 } from "../../client/events/test-stream";
+import { readEventStream } from "@client/events";
+import { chunksOf, streamOf, utf8 } from "@client/events/test-stream";
 
 interface Shape {
   name: string;
@@ -81,7 +81,7 @@ export function prepare(): { name: string; events: number; bytes: number; chunkC
 
 // One complete read of one input; the caller measures it.
 export async function runOnce(shape: number, reader: ReaderName): Promise<void> {
-  const { name, chunks, events } = prepared[shape]!;
+  const { name, chunks, events } = prepared[shape];
   const read = await readers[reader](chunks);
   if (read !== events) throw new Error(`${name}: ${reader} read ${read} events of ${events}`);
 }

@@ -1,9 +1,9 @@
 // The knowledge base view alone, fed by the benchmark's server; "?units=N" raises
 // the number of units it holds.
-import "../../ui/theme/global.css";
+import "@ui/theme/global.css";
 import { createRoot } from "react-dom/client";
-import { installFakeHost } from "../../client/settings/test-host";
-import { KnowledgeBaseView } from "../../ui/views/knowledge-base/KnowledgeBaseView";
+import { installFakeHost } from "@client/settings/test-host";
+import { KnowledgeBaseView } from "@ui/views/knowledge-base/KnowledgeBaseView";
 
 // The page and the list come from the same server, so the backend port is the page's.
 installFakeHost({ connection: { localDirectPort: Number(location.port) }, credential: "bench" });

@@ -41,7 +41,7 @@ it("narrows 500 units in the real window", async () => {
     await session.command("POST", "/timeouts", { script: 300_000 });
     const result = await session.executeAsync<KeystrokeTimes>(
       `const done = arguments[arguments.length - 1];
-       (${measureKeystrokes})(arguments[0], arguments[1], arguments[2]).then(done);`,
+       (${measureKeystrokes.toString()})(arguments[0], arguments[1], arguments[2]).then(done);`,
       "nachfassen",
       ROUNDS,
       PACE_MS,

@@ -2,8 +2,8 @@
 // Node's own fetch, FormData and File, as the web view has them; the DOM part of
 // the export lives in export.test.ts.
 import { afterAll, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
-import { loadSettings, saveSettings } from "../settings";
-import { installFakeHost, type FakeHost } from "../settings/test-host";
+import { loadSettings, saveSettings } from "@client/settings";
+import { installFakeHost, type FakeHost } from "@client/settings/test-host";
 import {
   askQuestion,
   commitUnits,
@@ -106,7 +106,7 @@ const needsToken: Record<string, () => Promise<unknown>> = {
 describe("the token step", () => {
   it.each(Object.keys(needsToken))("%s fails without a token and sends nothing", async (name) => {
     signIn({}, "");
-    await expect(needsToken[name]!()).rejects.toBe(NOT_SIGNED_IN);
+    await expect(needsToken[name]()).rejects.toBe(NOT_SIGNED_IN);
     expect(backend.requests).toEqual([]);
   });
 
@@ -155,14 +155,14 @@ describe("requests as they arrive", () => {
 
     const [request] = backend.requests;
     expect(request).toMatchObject({ method: expected.method, url: expected.url });
-    expect(request!.headers["x-sorterra-token"]).toBe("tok-1");
+    expect(request.headers["x-sorterra-token"]).toBe("tok-1");
     if (expected.json === undefined) {
-      expect(ourHeaders(request!)).toEqual(["x-sorterra-token"]);
-      expect(request!.body.length).toBe(0);
+      expect(ourHeaders(request)).toEqual(["x-sorterra-token"]);
+      expect(request.body.length).toBe(0);
     } else {
-      expect(ourHeaders(request!)).toEqual(["content-type", "x-sorterra-token"]);
-      expect(request!.headers["content-type"]).toBe("application/json");
-      expect(JSON.parse(request!.body.toString("utf8"))).toEqual(expected.json);
+      expect(ourHeaders(request)).toEqual(["content-type", "x-sorterra-token"]);
+      expect(request.headers["content-type"]).toBe("application/json");
+      expect(JSON.parse(request.body.toString("utf8"))).toEqual(expected.json);
     }
   });
 
@@ -173,9 +173,9 @@ describe("requests as they arrive", () => {
 
     const [request] = backend.requests;
     expect(request).toMatchObject({ method: "POST", url: "/preview/stream" });
-    expect(ourHeaders(request!)).toEqual(["content-type", "x-sorterra-token"]);
-    expect(request!.headers["content-type"]).toMatch(/^multipart\/form-data; boundary=/);
-    const form = await new Response(new Uint8Array(request!.body), { headers: { "content-type": request!.headers["content-type"]! } }).formData();
+    expect(ourHeaders(request)).toEqual(["content-type", "x-sorterra-token"]);
+    expect(request.headers["content-type"]).toMatch(/^multipart\/form-data; boundary=/);
+    const form = await new Response(new Uint8Array(request.body), { headers: { "content-type": request.headers["content-type"]! } }).formData();
     expect([...form.keys()]).toEqual(["file"]);
     const file = form.get("file") as File;
     expect(file.name).toBe("Bericht März.pdf");
@@ -209,21 +209,21 @@ describe("where requests go", () => {
 describe("failures by status", () => {
   it.each<[string, () => Promise<unknown>, number, string, string]>([
     ["probeHealth", () => probeHealth(), 503, "Wartung", "Sorterra /health HTTP 503"],
-    ["fetchDiagnostics", needsToken.fetchDiagnostics!, 500, "kaputt", "Diagnose fehlgeschlagen (HTTP 500)"],
-    ["processFile", needsToken.processFile!, 500, "Datei zu groß", "Datei zu groß"],
-    ["processFile", needsToken.processFile!, 500, "", "Verarbeitung fehlgeschlagen (HTTP 500)"],
-    ["processFile", needsToken.processFile!, 204, "", "Verarbeitung fehlgeschlagen (HTTP 204)"],
-    ["commitUnits", needsToken.commitUnits!, 500, "Speicher voll", "Speicher voll"],
-    ["commitUnits", needsToken.commitUnits!, 500, "", "Übernahme fehlgeschlagen (HTTP 500)"],
-    ["listUnits", needsToken.listUnits!, 401, "", "KB laden fehlgeschlagen (HTTP 401)"],
-    ["listUnits", needsToken.listUnits!, 300, "weiter", "KB laden fehlgeschlagen (HTTP 300)"],
-    ["askQuestion", needsToken.askQuestion!, 502, "Modell lädt", "Modell lädt"],
-    ["askQuestion", needsToken.askQuestion!, 502, "", "Frage fehlgeschlagen (HTTP 502)"],
-    ["askQuestion", needsToken.askQuestion!, 204, "", "Frage fehlgeschlagen (HTTP 204)"],
-    ["searchUnits", needsToken.searchUnits!, 500, "kaputt", "Suche fehlgeschlagen (HTTP 500)"],
-    ["exportKnowledge", needsToken.exportKnowledge!, 500, "kaputt", "Export fehlgeschlagen (HTTP 500)"],
-    ["editUnit", needsToken.editUnit!, 404, "weg", "Bearbeiten fehlgeschlagen (HTTP 404)"],
-    ["deleteUnit", needsToken.deleteUnit!, 404, "weg", "Löschen fehlgeschlagen (HTTP 404)"],
+    ["fetchDiagnostics", needsToken.fetchDiagnostics, 500, "kaputt", "Diagnose fehlgeschlagen (HTTP 500)"],
+    ["processFile", needsToken.processFile, 500, "Datei zu groß", "Datei zu groß"],
+    ["processFile", needsToken.processFile, 500, "", "Verarbeitung fehlgeschlagen (HTTP 500)"],
+    ["processFile", needsToken.processFile, 204, "", "Verarbeitung fehlgeschlagen (HTTP 204)"],
+    ["commitUnits", needsToken.commitUnits, 500, "Speicher voll", "Speicher voll"],
+    ["commitUnits", needsToken.commitUnits, 500, "", "Übernahme fehlgeschlagen (HTTP 500)"],
+    ["listUnits", needsToken.listUnits, 401, "", "KB laden fehlgeschlagen (HTTP 401)"],
+    ["listUnits", needsToken.listUnits, 300, "weiter", "KB laden fehlgeschlagen (HTTP 300)"],
+    ["askQuestion", needsToken.askQuestion, 502, "Modell lädt", "Modell lädt"],
+    ["askQuestion", needsToken.askQuestion, 502, "", "Frage fehlgeschlagen (HTTP 502)"],
+    ["askQuestion", needsToken.askQuestion, 204, "", "Frage fehlgeschlagen (HTTP 204)"],
+    ["searchUnits", needsToken.searchUnits, 500, "kaputt", "Suche fehlgeschlagen (HTTP 500)"],
+    ["exportKnowledge", needsToken.exportKnowledge, 500, "kaputt", "Export fehlgeschlagen (HTTP 500)"],
+    ["editUnit", needsToken.editUnit, 404, "weg", "Bearbeiten fehlgeschlagen (HTTP 404)"],
+    ["deleteUnit", needsToken.deleteUnit, 404, "weg", "Löschen fehlgeschlagen (HTTP 404)"],
   ])("%s answered %i with body %j fails with %j", async (_name, call, status, body, message) => {
     backend.route = answerText(body, status);
     await expect(call()).rejects.toBe(message);

@@ -2,7 +2,7 @@
 // A backend that misbehaves, on a real loopback server: every failure reaches the
 // caller as a German text, and nothing else is disturbed.
 import { afterAll, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
-import { installFakeHost } from "../settings/test-host";
+import { installFakeHost } from "@client/settings/test-host";
 import {
   askQuestion,
   commitUnits,
@@ -58,17 +58,17 @@ const jsonCalls: Record<string, () => Promise<unknown>> = {
 describe("a success whose body is not what the call reads", () => {
   it.each(Object.keys(jsonCalls))("%s answered with a body that is not JSON", async (name) => {
     backend.route = answerText("<html>Wartung</html>", 200);
-    expect(await failureOf(jsonCalls[name]!())).toBe(NOT_JSON);
+    expect(await failureOf(jsonCalls[name]())).toBe(NOT_JSON);
   });
 
   it.each(Object.keys(jsonCalls))("%s answered with an empty body", async (name) => {
     backend.route = answerText("", 200);
-    expect(await failureOf(jsonCalls[name]!())).toBe(NOT_JSON);
+    expect(await failureOf(jsonCalls[name]())).toBe(NOT_JSON);
   });
 
   it.each<[string, () => Promise<unknown>]>([
-    ["listUnits", jsonCalls.listUnits!],
-    ["searchUnits", jsonCalls.searchUnits!],
+    ["listUnits", jsonCalls.listUnits],
+    ["searchUnits", jsonCalls.searchUnits],
   ])("%s answered with an object instead of a list", async (_name, call) => {
     backend.route = answerJson({ units: [unit] });
     expect(await failureOf(call())).toBe(NOT_A_LIST);
@@ -81,16 +81,16 @@ describe("a backend that ignores the list limit", () => {
     backend.route = answerJson(manyUnits(100_000));
     const units = await listUnits(limit, 0);
     expect(units).toHaveLength(limit);
-    expect(units[0]!.id).toBe("u0");
-    expect(units[limit - 1]!.id).toBe("u" + (limit - 1));
-    expect(backend.requests[0]!.url).toBe(`/curate?limit=${limit}&offset=0`);
+    expect(units[0].id).toBe("u0");
+    expect(units[limit - 1].id).toBe("u" + (limit - 1));
+    expect(backend.requests[0].url).toBe(`/curate?limit=${limit}&offset=0`);
   }, LARGE);
 });
 
 describe("a connection that breaks off in the middle of the answer", () => {
   it.each<[string, () => Promise<unknown>, Route]>([
-    ["listUnits", jsonCalls.listUnits!, breakOffAfter('[{"id":"u1","kind":"fakt","te', "application/json")],
-    ["probeHealth", jsonCalls.probeHealth!, breakOffAfter('{"app":"sorterra",', "application/json")],
+    ["listUnits", jsonCalls.listUnits, breakOffAfter('[{"id":"u1","kind":"fakt","te', "application/json")],
+    ["probeHealth", jsonCalls.probeHealth, breakOffAfter('{"app":"sorterra",', "application/json")],
     ["exportKnowledge", () => exportKnowledge("md"), breakOffAfter("# Wissen\n\n- Einheit 1\n", "text/markdown")],
     ["askQuestion", () => askQuestion("Warum?", () => {}, () => {}), breakOffAfter(sse({ type: "token", text: "Weil" }))],
     ["processFile", () => processFile(aFile(), () => {}), breakOffAfter(sse({ type: "progress", label: "Lese Seite 1" }))],
@@ -144,7 +144,7 @@ describe("a backend that takes a request and never answers", () => {
       "/curate": answerJson([unit]),
       "/search": answerJson([{ unit, score: 0.5 }]),
     };
-    backend.route = (request, response) => routes[request.url.split("?")[0]!]!(request, response);
+    backend.route = (request, response) => routes[request.url.split("?")[0]](request, response);
     let probe: unknown = "wartet";
     const waiting = probeHealth().then(
       () => (probe = "beantwortet"),

@@ -17,7 +17,7 @@ function memberPath(issue: v.BaseIssue<unknown>, within: string): string {
   return path;
 }
 
-export function unexpectedAnswerText(issue: v.BaseIssue<unknown>, within = ""): string {
+function unexpectedAnswerText(issue: v.BaseIssue<unknown>, within = ""): string {
   const path = memberPath(issue, within);
   if (path === "") return UNEXPECTED_ANSWER + "die Antwort ist " + issue.message;
   return UNEXPECTED_ANSWER + path + (issue.input === undefined ? " fehlt" : " ist " + issue.message);

@@ -1,7 +1,7 @@
 import { resolveObjectURL } from "node:buffer";
 import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
 import { exportKnowledge } from ".";
-import { installFakeHost } from "../settings/test-host";
+import { installFakeHost } from "@client/settings/test-host";
 import { answerText, startTestBackend, type TestBackend } from "./test-server";
 
 const exported = new Uint8Array([...new TextEncoder().encode("# Wissen\n\nÄpfel"), 0, 255]);

@@ -1,21 +1,3 @@
-import {
-  askQuestion,
-  commitUnits,
-  deleteUnit,
-  editUnit,
-  exportKnowledge,
-  fetchDiagnostics,
-  listUnits,
-  probeHealth,
-  processFile,
-  searchUnits,
-} from "./operations";
-
-export * from "./records";
-export { NOT_A_LIST, NOT_JSON } from "./json-body";
-export { UNEXPECTED_ANSWER } from "./check-record";
-export { CONNECTION_BROKEN, EVENT_TOO_LARGE } from "../events";
-export { NOT_SIGNED_IN } from "./session";
 export {
   askQuestion,
   commitUnits,
@@ -27,20 +9,9 @@ export {
   probeHealth,
   processFile,
   searchUnits,
-};
-
-// The operations as one object, for views that take the client as a whole.
-export const BackendClient = {
-  probeHealth,
-  fetchDiagnostics,
-  processFile,
-  commitUnits,
-  listUnits,
-  askQuestion,
-  searchUnits,
-  exportKnowledge,
-  editUnit,
-  deleteUnit,
-} as const;
-
-export type BackendClient = typeof BackendClient;
+} from "./operations";
+export * from "./records";
+export { NOT_A_LIST, NOT_JSON } from "./json-body";
+export { UNEXPECTED_ANSWER } from "./check-record";
+export { CONNECTION_BROKEN, EVENT_TOO_LARGE } from "@client/events";
+export { NOT_SIGNED_IN } from "./session";

@@ -1,7 +1,7 @@
 // Reading the JSON answer of a successful call. Reading and parsing are kept apart
 // so that a connection that breaks off and a body that is not JSON each fail with
 // a message of their own, in German like every other failure the views show.
-import { CONNECTION_BROKEN } from "../events";
+import { CONNECTION_BROKEN } from "@client/events";
 
 export const NOT_JSON = "Die Antwort von Sorterra ist kein gültiges JSON.";
 export const NOT_A_LIST = "Die Antwort von Sorterra ist keine Liste.";
@@ -20,7 +20,8 @@ export async function jsonBody(response: Response): Promise<unknown> {
 export async function listBody(response: Response, limit = Infinity): Promise<unknown[]> {
   const list = await jsonBody(response);
   if (!Array.isArray(list)) throw NOT_A_LIST;
-  return list.length > limit ? list.slice(0, limit) : list;
+  const entries: unknown[] = list;
+  return entries.length > limit ? entries.slice(0, limit) : entries;
 }
 
 async function bodyText(response: Response): Promise<string> {

@@ -1,7 +1,7 @@
 // The backend operations. Each yields its parsed result or fails with a message
 // text; nothing is timed out, retried or cancelled.
-import { failureText } from "../host/bridge";
-import { readAnswerStream, readPreviewStream, type StreamEvent } from "../events";
+import { failureText } from "@client/host/bridge";
+import { readAnswerStream, readPreviewStream, type StreamEvent } from "@client/events";
 import { exportFileName, offerDownload } from "./download";
 import type {
   CommitResult,

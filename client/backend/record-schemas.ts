@@ -19,7 +19,7 @@ const flag = () => v.boolean("kein Wahrheitswert");
 
 const unitSource = v.looseObject({ source_name: v.optional(text()) }, "kein Objekt");
 
-export const knowledgeUnit: v.GenericSchema<unknown, KnowledgeUnit> = v.looseObject(
+const knowledgeUnit: v.GenericSchema<unknown, KnowledgeUnit> = v.looseObject(
   {
     id: text(),
     kind: text(),

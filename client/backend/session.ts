@@ -1,6 +1,6 @@
 // Where and as whom a backend call goes, read anew at every call so that a saved
 // change of mode or token applies to the very next request.
-import { backendBaseUrl, loadSettings } from "../settings";
+import { backendBaseUrl, loadSettings } from "@client/settings";
 
 export const NOT_SIGNED_IN = "Nicht angemeldet (kein Token).";
 

@@ -37,7 +37,8 @@ export const answerText =
   };
 
 export async function startTestBackend(): Promise<TestBackend> {
-  const server = createServer(async (message, response) => {
+  const server = createServer((message, response) => void answer(message, response));
+  async function answer(message: IncomingMessage, response: ServerResponse) {
     const pieces: Buffer[] = [];
     for await (const piece of message) pieces.push(piece as Buffer);
     const request: ArrivedRequest = {
@@ -49,7 +50,7 @@ export async function startTestBackend(): Promise<TestBackend> {
     };
     backend.requests.push(request);
     await backend.route(request, response);
-  });
+  }
   await new Promise<void>((resolve) => server.listen(0, "127.0.0.1", resolve));
   const backend: TestBackend = {
     port: (server.address() as AddressInfo).port,

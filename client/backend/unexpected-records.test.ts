@@ -3,7 +3,7 @@
 // with a text naming the member, members the page does not read pass, and a fitting
 // record arrives with everything it carried.
 import { afterAll, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
-import { installFakeHost } from "../settings/test-host";
+import { installFakeHost } from "@client/settings/test-host";
 import {
   askQuestion,
   commitUnits,

@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 import { CONNECTION_BROKEN, readAnswerStream } from ".";
-import type { KnowledgeUnit } from "../backend/records";
+import type { KnowledgeUnit } from "@client/backend/records";
 import { ERROR_WITHOUT_TEXT } from "./member-text";
 import { streamOf } from "./test-stream";
 

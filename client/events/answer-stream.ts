@@ -1,7 +1,7 @@
 // The answering stream of "/ask/stream": the sources, then the answer in pieces.
-import { checkRecord } from "../backend/check-record";
-import { unitList } from "../backend/record-schemas";
-import type { KnowledgeUnit } from "../backend/records";
+import { checkRecord } from "@client/backend/check-record";
+import { unitList } from "@client/backend/record-schemas";
+import type { KnowledgeUnit } from "@client/backend/records";
 import { errorText, memberText } from "./member-text";
 import { readEventStream } from "./read-event-stream";
 import { CONNECTION_BROKEN } from "./stream-failures";

@@ -1,7 +1,7 @@
 // The processing stream of "/preview/stream": progress events, then the result.
-import { checkRecord } from "../backend/check-record";
-import { previewDone } from "../backend/record-schemas";
-import type { PreviewResult } from "../backend/records";
+import { checkRecord } from "@client/backend/check-record";
+import { previewDone } from "@client/backend/record-schemas";
+import type { PreviewResult } from "@client/backend/records";
 import { errorText } from "./member-text";
 import { readEventStream } from "./read-event-stream";
 import type { StreamEvent } from "./stream-event";

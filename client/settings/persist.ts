@@ -2,9 +2,9 @@
 // token credential. The service wrappers are in the start-up script: the first view
 // needs the settings before it can paint, and fetching them as chunks of their own
 // would cost two more round trips first.
-import { hostBridge, type HostBridge } from "../host/bridge";
-import { readToken, removeToken, writeToken } from "../host/services/credential";
-import { loadStore, storeGet, storeSave, storeSet, type StoreHandle } from "../host/services/store";
+import { hostBridge, type HostBridge } from "@client/host/bridge";
+import { readToken, removeToken, writeToken } from "@client/host/services/credential";
+import { loadStore, storeGet, storeSave, storeSet, type StoreHandle } from "@client/host/services/store";
 import { defaultSettings, type ConnectionSettings } from "./connection";
 import { settingsFromStore, storedRecord } from "./record";
 

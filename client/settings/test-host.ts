@@ -1,7 +1,7 @@
 // A stand-in for the desktop host's bridge in unit tests: an in-memory settings
 // store and token credential behind the same commands the host answers, and any
 // further command (the updater's, the process service's) answered by the test.
-import type { HostBridge } from "../host/bridge";
+import type { HostBridge } from "@client/host/bridge";
 
 export interface FakeHostCall {
   command: string;

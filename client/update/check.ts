@@ -1,11 +1,11 @@
 // Asks the desktop host once whether a newer release exists. The host's service
 // modules are loaded on first use, not with the start-up script.
-import { failureText, insideDesktopHost } from "../host/bridge";
+import { failureText, insideDesktopHost } from "@client/host/bridge";
 import type { UpdateOffer, UpdateProgress } from "./offer";
 import { progressReporter } from "./progress";
 
-const updaterService = () => import("../host/services/updater");
-const processService = () => import("../host/services/process");
+const updaterService = () => import("@client/host/services/updater");
+const processService = () => import("@client/host/services/process");
 
 const nothingToInstall = async (): Promise<void> => {};
 

@@ -1,5 +1,5 @@
 // Turns the download's channel messages into progress fractions.
-import type { DownloadProgressEvent } from "../host/services/updater";
+import type { DownloadProgressEvent } from "@client/host/services/updater";
 import type { UpdateProgress } from "./offer";
 
 const count = (value: unknown): number => (typeof value === "number" && Number.isFinite(value) ? value : 0);

@@ -1,5 +1,5 @@
 import { afterEach, describe, expect, it, vi } from "vitest";
-import type { HostBridge, HostChannel } from "../host/bridge";
+import type { HostBridge, HostChannel } from "@client/host/bridge";
 import { checkForUpdate, type UpdateOffer } from ".";
 
 interface Call {
@@ -64,7 +64,7 @@ async function availableOffer(download: Answer): Promise<{ offer: UpdateOffer; c
 }
 
 afterEach(() => {
-  vi.doUnmock("../host/services/updater");
+  vi.doUnmock("@client/host/services/updater");
   vi.resetModules();
 });
 
@@ -110,7 +110,7 @@ describe("checkForUpdate", () => {
   it("yields nothing when the updater module does not load", async () => {
     installBridge({ "updater:check": () => METADATA });
     vi.resetModules();
-    vi.doMock("../host/services/updater", () => {
+    vi.doMock("@client/host/services/updater", () => {
       throw new Error("Modul fehlt");
     });
     const { checkForUpdate: freshCheck } = await import(".");

@@ -1,10 +1,10 @@
 import { render, screen, waitFor } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { describe, expect, it } from "vitest";
-import { answerJson } from "../../client/backend/test-server";
-import { installFakeHost, type FakeHostStart } from "../../client/settings/test-host";
+import { answerJson } from "@client/backend/test-server";
+import { installFakeHost, type FakeHostStart } from "@client/settings/test-host";
 import { AppRoot } from "./AppRoot";
-import { backendForEachTest, byPath, HEALTH } from "./test-backend";
+import { backendForEachTest, byPath, HEALTH } from "@ui/components/test-backend";
 
 const backend = backendForEachTest(byPath({ "/health": answerJson(HEALTH), "/curate": answerJson([]) }));
 

@@ -1,8 +1,8 @@
 import { useEffect, useState } from "react";
-import { loadSettings, saveSettings, type ConnectionSettings } from "../../client/settings";
-import { MainLayout } from "../layout/MainLayout";
+import { loadSettings, saveSettings, type ConnectionSettings } from "@client/settings";
+import { AppLayout } from "./AppLayout";
 import styles from "./AppRoot.module.css";
-import { failureMessage } from "./failure-message";
+import { failureMessage } from "@ui/components/failure-message";
 import { LoginView } from "./LoginView";
 import { isSignedIn, loadFailureText } from "./sign-in-gate";
 
@@ -60,6 +60,6 @@ export function AppRoot() {
     case "signed-out":
       return <LoginView loaded={gate.settings} onLoggedIn={() => setGate({ state: "signed-in" })} />;
     case "signed-in":
-      return <MainLayout onLogout={signOut} />;
+      return <AppLayout onLogout={signOut} />;
   }
 }

@@ -1,10 +1,10 @@
 import { render, screen, waitFor } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { describe, expect, it, vi } from "vitest";
-import { answerJson, answerText } from "../../client/backend/test-server";
-import { installFakeHost, type FakeHost } from "../../client/settings/test-host";
+import { answerJson, answerText } from "@client/backend/test-server";
+import { installFakeHost, type FakeHost } from "@client/settings/test-host";
 import { LoginView } from "./LoginView";
-import { backendForEachTest, HEALTH, held } from "./test-backend";
+import { backendForEachTest, HEALTH, held } from "@ui/components/test-backend";
 
 const backend = backendForEachTest(answerJson(HEALTH));
 
@@ -87,7 +87,7 @@ describe("signing in", () => {
       credential: " geheim ",
       file: { connection: { email: "anna@orvalen.de", mode: "local", localDirectPort: backend().port, localTunnelPort: 18800 } },
     });
-    expect(backend().requests[0]!.headers["x-sorterra-token"]).toBeUndefined();
+    expect(backend().requests[0].headers["x-sorterra-token"]).toBeUndefined();
     expect(submitButton().textContent).toBe("Verbinde…");
     expect(submitButton()).toHaveProperty("disabled", true);
     expect(onLoggedIn).not.toHaveBeenCalled();

@@ -1,9 +1,9 @@
 import { useEffect, useState, type FormEvent } from "react";
-import { probeHealth } from "../../client/backend";
-import { defaultSettings, loadSettings, saveSettings, type ConnectionSettings } from "../../client/settings";
-import { failureMessage } from "./failure-message";
+import { probeHealth } from "@client/backend";
+import { defaultSettings, loadSettings, saveSettings, type ConnectionSettings } from "@client/settings";
+import { failureMessage } from "@ui/components/failure-message";
 import styles from "./LoginView.module.css";
-import { ModeSelect } from "./ModeSelect";
+import { ModeSelect } from "@ui/components/ModeSelect";
 import { canSubmit, signInRecord } from "./sign-in-gate";
 
 interface LoginViewProps {

@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { defaultSettings } from "../../client/settings";
+import { defaultSettings } from "@client/settings";
 import { canSubmit, isSignedIn, loadFailureText, signInRecord } from "./sign-in-gate";
 
 describe("isSignedIn", () => {

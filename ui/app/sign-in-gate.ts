@@ -1,4 +1,4 @@
-import type { ConnectionSettings } from "../../client/settings";
+import type { ConnectionSettings } from "@client/settings";
 
 // Signed in means both a token and an e-mail address are stored.
 export function isSignedIn(settings: ConnectionSettings): boolean {

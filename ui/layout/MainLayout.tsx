@@ -1,25 +1,24 @@
-import { useEffect, useState } from "react";
-import { loadSettings } from "../../client/settings";
-import { ViewErrorBoundary } from "../components/ViewErrorBoundary";
-import { AskView } from "../views/ask/AskView";
-import { ConnectionView } from "../views/connection/ConnectionView";
-import { IngestView } from "../views/ingest/IngestView";
-import { KnowledgeBaseView } from "../views/knowledge-base/KnowledgeBaseView";
-import { OverviewView } from "../views/overview/OverviewView";
+import { useEffect, useState, type ReactNode } from "react";
+import { loadSettings } from "@client/settings";
+import { ViewErrorBoundary } from "@ui/components/ViewErrorBoundary";
 import styles from "./MainLayout.module.css";
-import { NAV_ENTRIES, type ViewKey } from "./navigation";
+import { NAV_ENTRIES, type ViewKey } from "@ui/components/navigation";
 import { NavItem } from "./NavItem";
 import { UpdateBanner } from "./UpdateBanner";
-import { VIEW_ICONS } from "./view-icons";
+import { VIEW_ICONS } from "@ui/components/view-icons";
+
+/** Creates the view of a key; the layout knows no view itself. */
+export type ViewFactory = (viewKey: ViewKey, email: string, navigate: (key: ViewKey) => void) => ReactNode;
 
 interface MainLayoutProps {
+  renderView: ViewFactory;
   /** Signs out; "Abmelden" is shown only when it is given. */
   onLogout?: () => void;
 }
 
 // Each view is created when its key is chosen and destroyed when the key turns
 // away, so no view keeps state across a change of view.
-export function MainLayout({ onLogout }: MainLayoutProps) {
+export function MainLayout({ renderView, onLogout }: MainLayoutProps) {
   const [viewKey, setViewKey] = useState<ViewKey>("home");
   const [email, setEmail] = useState("");
 
@@ -71,24 +70,9 @@ export function MainLayout({ onLogout }: MainLayoutProps) {
           </div>
         </nav>
         <main className={styles.main}>
-          <ViewErrorBoundary key={viewKey}>{currentView(viewKey, email, setViewKey)}</ViewErrorBoundary>
+          <ViewErrorBoundary key={viewKey}>{renderView(viewKey, email, setViewKey)}</ViewErrorBoundary>
         </main>
       </div>
     </div>
   );
-}
-
-function currentView(viewKey: ViewKey, email: string, navigate: (key: ViewKey) => void) {
-  switch (viewKey) {
-    case "home":
-      return <OverviewView email={email} onNavigate={navigate} />;
-    case "ask":
-      return <AskView />;
-    case "video":
-      return <IngestView />;
-    case "kb":
-      return <KnowledgeBaseView />;
-    default:
-      return <ConnectionView />;
-  }
 }

@@ -1,5 +1,5 @@
 import type { ReactNode } from "react";
-import { LineIcon } from "./LineIcon";
+import { LineIcon } from "@ui/components/LineIcon";
 import styles from "./NavItem.module.css";
 
 interface NavItemProps {

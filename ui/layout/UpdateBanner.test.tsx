@@ -1,7 +1,7 @@
 import { act, render, screen, waitFor, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { describe, expect, it } from "vitest";
-import { installFakeHost, type FakeHost } from "../../client/settings/test-host";
+import { installFakeHost, type FakeHost } from "@client/settings/test-host";
 import { UpdateBanner } from "./UpdateBanner";
 
 const METADATA = {

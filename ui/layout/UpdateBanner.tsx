@@ -1,6 +1,7 @@
 import { useEffect, useState } from "react";
-import { checkForUpdate, type UpdateOffer } from "../../client/update";
-import { scorePercent } from "../views/score-percent";
+import { checkForUpdate, type UpdateOffer } from "@client/update";
+import { IconButton } from "@ui/components/IconButton";
+import { scorePercent } from "@ui/components/score-percent";
 import { installFailureText, progressLabel, versionLine } from "./update-banner-texts";
 import styles from "./UpdateBanner.module.css";
 
@@ -52,15 +53,7 @@ export function UpdateBanner() {
             <button type="button" className={styles.install} onClick={() => install(offer)}>
               Jetzt aktualisieren
             </button>
-            <button
-              type="button"
-              className={styles.later}
-              title="Später"
-              aria-label="Später"
-              onClick={() => setDismissed(true)}
-            >
-              ×
-            </button>
+            <IconButton glyph="×" label="Später" className={styles.later} onClick={() => setDismissed(true)} />
           </>
         )}
       </div>

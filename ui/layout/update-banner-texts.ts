@@ -1,6 +1,6 @@
 // The texts of the update banner.
 
-export const INSTALL_FAILED = "Update fehlgeschlagen";
+const INSTALL_FAILED = "Update fehlgeschlagen";
 
 export function versionLine(version: string, error: string | undefined): string {
   return error === undefined ? "Version " + version : "Version " + version + " · " + error;

@@ -13,8 +13,8 @@ import {
   searchUnits,
   type KnowledgeUnit,
   type PreviewResult,
-} from "../../../client/backend";
-import { installFakeHost } from "../../../client/settings/test-host";
+} from "@client/backend";
+import { installFakeHost } from "@client/settings/test-host";
 import { startDevBackend, type DevBackend } from "../support/sorterra-dev";
 
 vi.stubGlobal("window", {});
@@ -67,8 +67,8 @@ describe("client with sorterra-dev", () => {
     expect(listed.map((u) => u.id).sort()).toEqual(preview.units.map((u) => u.id).sort());
     const hits = await searchUnits("Gefrierpunkt Wasser", 30);
     expect(hits.length).toBeGreaterThan(0);
-    expect(hits[0]!.score).toBeGreaterThan(0);
-    expect(hits[0]!.score).toBeLessThanOrEqual(1);
+    expect(hits[0].score).toBeGreaterThan(0);
+    expect(hits[0].score).toBeLessThanOrEqual(1);
   });
 
   it("marks a second ingest of the same text as duplicates", async () => {
@@ -87,10 +87,10 @@ describe("client with sorterra-dev", () => {
 
   it("edits and deletes a unit", async () => {
     const [first] = await listUnits(500, 0);
-    const changed = await editUnit(first!.id, { text: "Geänderter Text.", question: null });
+    const changed = await editUnit(first.id, { text: "Geänderter Text.", question: null });
     expect(changed.text).toBe("Geänderter Text.");
-    await deleteUnit(first!.id);
-    expect((await listUnits(500, 0)).some((u) => u.id === first!.id)).toBe(false);
+    await deleteUnit(first.id);
+    expect((await listUnits(500, 0)).some((u) => u.id === first.id)).toBe(false);
   });
 
   it("is refused with a wrong token", async () => {

@@ -8,7 +8,7 @@
 import { existsSync, readFileSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import type { KnowledgeUnit } from "../../../client/backend";
+import type { KnowledgeUnit } from "@client/backend";
 import { isolatedEnvironment, removeHome, startApp, type RunningApp, writeSettingsFile } from "../support/app";
 import { endProcessesOfHome } from "../support/processes";
 import { clickButton, signInThroughLoginView } from "../support/sign-in";

@@ -4,7 +4,7 @@
 import type { Browser, Page } from "playwright-core";
 import { join } from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import type { KnowledgeUnit } from "../../../client/backend";
+import type { KnowledgeUnit } from "@client/backend";
 import { artifactFolder } from "../support/app";
 import { launchChromium } from "../support/chromium";
 import { pdfDocument } from "../support/documents";

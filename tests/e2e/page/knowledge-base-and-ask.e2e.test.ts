@@ -6,7 +6,7 @@ import type { Browser, BrowserContext, Page } from "playwright-core";
 import { readFileSync } from "node:fs";
 import { join } from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import type { KnowledgeUnit } from "../../../client/backend";
+import type { KnowledgeUnit } from "@client/backend";
 import { artifactFolder } from "../support/app";
 import { launchChromium } from "../support/chromium";
 import { fakeBridgeScript } from "../support/fake-bridge";
@@ -126,7 +126,7 @@ describe("knowledge base and asking in Chromium against sorterra-dev", () => {
   it("exports both formats as downloads", async () => {
     const download = async (title: string) => {
       const [file] = await Promise.all([page.waitForEvent("download"), page.getByTitle(title).click()]);
-      return { name: file.suggestedFilename(), text: readFileSync((await file.path())!, "utf8") };
+      return { name: file.suggestedFilename(), text: readFileSync((await file.path()), "utf8") };
     };
     const markdown = await download("Als Markdown exportieren");
     expect(markdown.name).toBe("orvalen-wissen.md");
@@ -159,7 +159,7 @@ describe("knowledge base and asking in Chromium against sorterra-dev", () => {
     const states = await page.evaluate(() => (window as unknown as { answerStates(): string[] }).answerStates());
     const growing = states.filter((state) => state.length > 0);
     expect(growing.length).toBeGreaterThan(2);
-    for (let i = 1; i < growing.length; i++) expect(growing[i]!.length).toBeGreaterThanOrEqual(growing[i - 1]!.length);
+    for (let i = 1; i < growing.length; i++) expect(growing[i].length).toBeGreaterThanOrEqual(growing[i - 1].length);
     await page.screenshot({ path: join(artifactFolder, "ask-01-answer.png") });
     // The samples are gone once a question was asked.
     expect(await page.getByRole("button", { name: "Wie oft sollte man nachfassen?" }).count()).toBe(0);

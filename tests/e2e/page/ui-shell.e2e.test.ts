@@ -129,13 +129,13 @@ describe("user interface shell in Chromium", () => {
         const token = page.getByLabel("Sorterra-Token (X-Sorterra-Token)");
         await token.fill("");
         await token.pressSequentially("neu");
-        await expect.poll(async () => ((await page.evaluate(fakeHostStateScript)) as FakeHostState).credential).toBe("neu");
+        await expect.poll(async () => (await page.evaluate<FakeHostState>(fakeHostStateScript)).credential).toBe("neu");
 
         // Sign out: the login view shows the stored e-mail, the token is gone.
         await page.getByRole("button", { name: "Abmelden" }).click();
         await expect.poll(() => page.getByLabel("E-Mail").inputValue()).toBe("anna@example.com");
         expect(await page.getByLabel("Drag-&-Drop-Passwort").inputValue()).toBe("");
-        expect(((await page.evaluate(fakeHostStateScript)) as FakeHostState).credential).toBeNull();
+        expect((await page.evaluate<FakeHostState>(fakeHostStateScript)).credential).toBeNull();
 
         // The theme follows the system's scheme.
         const background = await page.evaluate(() => getComputedStyle(document.body).backgroundColor);

@@ -27,13 +27,13 @@ export function pngPixel(png: Buffer, x: number, y: number): Rgb {
   let row = new Uint8Array(stride);
   for (let line = 0; line <= y; line++) {
     const start = line * (stride + 1);
-    const filter = raw[start]!;
+    const filter = raw[start];
     row = new Uint8Array(stride);
     for (let i = 0; i < stride; i++) {
-      const value = raw[start + 1 + i]!;
-      const left = i >= channels ? row[i - channels]! : 0;
-      const up = previous[i]!;
-      const upLeft = i >= channels ? previous[i - channels]! : 0;
+      const value = raw[start + 1 + i];
+      const left = i >= channels ? row[i - channels] : 0;
+      const up = previous[i];
+      const upLeft = i >= channels ? previous[i - channels] : 0;
       let predicted = 0;
       if (filter === 1) predicted = left;
       else if (filter === 2) predicted = up;
@@ -48,5 +48,5 @@ export function pngPixel(png: Buffer, x: number, y: number): Rgb {
     previous = row;
   }
   const at = x * channels;
-  return [row[at]!, row[at + 1]!, row[at + 2]!];
+  return [row[at], row[at + 1], row[at + 2]];
 }

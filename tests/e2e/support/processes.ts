@@ -19,7 +19,7 @@ export function applicationProcesses(binary: string, configHome: string): number
 
 // Every process (the host, its web and network processes, WebKitWebDriver) that was
 // started with the given settings folder in its environment.
-export function processesOfHome(configHome: string): number[] {
+function processesOfHome(configHome: string): number[] {
   const found: number[] = [];
   for (const entry of readdirSync("/proc")) {
     if (!/^\d+$/.test(entry) || Number(entry) === process.pid) continue;

@@ -40,7 +40,7 @@ export async function startScriptedBackend(answers: Record<string, Answer>): Pro
     }
     request.resume();
     request.on("end", () => {
-      const answer = backend.answers[(request.url ?? "").split("?")[0]!];
+      const answer = backend.answers[(request.url ?? "").split("?")[0]];
       if (answer) answer(request, response);
       else {
         response.writeHead(404);

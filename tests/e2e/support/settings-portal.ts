@@ -38,13 +38,13 @@ export async function startSettingsPortal(value: number, options: { readOnly?: b
   return {
     async set(next: number) {
       const changed = nextLine(child, `changed ${next}`);
-      child.stdin!.write(`${next}\n`);
+      child.stdin.write(`${next}\n`);
       await changed;
     },
     async stop() {
       if (child.exitCode !== null) return;
       const ended = new Promise((resolve) => child.once("exit", resolve));
-      child.stdin!.end();
+      child.stdin.end();
       await ended;
     },
   };

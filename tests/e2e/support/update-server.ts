@@ -8,7 +8,7 @@ import type { IncomingMessage, ServerResponse } from "node:http";
 import { join } from "node:path";
 import { buildFolder } from "./app";
 
-export const updateTestFolder = join(buildFolder, "update-test");
+const updateTestFolder = join(buildFolder, "update-test");
 
 interface TestServerSettings {
   port: number;

@@ -19,17 +19,17 @@ export async function freePort(): Promise<number> {
 
 async function until<T>(what: string, probe: () => Promise<T | undefined>, seconds = 30): Promise<T> {
   const deadline = Date.now() + seconds * 1000;
-  let lastError: unknown;
+  let lastError = "";
   while (Date.now() < deadline) {
     try {
       const value = await probe();
       if (value !== undefined) return value;
     } catch (error) {
-      lastError = error;
+      lastError = error instanceof Error ? error.toString() : JSON.stringify(error);
     }
     await new Promise((resolve) => setTimeout(resolve, 100));
   }
-  throw new Error(`timed out waiting for ${what}${lastError ? `: ${String(lastError)}` : ""}`);
+  throw new Error(`timed out waiting for ${what}${lastError ? `: ${lastError}` : ""}`);
 }
 
 export interface Element {

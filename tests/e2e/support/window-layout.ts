@@ -45,7 +45,7 @@ export function applicationWindowId(env: NodeJS.ProcessEnv): string {
     timeout: 30_000,
   })
     .trim()
-    .split("\n")[0]!;
+    .split("\n")[0];
 }
 
 // The top left corner of the application's window on the screen, once it is shown.

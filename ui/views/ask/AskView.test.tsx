@@ -2,10 +2,10 @@ import { act, render, screen, waitFor, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import type { ServerResponse } from "node:http";
 import { describe, expect, it } from "vitest";
-import type { KnowledgeUnit } from "../../../client/backend";
-import { answerText, type Route } from "../../../client/backend/test-server";
-import { installFakeHost } from "../../../client/settings/test-host";
-import { backendForEachTest } from "../../app/test-backend";
+import type { KnowledgeUnit } from "@client/backend";
+import { answerText, type Route } from "@client/backend/test-server";
+import { installFakeHost } from "@client/settings/test-host";
+import { backendForEachTest } from "@ui/components/test-backend";
 import { AskView } from "./AskView";
 
 // An answer stream the test writes event by event.
@@ -70,10 +70,10 @@ const shownAnswer = () => within(answerCard()!).getByText("Antwort aus deinem Wi
 const caret = () => answerCard()?.querySelector("[aria-hidden='true']") ?? null;
 const sourceBoxes = () => {
   const list = screen.queryByRole("region", { name: "Quellen" });
-  return list ? [...list.children[1]!.children].map((box) => [...box.children].map((line) => line.textContent)) : [];
+  return list ? [...list.children[1].children].map((box) => [...box.children].map((line) => line.textContent)) : [];
 };
 const alertText = () => screen.queryByRole("alert")?.textContent;
-const questionsSent = () => backend().requests.map((request) => [request.url, JSON.parse(request.body.toString())]);
+const questionsSent = () => backend().requests.map((request) => [request.url, JSON.parse(request.body.toString()) as unknown]);
 
 describe("before the first question", () => {
   it("shows the title, the subtitle and the three samples, and asks nothing for blanks", async () => {

@@ -1,4 +1,4 @@
-import type { KnowledgeUnit } from "../../../client/backend";
+import type { KnowledgeUnit } from "@client/backend";
 import { sourcesHeading } from "./ask-texts";
 import styles from "./SourceList.module.css";
 

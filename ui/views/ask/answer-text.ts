@@ -19,7 +19,7 @@ export function withPiece(answer: AnswerText, piece: string): AnswerText {
   const parts = piece.split("\n");
   if (parts.length === 1) return { blocks: answer.blocks, tail: answer.tail + piece };
   const blocks = [...answer.blocks];
-  let open = blocks.length > 0 && blocks[blocks.length - 1]!.length < LINES_PER_BLOCK ? [...blocks.pop()!] : [];
+  let open = blocks.length > 0 && blocks[blocks.length - 1].length < LINES_PER_BLOCK ? [...blocks.pop()!] : [];
   const finish = (line: string) => {
     if (open.length === LINES_PER_BLOCK) {
       blocks.push(open);
@@ -30,7 +30,7 @@ export function withPiece(answer: AnswerText, piece: string): AnswerText {
   finish(answer.tail + parts[0] + "\n");
   for (let i = 1; i < parts.length - 1; i++) finish(parts[i] + "\n");
   blocks.push(open);
-  return { blocks, tail: parts[parts.length - 1]! };
+  return { blocks, tail: parts[parts.length - 1] };
 }
 
 export function answerString(answer: AnswerText): string {

@@ -1,7 +1,7 @@
 // One question at a time and its streamed answer; each question replaces the last.
 import { useCallback, useEffect, useRef, useState } from "react";
-import { askQuestion, type KnowledgeUnit } from "../../../client/backend";
-import { failureMessage } from "../../app/failure-message";
+import { askQuestion, type KnowledgeUnit } from "@client/backend";
+import { failureMessage } from "@ui/components/failure-message";
 import { NO_ANSWER, withPiece, type AnswerText } from "./answer-text";
 import { canAsk } from "./ask-texts";
 

@@ -1,9 +1,9 @@
 import { act, fireEvent, render, screen, waitFor } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { afterEach, describe, expect, it, vi } from "vitest";
-import { answerJson, answerText } from "../../../client/backend/test-server";
-import { installFakeHost, type FakeHost } from "../../../client/settings/test-host";
-import { backendForEachTest, HEALTH, held } from "../../app/test-backend";
+import { answerJson, answerText } from "@client/backend/test-server";
+import { installFakeHost, type FakeHost } from "@client/settings/test-host";
+import { backendForEachTest, HEALTH, held } from "@ui/components/test-backend";
 import { ConnectionView } from "./ConnectionView";
 
 const backend = backendForEachTest(answerJson(HEALTH));
@@ -118,7 +118,7 @@ describe("the connection test", () => {
     expect(await screen.findByText("Teste…")).toBeTruthy();
     probe.release();
     expect(await screen.findByText("OK · sorterra 1.4.0 · Sink sqlite · Tokens 2")).toBeTruthy();
-    expect(backend().requests[0]!.headers["x-sorterra-token"]).toBeUndefined();
+    expect(backend().requests[0].headers["x-sorterra-token"]).toBeUndefined();
   });
 
   it("shows the failure's message after Fehler:", async () => {

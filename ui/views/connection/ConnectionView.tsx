@@ -1,7 +1,7 @@
 import { useEffect, useState } from "react";
-import { probeHealth } from "../../../client/backend";
-import { defaultSettings, loadSettings, saveSettings, type ConnectionSettings } from "../../../client/settings";
-import { ModeSelect } from "../../app/ModeSelect";
+import { probeHealth } from "@client/backend";
+import { defaultSettings, loadSettings, saveSettings, type ConnectionSettings } from "@client/settings";
+import { ModeSelect } from "@ui/components/ModeSelect";
 import { isSuccessResult, TESTING, testFailureText, testSuccessText } from "./connection-texts";
 import styles from "./ConnectionView.module.css";
 import { FieldBlock } from "./FieldBlock";

@@ -1,5 +1,5 @@
-import type { HealthInfo } from "../../../client/backend";
-import { failureMessage } from "../../app/failure-message";
+import type { HealthInfo } from "@client/backend";
+import { failureMessage } from "@ui/components/failure-message";
 
 // The port forward the user opens by hand for mode beta. The remote side is fixed:
 // the backend listens on 8800 on the host "beta".

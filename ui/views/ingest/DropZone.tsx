@@ -3,7 +3,7 @@ import styles from "./DropZone.module.css";
 import { useHostFileDrops } from "./use-host-file-drops";
 
 // What the chooser offers; dropped files are not compared with it.
-export const CHOOSER_TYPES = "video/*,application/pdf,.pdf,.docx,.pptx,.xlsx,image/*,.txt,.md,.html";
+const CHOOSER_TYPES = "video/*,application/pdf,.pdf,.docx,.pptx,.xlsx,image/*,.txt,.md,.html";
 
 interface DropZoneProps {
   /** The dropped or chosen files, in the order they were delivered; may be empty. */

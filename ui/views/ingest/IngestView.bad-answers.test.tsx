@@ -3,12 +3,12 @@
 import { render, waitFor } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { describe, expect, it } from "vitest";
-import { CONNECTION_BROKEN, EVENT_TOO_LARGE } from "../../../client/backend";
-import { breakOffAfter, endlessEvent, neverAnswer } from "../../../client/backend/test-bad-answers";
-import { answerText, type Route } from "../../../client/backend/test-server";
-import { NO_RESULT } from "../../../client/events";
-import { installFakeHost } from "../../../client/settings/test-host";
-import { backendForEachTest, byPath } from "../../app/test-backend";
+import { CONNECTION_BROKEN, EVENT_TOO_LARGE } from "@client/backend";
+import { breakOffAfter, endlessEvent, neverAnswer } from "@client/backend/test-bad-answers";
+import { answerText, type Route } from "@client/backend/test-server";
+import { NO_RESULT } from "@client/events";
+import { installFakeHost } from "@client/settings/test-host";
+import { backendForEachTest, byPath } from "@ui/components/test-backend";
 import { IngestView } from "./IngestView";
 import { takeAllUnits, uploadLikeTheWebView } from "./test-ingest-backend";
 import { dropFiles, panel, row, rowLines } from "./test-ingest-view";
@@ -28,7 +28,7 @@ const answersWell: Route = (_request, response) => {
 function renderIngest(...answers: Route[]) {
   let uploads = 0;
   backend().route = byPath({
-    "/preview/stream": (request, response) => answers[Math.min(uploads++, answers.length - 1)]!(request, response),
+    "/preview/stream": (request, response) => answers[Math.min(uploads++, answers.length - 1)](request, response),
     "/commit": takeAllUnits,
   });
   installFakeHost({ connection: { localDirectPort: backend().port }, credential: "tok" });

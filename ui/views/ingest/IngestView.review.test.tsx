@@ -1,7 +1,7 @@
 import { screen, waitFor, within } from "@testing-library/react";
 import { describe, expect, it } from "vitest";
-import { answerText } from "../../../client/backend/test-server";
-import { held } from "../../app/test-backend";
+import { answerText } from "@client/backend/test-server";
+import { held } from "@ui/components/test-backend";
 import { committedUnits, takeAllUnits } from "./test-ingest-backend";
 import { bulkButton, ingestViewHarness, panel, row, rowLines } from "./test-ingest-view";
 import { aHint, aResult, aUnit } from "./test-records";
@@ -91,7 +91,7 @@ describe("reviewing", () => {
     expect(review.getAllByRole("button", { name: "Einheit verwerfen" })).toHaveLength(2);
 
     await waitFor(() => expect(commits()).toHaveLength(1));
-    expect(committedUnits(commits()[0]!)).toEqual([
+    expect(committedUnits(commits()[0])).toEqual([
       aUnit("u1", {
         kind: "fakt",
         text: "Die Erde ist eine Kugel.",
@@ -119,7 +119,7 @@ describe("reviewing", () => {
     expect(review.getAllByRole("article")).toHaveLength(1);
     commit.release();
     expect(await review.findByText("✓ 2 Einheiten in der Knowledge Base.")).toBeTruthy();
-    expect(committedUnits(commits()[0]!).map((unit) => unit.id)).toEqual(["u1", "u2"]);
+    expect(committedUnits(commits()[0]).map((unit) => unit.id)).toEqual(["u1", "u2"]);
   });
 
   it("offers no commit once every unit is discarded", async () => {

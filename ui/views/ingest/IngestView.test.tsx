@@ -31,7 +31,7 @@ describe("the queue", () => {
     first.progress();
     await waitFor(() => expect(rowLines()[0]).toEqual(["a.pdf", "verarbeite…", "2 KB"]));
     expect(panel("a.pdf").getByRole("status").textContent).toBe("Wird ausgelesen & destilliert…");
-    expect(rowLines()[1]![1]).toBe("wartet");
+    expect(rowLines()[1][1]).toBe("wartet");
     expect(uploads()).toHaveLength(1);
 
     first.done(aResult({ units: [aUnit("u1")] }));
@@ -99,7 +99,7 @@ describe("the queue", () => {
     dropFiles(aFile("a.pdf", 10), aFile("b.pdf", 10));
     const first = await upload(0);
     first.progress("Seite 1/9");
-    await waitFor(() => expect(rowLines()[0]![2]).toBe("Seite 1/9"));
+    await waitFor(() => expect(rowLines()[0][2]).toBe("Seite 1/9"));
 
     await user.click(panel("a.pdf").getByRole("button", { name: "Aus Liste entfernen" }));
     expect(rowLines()).toEqual([["b.pdf", "wartet", "0 KB"]]);

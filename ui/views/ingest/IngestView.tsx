@@ -17,7 +17,7 @@ export function IngestView() {
 
   function addFiles(files: File[]) {
     const added = queue.add(files);
-    if (selectedId === undefined && added.length > 0) setSelectedId(added[0]!.id);
+    if (selectedId === undefined && added.length > 0) setSelectedId(added[0].id);
   }
 
   function remove(id: string) {

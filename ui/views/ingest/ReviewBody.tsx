@@ -1,10 +1,10 @@
-import type { DuplicateHint, KnowledgeUnit } from "../../../client/backend";
+import type { DuplicateHint, KnowledgeUnit } from "@client/backend";
 import { DuplicateBanner } from "./DuplicateBanner";
 import type { IngestItem } from "./ingest-item";
 import styles from "./ReviewBody.module.css";
 import { commitButtonText, NO_UNITS_TEXT } from "./review-texts";
 import { ReviewUnitCard } from "./ReviewUnitCard";
-import type { UnitEdit } from "./unit-edit";
+import type { UnitEdit } from "@ui/components/unit-edit";
 
 interface ReviewBodyProps {
   /** A "ready" or "committing" item. */

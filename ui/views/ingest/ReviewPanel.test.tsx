@@ -75,8 +75,8 @@ describe("the review body", () => {
   it("hands commit, discard and edit back to the view", async () => {
     const { user, onCommit, onDiscardUnit, onEditUnit } = renderPanel({ status: "ready", units });
     await user.click(panel().getByRole("button", { name: "In KB übernehmen (4)" }));
-    await user.click(panel().getAllByRole("button", { name: "Einheit verwerfen" })[2]!);
-    await user.click(panel().getAllByRole("button", { name: "Bearbeiten" })[1]!);
+    await user.click(panel().getAllByRole("button", { name: "Einheit verwerfen" })[2]);
+    await user.click(panel().getAllByRole("button", { name: "Bearbeiten" })[1]);
     await user.click(panel().getByRole("button", { name: "Speichern" }));
 
     expect(onCommit).toHaveBeenCalledTimes(1);
@@ -86,7 +86,7 @@ describe("the review body", () => {
 
   it("keeps a card in edit mode when the item starts committing, and its save still reaches the view", async () => {
     const { user, rerender, onEditUnit } = renderPanel({ status: "ready", units });
-    await user.click(panel().getAllByRole("button", { name: "Bearbeiten" })[0]!);
+    await user.click(panel().getAllByRole("button", { name: "Bearbeiten" })[0]);
     rerender({ status: "committing", units });
 
     expect(panel().getByRole("button", { name: "Übernehme…" })).toHaveProperty("disabled", true);
@@ -99,7 +99,7 @@ describe("the review body", () => {
 
   it("keeps each card's edit state with its unit when a unit before it goes", async () => {
     const { user, rerender } = renderPanel({ status: "ready", units });
-    await user.click(panel().getAllByRole("button", { name: "Bearbeiten" })[2]!);
+    await user.click(panel().getAllByRole("button", { name: "Bearbeiten" })[2]);
     await user.type(panel().getByRole("textbox", { name: "Text" }), " geändert");
     rerender({ status: "ready", units: units.filter((unit) => unit.id !== "u1") });
 

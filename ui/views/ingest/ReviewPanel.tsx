@@ -1,11 +1,12 @@
 import { useId } from "react";
+import { IconButton } from "@ui/components/IconButton";
 import { BusyLine } from "./BusyLine";
 import { duplicateIndex, duplicateUnits } from "./duplicates";
 import type { IngestItem } from "./ingest-item";
 import { ReviewBody } from "./ReviewBody";
 import styles from "./ReviewPanel.module.css";
 import { committedText, infoLinePieces, PROCESSING_FALLBACK, QUEUED_TEXT } from "./review-texts";
-import type { UnitEdit } from "./unit-edit";
+import type { UnitEdit } from "@ui/components/unit-edit";
 
 interface ReviewPanelProps {
   item: IngestItem;
@@ -36,15 +37,7 @@ export function ReviewPanel({ item, onCommit, onDiscardUnit, onEditUnit, onRemov
             ))}
           </div>
         </div>
-        <button
-          type="button"
-          className={styles.remove}
-          title="Aus Liste entfernen"
-          aria-label="Aus Liste entfernen"
-          onClick={onRemove}
-        >
-          ×
-        </button>
+        <IconButton glyph="×" label="Aus Liste entfernen" className={styles.remove} onClick={onRemove} />
       </div>
 
       {item.status === "queued" && <BusyLine text={QUEUED_TEXT} spin={false} />}

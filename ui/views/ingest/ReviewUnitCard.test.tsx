@@ -1,7 +1,7 @@
 import { render, screen } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { describe, expect, it, vi } from "vitest";
-import type { DuplicateHint, KnowledgeUnit } from "../../../client/backend";
+import type { DuplicateHint, KnowledgeUnit } from "@client/backend";
 import { ReviewUnitCard } from "./ReviewUnitCard";
 import { aHint, aUnit } from "./test-records";
 

@@ -1,9 +1,10 @@
 import { useState } from "react";
-import type { DuplicateHint, KnowledgeUnit } from "../../../client/backend";
+import type { DuplicateHint, KnowledgeUnit } from "@client/backend";
+import { IconButton } from "@ui/components/IconButton";
+import { hasQuestion, type UnitEdit } from "@ui/components/unit-edit";
+import { UnitEditor } from "@ui/components/UnitEditor";
 import { hintBadgeText, hintTooltip } from "./review-texts";
 import styles from "./ReviewUnitCard.module.css";
-import { hasQuestion, type UnitEdit } from "./unit-edit";
-import { UnitEditor } from "./UnitEditor";
 
 interface ReviewUnitCardProps {
   unit: KnowledgeUnit;
@@ -34,8 +35,10 @@ export function ReviewUnitCard({ unit, dup, editable, onDiscard, onSave }: Revie
         unit={unit}
         text={text}
         question={question}
-        onText={setText}
-        onQuestion={setQuestion}
+        questionPlaceholder="Frage (leer = normaler Fakt)"
+        surface="sunken"
+        onTextChange={setText}
+        onQuestionChange={setQuestion}
         onCancel={() => setEditing(false)}
         onSave={(edit) => {
           onSave(edit);
@@ -59,19 +62,9 @@ export function ReviewUnitCard({ unit, dup, editable, onDiscard, onSave }: Revie
       <div className={styles.text}>{unit.text}</div>
       <div className={styles.actions}>
         {editable && (
-          <button type="button" className={styles.edit} title="Bearbeiten" aria-label="Bearbeiten" onClick={startEditing}>
-            ✎
-          </button>
+          <IconButton glyph="✎" label="Bearbeiten" className={styles.edit} onClick={startEditing} />
         )}
-        <button
-          type="button"
-          className={styles.discard}
-          title="Einheit verwerfen"
-          aria-label="Einheit verwerfen"
-          onClick={onDiscard}
-        >
-          ×
-        </button>
+        <IconButton glyph="×" label="Einheit verwerfen" className={styles.discard} onClick={onDiscard} />
       </div>
     </article>
   );

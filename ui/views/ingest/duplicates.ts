@@ -1,5 +1,5 @@
 // Which proposed units the knowledge base already holds in meaning.
-import type { DuplicateHint, KnowledgeUnit } from "../../../client/backend";
+import type { DuplicateHint, KnowledgeUnit } from "@client/backend";
 
 // Keyed by the hint's unit id; of two hints on one unit the later wins.
 export function duplicateIndex(duplicates: readonly DuplicateHint[]): Map<string, DuplicateHint> {

@@ -1,5 +1,5 @@
 // One file in the ingest queue, from the moment it is added until it is removed.
-import type { DuplicateHint, KnowledgeUnit } from "../../../client/backend";
+import type { DuplicateHint, KnowledgeUnit } from "@client/backend";
 
 export type IngestStatus = "queued" | "processing" | "ready" | "committing" | "committed" | "error";
 

@@ -27,12 +27,12 @@ describe("updateItem", () => {
     expect(ids(next)).toEqual(["f1_1", "f2_1", "f3_1"]);
     expect(next[1]).toEqual({ ...list[1], status: "ready", pages: 4 });
     expect(next[0]).toBe(list[0]);
-    expect(list[1]!.status).toBe("processing");
+    expect(list[1].status).toBe("processing");
   });
 
   it("works out changes from the item's current state", () => {
     const next = updateItem(list, "f2_1", (current) => ({ progress: current.progress + " von 3" }));
-    expect(next[1]!.progress).toBe("Seite 1 von 3");
+    expect(next[1].progress).toBe("Seite 1 von 3");
   });
 
   it("drops an update for a removed item and hands back the same list", () => {

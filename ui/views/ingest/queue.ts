@@ -2,11 +2,11 @@
 // item. Every update addresses its item by id and merges only the fields it
 // names, so a late answer never overwrites other fields, never revives a
 // removed item and never reorders the list.
-import type { CommitResult, KnowledgeUnit, PreviewResult } from "../../../client/backend";
-import type { StreamEvent } from "../../../client/events";
-import { failureMessage } from "../../app/failure-message";
+import type { CommitResult, KnowledgeUnit, PreviewResult } from "@client/backend";
+import type { StreamEvent } from "@client/events";
+import { failureMessage } from "@ui/components/failure-message";
 import type { IngestItem } from "./ingest-item";
-import type { UnitEdit } from "./unit-edit";
+import type { UnitEdit } from "@ui/components/unit-edit";
 
 export type ItemChanges = Partial<Omit<IngestItem, "id" | "file">>;
 
@@ -38,8 +38,8 @@ export function bulkCommitItems(items: readonly IngestItem[]): IngestItem[] {
   return items.filter(canCommit);
 }
 
-export const START_PROGRESS = "Start…";
-export const FAILURE_FALLBACK = "Fehler";
+const START_PROGRESS = "Start…";
+const FAILURE_FALLBACK = "Fehler";
 
 export const processingChanges: ItemChanges = { status: "processing", progress: START_PROGRESS };
 

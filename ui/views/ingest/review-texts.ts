@@ -1,6 +1,6 @@
 // The texts of the review panel.
 import type { IngestItem } from "./ingest-item";
-import { scorePercent } from "../score-percent";
+import { scorePercent } from "@ui/components/score-percent";
 
 export type InfoTone = "plain" | "success" | "warning";
 

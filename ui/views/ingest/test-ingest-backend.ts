@@ -2,8 +2,8 @@
 // answers event by event, and a commit that takes over every unit it is sent.
 import type { ServerResponse } from "node:http";
 import { afterAll, beforeAll } from "vitest";
-import type { KnowledgeUnit, PreviewResult } from "../../../client/backend";
-import type { ArrivedRequest, Route } from "../../../client/backend/test-server";
+import type { KnowledgeUnit, PreviewResult } from "@client/backend";
+import type { ArrivedRequest, Route } from "@client/backend/test-server";
 
 export interface PreviewCall {
   request: ArrivedRequest;

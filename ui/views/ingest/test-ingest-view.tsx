@@ -2,10 +2,10 @@
 import { fireEvent, render, screen, waitFor, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { expect } from "vitest";
-import type { PreviewResult } from "../../../client/backend";
-import { answerJson, type Route } from "../../../client/backend/test-server";
-import { installFakeHost } from "../../../client/settings/test-host";
-import { backendForEachTest, byPath } from "../../app/test-backend";
+import type { PreviewResult } from "@client/backend";
+import { answerJson, type Route } from "@client/backend/test-server";
+import { installFakeHost } from "@client/settings/test-host";
+import { backendForEachTest, byPath } from "@ui/components/test-backend";
 import { IngestView } from "./IngestView";
 import {
   previewStreams,
@@ -25,13 +25,13 @@ export function ingestViewHarness() {
   // The n-th upload (from 0) once it has arrived.
   async function upload(n: number): Promise<PreviewCall> {
     await waitFor(() => expect(streams.calls.length).toBeGreaterThan(n));
-    return streams.calls[n]!;
+    return streams.calls[n];
   }
 
   return {
     backend,
     upload,
-    renderIngest(commit: Route = takeAllUnits) {
+    renderIngest: (commit: Route = takeAllUnits) => {
       streams = previewStreams();
       backend().route = byPath({ "/preview/stream": streams.route, "/commit": commit });
       installFakeHost({ connection: { localDirectPort: backend().port }, credential: "tok" });
@@ -41,7 +41,7 @@ export function ingestViewHarness() {
     uploads: () => streams.calls,
     commits: () => backend().requests.filter((request) => request.url === "/commit"),
     // Drops one file and finishes its upload with the given result.
-    async dropAndReview(result: PreviewResult, name = "bericht.pdf") {
+    dropAndReview: async (result: PreviewResult, name = "bericht.pdf") => {
       dropFiles(aFile(name, 2048, "application/pdf"));
       (await upload(streams.calls.length)).done(result);
       await waitFor(() => expect(row(name).textContent).toContain("prüfen"));
@@ -52,7 +52,7 @@ export function ingestViewHarness() {
 export const zone = () => screen.getByRole("button", { name: /^(Dateien hierher ziehen|Loslassen)/ });
 export const dropFiles = (...files: File[]) => fireEvent.drop(zone(), { dataTransfer: { files, types: ["Files"] } });
 export const rows = () => within(screen.getByRole("group", { name: "Warteschlange" })).getAllByRole("button");
-export const row = (name: string) => rows().find((entry) => entry.textContent!.startsWith(name))!;
+export const row = (name: string) => rows().find((entry) => entry.textContent.startsWith(name))!;
 /** Name, status label and secondary text of each row. */
 export const rowLines = () =>
   rows().map((entry) => [...entry.querySelectorAll("span span, :scope > span:last-child")].map((span) => span.textContent));

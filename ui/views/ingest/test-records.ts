@@ -1,6 +1,6 @@
 // Records for the ingest view's tests.
 import { File as NodeFile } from "node:buffer";
-import type { DuplicateHint, KnowledgeUnit, PreviewResult } from "../../../client/backend";
+import type { DuplicateHint, KnowledgeUnit, PreviewResult } from "@client/backend";
 import { queuedItem, type IngestItem } from "./ingest-item";
 
 // Node's own File, which Node's fetch can upload (see sendsFilesLikeTheWebView).

@@ -1,5 +1,5 @@
 import { useEffect, useState } from "react";
-import { commitUnits, processFile } from "../../../client/backend";
+import { commitUnits, processFile } from "@client/backend";
 import { nextIngestNumber } from "./ingest-counter";
 import { queuedItems, type IngestItem } from "./ingest-item";
 import {
@@ -18,17 +18,17 @@ import {
   withUnitEdit,
   type ItemUpdate,
 } from "./queue";
-import type { UnitEdit } from "./unit-edit";
+import type { UnitEdit } from "@ui/components/unit-edit";
 
 export interface IngestQueue {
   items: IngestItem[];
   /** Appends one queued item per file and hands back the new items. */
-  add(files: readonly File[]): IngestItem[];
-  remove(id: string): void;
-  commit(item: IngestItem): void;
-  commitAll(): void;
-  discardUnit(id: string, unitId: string): void;
-  editUnit(id: string, unitId: string, edit: UnitEdit): void;
+  add: (files: readonly File[]) => IngestItem[];
+  remove: (id: string) => void;
+  commit: (item: IngestItem) => void;
+  commitAll: () => void;
+  discardUnit: (id: string, unitId: string) => void;
+  editUnit: (id: string, unitId: string, edit: UnitEdit) => void;
 }
 
 // The queue lives only as long as the view. Nothing is cancelled: answers that

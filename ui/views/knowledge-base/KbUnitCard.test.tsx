@@ -1,8 +1,8 @@
 import { act, render, screen, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { describe, expect, it, vi } from "vitest";
-import type { KnowledgeUnit } from "../../../client/backend";
-import type { EditedFields } from "./edit-fields";
+import type { KnowledgeUnit } from "@client/backend";
+import type { UnitEdit } from "@ui/components/unit-edit";
 import { KbUnitCard } from "./KbUnitCard";
 
 const UNIT: KnowledgeUnit = {
@@ -18,7 +18,7 @@ interface Setup {
   unit?: KnowledgeUnit;
   score?: number;
   confirming?: boolean;
-  onSave?: (id: string, fields: EditedFields) => Promise<void>;
+  onSave?: (id: string, fields: UnitEdit) => Promise<void>;
 }
 
 function renderCard({ unit = UNIT, score, confirming = false, onSave = () => Promise.resolve() }: Setup = {}) {

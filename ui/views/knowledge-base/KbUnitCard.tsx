@@ -1,9 +1,10 @@
 import { memo, useState } from "react";
-import type { KnowledgeUnit } from "../../../client/backend";
-import { editedFields, type EditedFields } from "./edit-fields";
+import type { KnowledgeUnit } from "@client/backend";
 import styles from "./KbUnitCard.module.css";
-import { KbUnitEditor } from "./KbUnitEditor";
-import { scorePercent } from "../score-percent";
+import { IconButton } from "@ui/components/IconButton";
+import { scorePercent } from "@ui/components/score-percent";
+import { hasQuestion, type UnitEdit } from "@ui/components/unit-edit";
+import { UnitEditor } from "@ui/components/UnitEditor";
 
 interface KbUnitCardProps {
   unit: KnowledgeUnit;
@@ -15,7 +16,7 @@ interface KbUnitCardProps {
   onCancelDelete: () => void;
   onDelete: (id: string) => void;
   /** Settles once the view has stored the edit, or fails when it has not. */
-  onSave: (id: string, fields: EditedFields) => Promise<void>;
+  onSave: (id: string, fields: UnitEdit) => Promise<void>;
 }
 
 // The operations carry the unit's id so that the view can hand every card the
@@ -42,8 +43,7 @@ export const KbUnitCard = memo(function KbUnitCard({
   }
 
   // "Abbrechen" may leave edit mode while this runs; the view still applies the result.
-  async function saveEdit() {
-    const fields = editedFields(editedText, editedQuestion);
+  async function saveEdit(fields: UnitEdit) {
     setSaving(true);
     try {
       await onSave(unit.id, fields);
@@ -60,11 +60,12 @@ export const KbUnitCard = memo(function KbUnitCard({
 
   if (editing) {
     return (
-      <KbUnitEditor
-        kind={unit.kind}
-        showQuestion={Boolean(unit.question) || editedQuestion !== ""}
+      <UnitEditor
+        unit={unit}
         text={editedText}
         question={editedQuestion}
+        questionPlaceholder="Frage (leer = Fakt)"
+        surface="raised"
         saving={saving}
         onTextChange={setEditedText}
         onQuestionChange={setEditedQuestion}
@@ -83,7 +84,7 @@ export const KbUnitCard = memo(function KbUnitCard({
         {score !== undefined && <span className={styles.score}>{scorePercent(score) + "% Treffer"}</span>}
         {sourceName && <span className={styles.source}>{"· " + sourceName}</span>}
       </div>
-      {unit.question && <div className={styles.question}>{unit.question}</div>}
+      {hasQuestion(unit) && <div className={styles.question}>{unit.question}</div>}
       <div className={styles.text}>{unit.text}</div>
       {tags.length > 0 && (
         <div className={styles.tags}>
@@ -106,24 +107,8 @@ export const KbUnitCard = memo(function KbUnitCard({
           </>
         ) : (
           <>
-            <button
-              type="button"
-              className={styles.edit}
-              title="Bearbeiten"
-              aria-label="Bearbeiten"
-              onClick={() => setEditing(true)}
-            >
-              ✎
-            </button>
-            <button
-              type="button"
-              className={styles.delete}
-              title="Löschen"
-              aria-label="Löschen"
-              onClick={() => onConfirmDelete(unit.id)}
-            >
-              🗑
-            </button>
+            <IconButton glyph="✎" label="Bearbeiten" className={styles.edit} onClick={() => setEditing(true)} />
+            <IconButton glyph="🗑" label="Löschen" className={styles.delete} onClick={() => onConfirmDelete(unit.id)} />
           </>
         )}
       </div>

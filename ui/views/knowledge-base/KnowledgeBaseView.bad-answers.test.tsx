@@ -3,11 +3,11 @@
 import { fireEvent, render, screen, waitFor, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { describe, expect, it } from "vitest";
-import { CONNECTION_BROKEN, NOT_A_LIST, NOT_JSON, type KnowledgeUnit } from "../../../client/backend";
-import { breakOffAfter, manyUnits, neverAnswer } from "../../../client/backend/test-bad-answers";
-import { answerJson, answerText, type Route } from "../../../client/backend/test-server";
-import { installFakeHost } from "../../../client/settings/test-host";
-import { backendForEachTest } from "../../app/test-backend";
+import { CONNECTION_BROKEN, NOT_A_LIST, NOT_JSON, type KnowledgeUnit } from "@client/backend";
+import { breakOffAfter, manyUnits, neverAnswer } from "@client/backend/test-bad-answers";
+import { answerJson, answerText, type Route } from "@client/backend/test-server";
+import { installFakeHost } from "@client/settings/test-host";
+import { backendForEachTest } from "@ui/components/test-backend";
 import { KnowledgeBaseView } from "./KnowledgeBaseView";
 
 const UNITS: KnowledgeUnit[] = manyUnits(3);
@@ -75,7 +75,7 @@ describe("a reload that is never answered", () => {
 
     await user.type(screen.getByRole("textbox", { name: "Suche" }), "einheit 1");
     await waitFor(() => expect(cards()).toHaveLength(1));
-    const card = cards()[0]!;
+    const card = cards()[0];
     await user.click(within(card).getByRole("button", { name: "Löschen" }));
     await user.click(within(card).getByRole("button", { name: "löschen" }));
     await waitFor(() => expect(cards()).toHaveLength(0));

@@ -1,11 +1,15 @@
 import { act, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { afterEach, describe, expect, it, vi } from "vitest";
-import type { KnowledgeUnit, SearchHit } from "../../../client/backend";
-import { answerJson, answerText, type Route } from "../../../client/backend/test-server";
-import { installFakeHost } from "../../../client/settings/test-host";
-import { backendForEachTest, held } from "../../app/test-backend";
+import type { KnowledgeUnit, SearchHit } from "@client/backend";
+import { answerJson, answerText, type Route } from "@client/backend/test-server";
+import { installFakeHost } from "@client/settings/test-host";
+import { backendForEachTest, held } from "@ui/components/test-backend";
 import { KnowledgeBaseView } from "./KnowledgeBaseView";
+
+interface SearchBody {
+  q: string;
+}
 
 const unit = (id: string, text: string, members: Partial<KnowledgeUnit> = {}): KnowledgeUnit => ({
   id,
@@ -37,7 +41,7 @@ function callOf(method: string, path: string): Call | undefined {
 
 function kbBackend(routes: Partial<Record<Call, Route>>): Route {
   return (request, response) => {
-    const call = callOf(request.method, request.url.split("?")[0]!);
+    const call = callOf(request.method, request.url.split("?")[0]);
     return (call && routes[call] ? routes[call] : answerText("", 404))(request, response);
   };
 }
@@ -46,7 +50,7 @@ function kbBackend(routes: Partial<Record<Call, Route>>): Route {
 const hitsFor =
   (table: Record<string, SearchHit[]>): Route =>
   (request, response) =>
-    answerJson(table[JSON.parse(request.body.toString()).q] ?? [])(request, response);
+    answerJson(table[(JSON.parse(request.body.toString()) as SearchBody).q] ?? [])(request, response);
 
 const backend = backendForEachTest(answerJson([]));
 afterEach(() => {
@@ -82,7 +86,7 @@ const alertText = () => screen.queryByRole("alert")?.textContent;
 const emptyLine = () => screen.queryByText(/^(Noch keine Einheiten|Kein Treffer)/)?.textContent;
 const cardOf = (u: KnowledgeUnit) => screen.getByText(u.text).closest("article")!;
 const arrived = (call: Call) =>
-  backend().requests.filter((request) => callOf(request.method, request.url.split("?")[0]!) === call);
+  backend().requests.filter((request) => callOf(request.method, request.url.split("?")[0]) === call);
 
 describe("loading", () => {
   it("asks for 500 units from the start and holds no more than 500", async () => {
@@ -266,7 +270,7 @@ async function inModeBedeutung(routes: Partial<Record<Call, Route>>) {
   };
 }
 
-const sentQueries = () => arrived("search").map((request) => JSON.parse(request.body.toString()));
+const sentQueries = () => arrived("search").map((request) => JSON.parse(request.body.toString()) as SearchBody);
 const scores = () => cards().map((card) => within(card).queryByText(/% Treffer$/)?.textContent);
 
 describe("search by meaning", () => {
@@ -476,7 +480,7 @@ describe("editing", () => {
 
     await waitFor(() => expect(shownTexts()).toEqual(["Text: Gespeichert."]));
     const [edit] = arrived("edit");
-    expect([edit!.method, edit!.url, JSON.parse(edit!.body.toString())]).toEqual([
+    expect([edit.method, edit.url, JSON.parse(edit.body.toString())]).toEqual([
       "PATCH",
       "/curate/b",
       { text: "Text: Neu.", question: null },

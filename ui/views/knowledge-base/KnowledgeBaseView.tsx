@@ -1,7 +1,7 @@
 import { useCallback, useEffect, useMemo, useRef, useState } from "react";
-import { deleteUnit, editUnit, exportKnowledge, listUnits, type KnowledgeUnit } from "../../../client/backend";
-import { failureMessage } from "../../app/failure-message";
-import type { EditedFields } from "./edit-fields";
+import { deleteUnit, editUnit, exportKnowledge, listUnits, type KnowledgeUnit } from "@client/backend";
+import { failureMessage } from "@ui/components/failure-message";
+import type { UnitEdit } from "@ui/components/unit-edit";
 import { kbSubtitle } from "./kb-subtitle";
 import { KbUnitCard } from "./KbUnitCard";
 import styles from "./KnowledgeBaseView.module.css";
@@ -22,6 +22,12 @@ const PLACEHOLDERS: Record<SearchMode, string> = {
 };
 
 type ExportFormat = "md" | "json";
+
+// The header's export buttons, each labelled "↓ ." + its format.
+const EXPORTS: readonly { format: ExportFormat; title: string }[] = [
+  { format: "md", title: "Als Markdown exportieren" },
+  { format: "json", title: "Als JSON exportieren" },
+];
 
 const unitKey = (unit: KnowledgeUnit) => unit.id;
 
@@ -91,7 +97,7 @@ export function KnowledgeBaseView({ listedUnits = LISTED_UNITS }: KnowledgeBaseV
 
   // Fails along with the edit call, so the card stays in edit mode.
   const save = useCallback(
-    async (id: string, fields: EditedFields) => {
+    async (id: string, fields: UnitEdit) => {
       try {
         const stored = await editUnit(id, fields);
         setUnits((current) => unitsWithEdit(current, id, stored));
@@ -122,26 +128,18 @@ export function KnowledgeBaseView({ listedUnits = LISTED_UNITS }: KnowledgeBaseV
           <p className={styles.subtitle}>{subtitle}</p>
         </div>
         <div className={styles.headerButtons}>
-          {units.length > 0 && (
-            <>
+          {units.length > 0 &&
+            EXPORTS.map(({ format, title }) => (
               <button
+                key={format}
                 type="button"
                 className={styles.headerButton}
-                title="Als Markdown exportieren"
-                onClick={() => exportAs("md")}
+                title={title}
+                onClick={() => exportAs(format)}
               >
-                ↓ .md
+                {"↓ ." + format}
               </button>
-              <button
-                type="button"
-                className={styles.headerButton}
-                title="Als JSON exportieren"
-                onClick={() => exportAs("json")}
-              >
-                ↓ .json
-              </button>
-            </>
-          )}
+            ))}
           <button type="button" className={styles.headerButton} onClick={load}>
             Aktualisieren
           </button>

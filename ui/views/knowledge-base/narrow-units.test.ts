@@ -1,6 +1,6 @@
 import fc from "fast-check";
 import { describe, expect, it } from "vitest";
-import type { KnowledgeUnit } from "../../../client/backend";
+import type { KnowledgeUnit } from "@client/backend";
 import { narrowUnits } from "./narrow-units";
 
 const unit = (id: string, members: Partial<KnowledgeUnit> = {}): KnowledgeUnit => ({

@@ -1,5 +1,5 @@
 // The local narrowing of the loaded units: first by tag, then by text.
-import type { KnowledgeUnit } from "../../../client/backend";
+import type { KnowledgeUnit } from "@client/backend";
 
 interface LowerCasedFields {
   text: string;
@@ -30,7 +30,7 @@ function lowerCase(value: unknown): string {
   return typeof value === "string" ? value.toLowerCase() : "";
 }
 
-export function hasTag(unit: KnowledgeUnit, tag: string): boolean {
+function hasTag(unit: KnowledgeUnit, tag: string): boolean {
   return unit.tags?.includes(tag) ?? false;
 }
 

@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import type { KnowledgeUnit } from "../../../client/backend";
+import type { KnowledgeUnit } from "@client/backend";
 import { tagList } from "./tag-list";
 
 const tagged = (...tags: string[]): KnowledgeUnit => ({ id: tags.join(), kind: "fakt", text: "", question: null, tags });

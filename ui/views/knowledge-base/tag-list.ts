@@ -1,12 +1,12 @@
 // The tags offered as chips: the most frequent first.
-import type { KnowledgeUnit } from "../../../client/backend";
+import type { KnowledgeUnit } from "@client/backend";
 
 export interface TagCount {
   tag: string;
   count: number;
 }
 
-export const MAX_TAG_CHIPS = 24;
+const MAX_TAG_CHIPS = 24;
 
 // Every occurrence counts, also a tag listed twice in one unit. Map keeps the
 // order of first appearance and Array.prototype.sort is stable, so tags with

@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import type { KnowledgeUnit, SearchHit } from "../../../client/backend";
+import type { KnowledgeUnit, SearchHit } from "@client/backend";
 import { hitsWithEdit, hitsWithout, unitsWithEdit, unitsWithout } from "./unit-list-changes";
 
 const A: KnowledgeUnit = { id: "a", kind: "fakt", text: "alt", question: "Frage?", tags: ["x"], extra: 1 };

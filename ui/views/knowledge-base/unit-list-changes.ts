@@ -1,6 +1,6 @@
 // Applying a stored edit or a deletion to the loaded list and to the hits alike,
 // so a card shows the same unit in both modes.
-import type { KnowledgeUnit, SearchHit, UnitChanges } from "../../../client/backend";
+import type { KnowledgeUnit, SearchHit, UnitChanges } from "@client/backend";
 
 // Members the edit call answers with replace the unit's; the others stay.
 export function unitsWithEdit(units: readonly KnowledgeUnit[], id: string, stored: UnitChanges): KnowledgeUnit[] {

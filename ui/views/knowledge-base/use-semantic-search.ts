@@ -1,12 +1,12 @@
 // The search by meaning: one call per pause in typing, and only the latest
 // call's answer counts.
 import { useEffect, useRef, useState, type Dispatch, type SetStateAction } from "react";
-import { searchUnits, type SearchHit } from "../../../client/backend";
-import { failureMessage } from "../../app/failure-message";
+import { searchUnits, type SearchHit } from "@client/backend";
+import { failureMessage } from "@ui/components/failure-message";
 import type { SearchMode } from "./ModeSwitch";
 
-export const SEARCH_PAUSE_MS = 350;
-export const SEARCH_LIMIT = 30;
+const SEARCH_PAUSE_MS = 350;
+const SEARCH_LIMIT = 30;
 
 export interface SemanticSearch {
   /** The last applied answer, in the order the backend returned. */

@@ -1,5 +1,5 @@
 import type { ReactNode } from "react";
-import { LineIcon } from "../../layout/LineIcon";
+import { LineIcon } from "@ui/components/LineIcon";
 import styles from "./ActionTile.module.css";
 
 interface ActionTileProps {

@@ -2,22 +2,14 @@
 // shown, and no message appears.
 import { render, screen, waitFor } from "@testing-library/react";
 import { expect, it } from "vitest";
-import type { DiagnosticsInfo } from "../../../client/backend";
-import { manyUnits, neverAnswer } from "../../../client/backend/test-bad-answers";
-import { answerJson } from "../../../client/backend/test-server";
-import { installFakeHost } from "../../../client/settings/test-host";
-import { backendForEachTest, byPath } from "../../app/test-backend";
+import { manyUnits, neverAnswer } from "@client/backend/test-bad-answers";
+import { answerJson } from "@client/backend/test-server";
+import { installFakeHost } from "@client/settings/test-host";
+import { backendForEachTest, byPath } from "@ui/components/test-backend";
 import { OverviewView } from "./OverviewView";
+import { aDiagnostics } from "./test-diagnostics";
 
-const DIAGNOSTICS: DiagnosticsInfo = {
-  backend: true,
-  ollama_ok: true,
-  tesseract_ok: true,
-  models: {},
-  sink_kind: "sqlite",
-  ocr_backend: "tesseract",
-  dragdrop_logins: 1,
-};
+const DIAGNOSTICS = aDiagnostics({ dragdrop_logins: 1 });
 
 const backend = backendForEachTest(answerJson({}));
 
@@ -37,7 +29,7 @@ it("counts 1000 of 100,000 listed units and shows the panel while the health pro
   render(<OverviewView email="anna@orvalen.de" onNavigate={() => {}} />);
 
   // Sending and parsing the 100,000 takes a while; a generous deadline, no speed claim.
-  await waitFor(() => expect(figures()[0]![1]).toBe("1000"), { timeout: 30_000 });
+  await waitFor(() => expect(figures()[0][1]).toBe("1000"), { timeout: 30_000 });
   expect(figures()).toEqual([
     ["Wissens-Einheiten", "1000", "in der Knowledge Base"],
     ["Quellen", "50", "eingespielte Dateien"],

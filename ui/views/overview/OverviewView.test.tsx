@@ -1,21 +1,18 @@
 import { render, screen, waitFor, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { describe, expect, it, vi } from "vitest";
-import type { DiagnosticsInfo, KnowledgeUnit } from "../../../client/backend";
-import { answerJson, answerText, type Route } from "../../../client/backend/test-server";
-import { installFakeHost } from "../../../client/settings/test-host";
-import { backendForEachTest, byPath, HEALTH, held } from "../../app/test-backend";
+import type { KnowledgeUnit } from "@client/backend";
+import { answerJson, answerText, type Route } from "@client/backend/test-server";
+import { installFakeHost } from "@client/settings/test-host";
+import { backendForEachTest, byPath, HEALTH, held } from "@ui/components/test-backend";
 import { OverviewView } from "./OverviewView";
+import { aDiagnostics } from "./test-diagnostics";
 
-const DIAGNOSTICS: DiagnosticsInfo = {
-  backend: true,
+const DIAGNOSTICS = aDiagnostics({
   ollama_ok: false,
-  tesseract_ok: true,
   models: { distill: { name: "qwen", present: true }, vision: { name: "llava", present: false } },
-  sink_kind: "sqlite",
-  ocr_backend: "tesseract",
   dragdrop_logins: 2,
-};
+});
 
 const unitFrom = (source_name?: string): KnowledgeUnit => ({
   id: "u",
@@ -77,7 +74,7 @@ describe("the three calls", () => {
     renderOverview({ ...answering, "/curate": slowList.route });
 
     await waitFor(() => {
-      expect(figures()[2]![1]).toBe("verbunden");
+      expect(figures()[2][1]).toBe("verbunden");
       expect(statusPanel()).not.toBeNull();
     });
     expect(figures().map(([, value]) => value)).toEqual(["…", "…", "verbunden"]);

@@ -5,9 +5,9 @@ import {
   probeHealth,
   type DiagnosticsInfo,
   type HealthInfo,
-} from "../../../client/backend";
-import type { ViewKey } from "../../layout/navigation";
-import { VIEW_ICONS } from "../../layout/view-icons";
+} from "@client/backend";
+import type { ViewKey } from "@ui/components/navigation";
+import { VIEW_ICONS } from "@ui/components/view-icons";
 import { ActionTile } from "./ActionTile";
 import { backendFigure, countFigure, greeting, sourceCount, statusFooter, statusLines } from "./overview-figures";
 import styles from "./OverviewView.module.css";

@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import type { DiagnosticsInfo, KnowledgeUnit } from "../../../client/backend";
+import type { DiagnosticsInfo, KnowledgeUnit } from "@client/backend";
 import {
   backendFigure,
   countFigure,
@@ -9,6 +9,7 @@ import {
   statusLines,
   statusSymbol,
 } from "./overview-figures";
+import { aDiagnostics } from "./test-diagnostics";
 
 describe("greeting", () => {
   it.each([
@@ -67,17 +68,6 @@ describe("backendFigure", () => {
   });
 });
 
-const diagnostics = (changes: Partial<DiagnosticsInfo>): DiagnosticsInfo => ({
-  backend: true,
-  ollama_ok: true,
-  tesseract_ok: true,
-  models: {},
-  sink_kind: "sqlite",
-  ocr_backend: "tesseract",
-  dragdrop_logins: 3,
-  ...changes,
-});
-
 const BASE_ROWS = [
   { ok: true, label: "Backend erreichbar", warnOnly: false },
   { ok: true, label: "Ollama (lokale KI)", hint: undefined, warnOnly: false },
@@ -118,18 +108,18 @@ describe("statusLines", () => {
       ],
     ],
   ])("%s", (_case, changes, expected) => {
-    expect(statusLines(diagnostics(changes))).toEqual(expected);
+    expect(statusLines(aDiagnostics(changes))).toEqual(expected);
   });
 
   it("lists the base rows when the backend leaves out models", () => {
-    const { models: _models, ...withoutModels } = diagnostics({});
-    expect(statusLines(withoutModels as DiagnosticsInfo)).toEqual(BASE_ROWS);
+    const { models: _models, ...withoutModels } = aDiagnostics({});
+    expect(statusLines(withoutModels)).toEqual(BASE_ROWS);
   });
 });
 
 describe("statusFooter", () => {
   it("names sink, OCR and the sign-in count", () => {
-    expect(statusFooter(diagnostics({ dragdrop_logins: 1 }))).toBe(
+    expect(statusFooter(aDiagnostics({ dragdrop_logins: 1 }))).toBe(
       "Sink: sqlite · OCR: tesseract · 1 Login(s) · Null-Egress (alles lokal)",
     );
   });

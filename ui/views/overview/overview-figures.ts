@@ -1,9 +1,9 @@
 // What the overview shows, worked out from the backend's records.
-import type { DiagnosticsInfo, HealthInfo, KnowledgeUnit } from "../../../client/backend";
+import type { DiagnosticsInfo, HealthInfo, KnowledgeUnit } from "@client/backend";
 import type { ValueColor } from "./StatCard";
 
 // The local part of the address: the text before its first at sign, or all of it.
-export function greetingName(email: string): string {
+function greetingName(email: string): string {
   const at = email.indexOf("@");
   return at === -1 ? email : email.slice(0, at);
 }
@@ -14,7 +14,7 @@ export function greeting(email: string): string {
 }
 
 /** A figure that has not arrived yet. */
-export const PENDING = "…";
+const PENDING = "…";
 
 export function countFigure(count: number | undefined): string {
   return count === undefined ? PENDING : String(count);

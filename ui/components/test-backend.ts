@@ -2,7 +2,7 @@
 import { cleanup } from "@testing-library/react";
 import type { ServerResponse } from "node:http";
 import { afterEach, beforeEach } from "vitest";
-import { answerText, startTestBackend, type ArrivedRequest, type Route, type TestBackend } from "../../client/backend/test-server";
+import { answerText, startTestBackend, type ArrivedRequest, type Route, type TestBackend } from "@client/backend/test-server";
 
 export const HEALTH = { app: "sorterra", version: "1.4.0", sink_kind: "sqlite", tokens_configured: 2 };
 
@@ -27,7 +27,7 @@ export function backendForEachTest(route: Route): () => TestBackend {
 /** Answers by path (the URL without its query); anything else gets a 404. */
 export function byPath(routes: Record<string, Route>): Route {
   return (request, response) => {
-    const route = routes[request.url.split("?")[0]!] ?? answerText("", 404);
+    const route = routes[request.url.split("?")[0]] ?? answerText("", 404);
     return route(request, response);
   };
 }

@@ -3,13 +3,13 @@
 import { render, screen, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { describe, expect, it } from "vitest";
-import { answerJson } from "../../../client/backend/test-server";
-import { installFakeHost } from "../../../client/settings/test-host";
-import { MainLayout } from "../../layout/MainLayout";
-import { backendForEachTest, byPath, HEALTH } from "../../app/test-backend";
-import { previewStreams, uploadLikeTheWebView } from "./test-ingest-backend";
-import { dropFiles, rows } from "./test-ingest-view";
-import { aFile } from "./test-records";
+import { answerJson } from "@client/backend/test-server";
+import { installFakeHost } from "@client/settings/test-host";
+import { AppLayout } from "./AppLayout";
+import { backendForEachTest, byPath, HEALTH } from "@ui/components/test-backend";
+import { previewStreams, uploadLikeTheWebView } from "@ui/views/ingest/test-ingest-backend";
+import { dropFiles, rows } from "@ui/views/ingest/test-ingest-view";
+import { aFile } from "@ui/views/ingest/test-records";
 
 uploadLikeTheWebView();
 const backend = backendForEachTest(answerJson({}));
@@ -31,7 +31,7 @@ describe("the ingest counter", () => {
       "/preview/stream": previewStreams().route,
     });
     installFakeHost({ connection: { email: "anna@orvalen.de", localDirectPort: backend().port }, credential: "tok" });
-    render(<MainLayout />);
+    render(<AppLayout />);
     const user = userEvent.setup();
 
     await user.click(navItem("Wissen einspielen"));

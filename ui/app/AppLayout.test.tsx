@@ -1,16 +1,16 @@
 import { cleanup, render, screen, waitFor, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { describe, expect, it, vi } from "vitest";
-import { answerJson } from "../../client/backend/test-server";
-import { installFakeHost } from "../../client/settings/test-host";
-import { backendForEachTest, byPath, HEALTH } from "../app/test-backend";
-import { MainLayout } from "./MainLayout";
+import { answerJson } from "@client/backend/test-server";
+import { installFakeHost } from "@client/settings/test-host";
+import { backendForEachTest, byPath, HEALTH } from "@ui/components/test-backend";
+import { AppLayout } from "./AppLayout";
 
 const backend = backendForEachTest(byPath({ "/health": answerJson(HEALTH), "/curate": answerJson([]) }));
 
 function renderLayout(email = "anna@orvalen.de", onLogout?: () => void) {
   installFakeHost({ connection: { email, localDirectPort: backend().port }, credential: "tok" });
-  render(<MainLayout onLogout={onLogout} />);
+  render(<AppLayout onLogout={onLogout} />);
   return userEvent.setup();
 }
 

@@ -3,14 +3,14 @@
 import { render, screen, waitFor, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { expect, it, vi } from "vitest";
-import { answerJson } from "../../client/backend/test-server";
-import { installFakeHost } from "../../client/settings/test-host";
-import { backendForEachTest, byPath, HEALTH } from "../app/test-backend";
-import { VIEW_FAILED } from "../components/ViewErrorBoundary";
-import { MainLayout } from "./MainLayout";
+import { answerJson } from "@client/backend/test-server";
+import { installFakeHost } from "@client/settings/test-host";
+import { backendForEachTest, byPath, HEALTH } from "@ui/components/test-backend";
+import { VIEW_FAILED } from "@ui/components/ViewErrorBoundary";
+import { AppLayout } from "./AppLayout";
 
 const askBroken = vi.hoisted(() => ({ now: true }));
-vi.mock("../views/ask/AskView", () => ({
+vi.mock("@ui/views/ask/AskView", () => ({
   AskView: () => {
     if (askBroken.now) throw new Error("kaputt");
     return <h1>Frag dein Wissen</h1>;
@@ -22,7 +22,7 @@ const backend = backendForEachTest(byPath({ "/health": answerJson(HEALTH), "/cur
 it("keeps the navigation and the other views working around a view that throws", async () => {
   vi.spyOn(console, "error").mockImplementation(() => {});
   installFakeHost({ connection: { email: "anna@orvalen.de", localDirectPort: backend().port }, credential: "tok" });
-  render(<MainLayout />);
+  render(<AppLayout />);
   const user = userEvent.setup();
   const nav = within(screen.getByRole("navigation"));
 

@@ -1,4 +1,4 @@
-import type { ConnectionSettings } from "../../client/settings";
+import type { ConnectionSettings } from "@client/settings";
 import { modeOptions } from "./mode-options";
 import styles from "./ModeSelect.module.css";
 

@@ -1,4 +1,4 @@
-import type { ConnectionSettings } from "../../client/settings";
+import type { ConnectionSettings } from "@client/settings";
 
 export interface ModeOption {
   value: string;

@@ -1,0 +1,64 @@
+// The page's lint: typescript-eslint's type-aware recommendations, React's hook rules,
+// and the import direction of the page: views → components → client, layout →
+// components/client, the app over all of them, client never into ui.
+import reactHooks from "eslint-plugin-react-hooks";
+import tseslint from "typescript-eslint";
+
+// One rule entry per folder: flat config replaces a rule's options rather than merging them.
+// Same-folder imports stay relative, so a view reaching @ui/views/ reaches another view.
+const UPWARDS = ["^\\.\\./", "Import across folders through @client/ or @ui/."];
+
+function importsBarred(...barred) {
+  const patterns = barred.map(([regex, message]) => ({ regex, message }));
+  return { "no-restricted-imports": ["error", { patterns }] };
+}
+
+const NO_UI = ["^@ui/", "The client core knows nothing of the user interface."];
+const NO_APP = ["^@ui/app/", "Only the app sits above the layout and the views."];
+const NO_LAYOUT = ["^@ui/layout/", "The layout receives the views; nothing below it imports it."];
+const NO_VIEWS = ["^@ui/views/", "A view is used only by the app; share its pieces through ui/components."];
+
+export default tseslint.config(
+  // src/ holds the host's own page scripts, checked with the host; the real-host
+  // suites are not yet clean and follow in their own change.
+  { ignores: ["node_modules/", "out/", "build*/", "src/", "devbackend/", "packaging/", "tests/e2e/host/"] },
+  ...tseslint.configs.recommendedTypeChecked,
+  {
+    languageOptions: {
+      parserOptions: { projectService: true, tsconfigRootDir: import.meta.dirname },
+    },
+    rules: {
+      // A failure is a German text by design: the bridge rejects with the host's text,
+      // and failureMessage reads texts and errors alike.
+      "@typescript-eslint/only-throw-error": "off",
+      "@typescript-eslint/prefer-promise-reject-errors": "off",
+      // `async` marks a promise-returning interface even where a fake has nothing to await.
+      "@typescript-eslint/require-await": "off",
+      // React ignores what a handler returns; each async handler catches its own failures.
+      "@typescript-eslint/no-misused-promises": ["error", { checksVoidReturn: { attributes: false } }],
+      // Leaving out one member by destructuring the rest is how a record drops a field.
+      "@typescript-eslint/no-unused-vars": ["error", { ignoreRestSiblings: true }],
+    },
+  },
+  {
+    files: ["**/*.{js,mjs}"],
+    ...tseslint.configs.disableTypeChecked,
+  },
+  {
+    files: ["ui/**/*.{ts,tsx}"],
+    plugins: { "react-hooks": reactHooks },
+    // The two classic hook rules; the compiler-oriented ones of the recommended set
+    // judge patterns (refs read in render for timing) this page uses on purpose.
+    rules: { "react-hooks/rules-of-hooks": "error", "react-hooks/exhaustive-deps": "error" },
+  },
+  { files: ["client/**"], rules: importsBarred(UPWARDS, NO_UI) },
+  // The bridge's services sit beside it and reach it as their parent folder.
+  {
+    files: ["client/host/services/**"],
+    rules: importsBarred(NO_UI, ["^\\.\\./(?!bridge$)", "Only the bridge is imported upwards."]),
+  },
+  { files: ["ui/components/**"], rules: importsBarred(UPWARDS, NO_APP, NO_LAYOUT, NO_VIEWS) },
+  { files: ["ui/layout/**"], rules: importsBarred(UPWARDS, NO_APP, NO_VIEWS) },
+  { files: ["ui/views/**"], rules: importsBarred(UPWARDS, NO_APP, NO_LAYOUT, NO_VIEWS) },
+  { files: ["ui/app/**", "ui/*.{ts,tsx}"], rules: importsBarred(UPWARDS) },
+);

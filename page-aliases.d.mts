@@ -1,0 +1,1 @@
+export const pageAliases: Record<"@client" | "@ui", string>;

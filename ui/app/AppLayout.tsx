@@ -1,0 +1,32 @@
+import type { ViewKey } from "@ui/components/navigation";
+import { MainLayout } from "@ui/layout/MainLayout";
+import { AskView } from "@ui/views/ask/AskView";
+import { ConnectionView } from "@ui/views/connection/ConnectionView";
+import { IngestView } from "@ui/views/ingest/IngestView";
+import { KnowledgeBaseView } from "@ui/views/knowledge-base/KnowledgeBaseView";
+import { OverviewView } from "@ui/views/overview/OverviewView";
+
+interface AppLayoutProps {
+  /** Signs out; "Abmelden" is shown only when it is given. */
+  onLogout?: () => void;
+}
+
+// The main layout with the application's five views.
+export function AppLayout({ onLogout }: AppLayoutProps) {
+  return <MainLayout renderView={currentView} onLogout={onLogout} />;
+}
+
+function currentView(viewKey: ViewKey, email: string, navigate: (key: ViewKey) => void) {
+  switch (viewKey) {
+    case "home":
+      return <OverviewView email={email} onNavigate={navigate} />;
+    case "ask":
+      return <AskView />;
+    case "video":
+      return <IngestView />;
+    case "kb":
+      return <KnowledgeBaseView />;
+    default:
+      return <ConnectionView />;
+  }
+}
