@@ -1,8 +1,7 @@
 // Stands in for orvalen-studio.exe in the installer tests: it appends one record per
-// start to the file named by ORVALEN_RECORD_FILE, or else to launches.txt beside
-// itself (an installer's launch need not pass the test's environment on). A record is
-// the line "launch" and then one line "arg:<text>" per argument after the program
-// path, in UTF-8, as the C runtime split the command line.
+// start to launches.txt beside itself (an installer's launch need not pass the test's
+// environment on). A record is the line "launch" and then one line "arg:<text>" per
+// argument after the program path, in UTF-8, as the C runtime split the command line.
 #include <windows.h>
 
 #include <cstdio>
@@ -22,12 +21,6 @@ std::string utf8(const std::wstring& text) {
 }
 
 std::wstring recordPath() {
-  const DWORD size = GetEnvironmentVariableW(L"ORVALEN_RECORD_FILE", nullptr, 0);
-  if (size > 0) {
-    std::wstring value(size, L'\0');
-    value.resize(GetEnvironmentVariableW(L"ORVALEN_RECORD_FILE", value.data(), size));
-    return value;
-  }
   std::wstring self(MAX_PATH, L'\0');
   self.resize(GetModuleFileNameW(nullptr, self.data(), MAX_PATH));
   return self.substr(0, self.find_last_of(L'\\') + 1) + L"launches.txt";

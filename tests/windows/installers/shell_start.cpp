@@ -7,6 +7,7 @@
 #include <shellapi.h>
 
 #include <fstream>
+#include <memory>
 #include <string>
 
 namespace {
@@ -19,6 +20,10 @@ std::wstring wide(const std::string& text) {
   MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), size);
   return out;
 }
+
+struct HandleCloser {
+  void operator()(HANDLE handle) const { CloseHandle(handle); }
+};
 
 }  // namespace
 
@@ -39,9 +44,9 @@ int wmain(int argc, wchar_t** argv) {
   info.lpParameters = params.c_str();
   info.nShow = SW_SHOW;
   if (!ShellExecuteExW(&info) || info.hProcess == nullptr) return 4;
-  WaitForSingleObject(info.hProcess, INFINITE);
+  const std::unique_ptr<void, HandleCloser> process(info.hProcess);
+  WaitForSingleObject(process.get(), INFINITE);
   DWORD code = 5;
-  GetExitCodeProcess(info.hProcess, &code);
-  CloseHandle(info.hProcess);
+  GetExitCodeProcess(process.get(), &code);
   return static_cast<int>(code);
 }

@@ -6,18 +6,25 @@
 #include <WebView2.h>
 
 #include <cstdio>
+#include <memory>
+
+namespace {
+
+struct CoTaskMemFreer {
+  void operator()(wchar_t* text) const { CoTaskMemFree(text); }
+};
+
+}  // namespace
 
 int main() {
-  LPWSTR version = nullptr;
-  const HRESULT hr = GetAvailableCoreWebView2BrowserVersionString(nullptr, &version);
-  if (SUCCEEDED(hr) && version != nullptr) {
-    std::printf("runtime %ls\n", version);
-    CoTaskMemFree(version);
+  LPWSTR raw = nullptr;
+  const HRESULT hr = GetAvailableCoreWebView2BrowserVersionString(nullptr, &raw);
+  const std::unique_ptr<wchar_t, CoTaskMemFreer> version(raw);
+  if (SUCCEEDED(hr) && version) {
+    std::printf("runtime %ls\n", version.get());
     return 0;
   }
-  if (version != nullptr) {
-    return 1;
-  }
+  if (version) return 1;
   std::printf("no runtime hr=0x%08lX\n", static_cast<unsigned long>(hr));
   return 0;
 }
