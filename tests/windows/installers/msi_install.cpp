@@ -1,0 +1,34 @@
+// Installs an MSI through Windows Installer's own function, with a property line as
+// msiexec hands it on, so that a test can give the package a property value holding
+// quotes without msiexec's command-line parsing in between. Input: a UTF-8 file whose
+// first line is the package path and whose second line is the property line. Exit code:
+// the function's result (0 on success).
+#include <windows.h>
+
+#include <msi.h>
+
+#include <fstream>
+#include <string>
+
+namespace {
+
+std::wstring wide(const std::string& text) {
+  if (text.empty()) return {};
+  const int size =
+      MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+  std::wstring out(static_cast<size_t>(size), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), size);
+  return out;
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+  if (argc != 2) return 2;
+  std::ifstream in(argv[1], std::ios::binary);
+  std::string package;
+  std::string properties;
+  if (!std::getline(in, package) || !std::getline(in, properties)) return 3;
+  MsiSetInternalUI(INSTALLUILEVEL_NONE, nullptr);
+  return static_cast<int>(MsiInstallProductW(wide(package).c_str(), wide(properties).c_str()));
+}
