@@ -9,6 +9,7 @@
 
 #include "shell/page_declaration.hpp"
 #include "shell/page_scripts.hpp"
+#include "testing/counting_application.hpp"
 #include "testing/temp_folder.hpp"
 
 namespace orvalen {
@@ -19,12 +20,6 @@ class NoSecrets final : public SecretStore {
   Result<std::optional<std::string>> read() override { return std::optional<std::string>(); }
   Status write(const std::string&) override { return success(); }
   Status remove() override { return success(); }
-};
-
-class StayingApplication final : public ApplicationControl {
- public:
-  void exit(int) override {}
-  void restart() override {}
 };
 
 // The application's table as the start sequence builds it.
@@ -40,7 +35,7 @@ class ApplicationCommandsTest : public ::testing::Test {
   }
 
   testing::TempFolder folder;
-  StayingApplication application;
+  testing::CountingApplication application;
   ExternalOpener opener{[](const std::string&) { return success(); }};
   StoreService store{folder.path()};
   UpdaterService updater{application, UpdaterSettings{}};

@@ -7,16 +7,8 @@
 namespace orvalen {
 namespace {
 
-using Json = nlohmann::json;
-
-// A member that is absent or null counts as missing.
-const Json* member(const Json& object, const char* name) {
-  const auto it = object.find(name);
-  return it == object.end() || it->is_null() ? nullptr : &*it;
-}
-
 Result<std::optional<std::string>> optionalText(const Json& object, const char* name) {
-  const Json* value = member(object, name);
+  const Json* value = presentMember(object, name);
   if (value == nullptr) return std::optional<std::string>();
   if (!value->is_string()) {
     return Result<std::optional<std::string>>::failure(std::string("\"") + name +
@@ -31,7 +23,7 @@ Result<PlatformEntry> readEntry(const Json& object, const std::string& where) {
   PlatformEntry entry;
   for (const auto& [name, target] :
        {std::pair{"url", &entry.url}, {"signature", &entry.signature}}) {
-    const Json* value = member(object, name);
+    const Json* value = presentMember(object, name);
     if (value == nullptr) {
       return Result<PlatformEntry>::failure(where + ": \"" + name + "\" fehlt");
     }
@@ -54,8 +46,8 @@ Result<UpdateManifest> parseUpdateManifest(const Json& json) {
   UpdateManifest manifest;
   manifest.raw = json;
 
-  const Json* version = member(json, "version");
-  if (version == nullptr) version = member(json, "name");
+  const Json* version = presentMember(json, "version");
+  if (version == nullptr) version = presentMember(json, "name");
   if (version == nullptr) return Parsed::failure("\"version\" fehlt");
   if (!version->is_string()) return Parsed::failure("\"version\" ist kein Text");
   std::string_view versionText = version->get_ref<const std::string&>();
@@ -67,7 +59,7 @@ Result<UpdateManifest> parseUpdateManifest(const Json& json) {
     ORVALEN_TRY(manifest.date, normaliseRfc3339(*date));
   }
 
-  if (const Json* platforms = member(json, "platforms")) {
+  if (const Json* platforms = presentMember(json, "platforms")) {
     if (!platforms->is_object()) return Parsed::failure("\"platforms\" ist kein Objekt");
     std::map<std::string, PlatformEntry> entries;
     for (const auto& [key, value] : platforms->items()) {

@@ -3,19 +3,10 @@
 #include "core/command_args.hpp"
 
 namespace orvalen {
-namespace {
-
-const Json* find(const Json& args, std::string_view name) {
-  if (!args.is_object()) return nullptr;
-  const auto it = args.find(name);
-  return it == args.end() || it->is_null() ? nullptr : &*it;
-}
-
-}  // namespace
 
 Result<std::vector<HttpHeader>> headersArgument(const Json& args, std::string_view command) {
   std::vector<HttpHeader> headers;
-  const Json* value = find(args, "headers");
+  const Json* value = presentMember(args, "headers");
   if (value == nullptr) return headers;
   const Failure refused{
       argumentRefusal("headers", command, "expected a list of [name, value] pairs")};
@@ -37,7 +28,7 @@ Result<std::vector<HttpHeader>> headersArgument(const Json& args, std::string_vi
 
 Result<std::optional<std::chrono::milliseconds>> timeoutArgument(const Json& args,
                                                                  std::string_view command) {
-  const Json* value = find(args, "timeout");
+  const Json* value = presentMember(args, "timeout");
   if (value == nullptr) return std::optional<std::chrono::milliseconds>();
   const auto number = wholeNumber(*value);
   if (!number || *number > static_cast<std::uint64_t>(INT32_MAX)) {

@@ -1,16 +1,10 @@
 #include "updater/updater_config.hpp"
 
+#include "core/json.hpp"
 #include "updater/update_url.hpp"
 
 namespace orvalen {
 namespace {
-
-using Json = nlohmann::json;
-
-const Json* member(const Json& object, const char* name) {
-  const auto it = object.find(name);
-  return it == object.end() || it->is_null() ? nullptr : &*it;
-}
 
 Result<std::vector<std::string>> texts(const Json& list, const std::string& name) {
   using Answer = Result<std::vector<std::string>>;
@@ -34,7 +28,7 @@ Result<UpdaterConfig> parseUpdaterConfig(const Json& entry) {
   if (entry.is_null()) return config;
   if (!entry.is_object()) return Answer::failure("updater: the configuration must be an object");
 
-  if (const Json* endpoints = member(entry, "endpoints")) {
+  if (const Json* endpoints = presentMember(entry, "endpoints")) {
     ORVALEN_TRY(auto list, texts(*endpoints, "endpoints"));
     for (const std::string& endpoint : list) {
       if (!usesHttps(endpoint)) {
@@ -44,19 +38,19 @@ Result<UpdaterConfig> parseUpdaterConfig(const Json& entry) {
     }
     config.endpoints = std::move(list);
   }
-  if (const Json* key = member(entry, "pubkey")) {
+  if (const Json* key = presentMember(entry, "pubkey")) {
     if (!key->is_string()) return Answer::failure("updater: \"pubkey\" must be a string");
     config.publicKey = key->get<std::string>();
   }
-  if (const Json* windows = member(entry, "windows")) {
+  if (const Json* windows = presentMember(entry, "windows")) {
     if (!windows->is_object()) return Answer::failure("updater: \"windows\" must be an object");
-    if (const Json* mode = member(*windows, "installMode")) {
+    if (const Json* mode = presentMember(*windows, "installMode")) {
       if (!mode->is_string()) return Answer::failure("updater: \"installMode\" must be a string");
       auto parsed = parseInstallMode(mode->get<std::string>());
       if (!parsed) return Answer::failure("updater: " + parsed.error());
       config.installMode = parsed.value();
     }
-    if (const Json* extra = member(*windows, "installerArgs")) {
+    if (const Json* extra = presentMember(*windows, "installerArgs")) {
       ORVALEN_TRY(config.installerArguments, texts(*extra, "installerArgs"));
     }
   }

@@ -1,5 +1,6 @@
 #include "updater/updater_service.hpp"
 #include "testing/command_calls.hpp"
+#include "testing/counting_application.hpp"
 #include "updater/updater_commands.hpp"
 
 #include <gtest/gtest.h>
@@ -16,19 +17,13 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
+using testing::CountingApplication;
 using testing::HttpsTestServer;
 using testing::MinisignKeyPair;
 using testing::readFile;
 using testing::TempFolder;
 using testing::testCertificates;
 using testing::writeFile;
-
-class CountingApplication final : public ApplicationControl {
- public:
-  void exit(int) override { ++calls; }
-  void restart() override { ++calls; }
-  std::atomic<int> calls = 0;
-};
 
 // The page's side of one event channel: the messages in number order and whether
 // the host closed it.

@@ -5,23 +5,18 @@
 
 #include <regex>
 
+#include "testing/counting_application.hpp"
 #include "testing/updater_fixtures.hpp"
 
 namespace orvalen {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::CountingApplication;
 using testing::readFile;
 using testing::TempFolder;
 using testing::TemporaryFolderOverride;
 using testing::writeFile;
-
-class CountingApplication final : public ApplicationControl {
- public:
-  void exit(int) override { ++calls; }
-  void restart() override { ++calls; }
-  int calls = 0;
-};
 
 class PackageInstallerTest : public ::testing::Test {
  protected:
