@@ -10,18 +10,7 @@
 #include <fstream>
 #include <string>
 
-namespace {
-
-std::wstring wide(const std::string& text) {
-  if (text.empty()) return {};
-  const int size =
-      MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-  std::wstring out(static_cast<size_t>(size), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), size);
-  return out;
-}
-
-}  // namespace
+#include "platform/win32/system_text.hpp"
 
 int wmain(int argc, wchar_t** argv) {
   if (argc != 2) return 2;
@@ -30,5 +19,5 @@ int wmain(int argc, wchar_t** argv) {
   std::string properties;
   if (!std::getline(in, package) || !std::getline(in, properties)) return 3;
   MsiSetInternalUI(INSTALLUILEVEL_NONE, nullptr);
-  return static_cast<int>(MsiInstallProductW(wide(package).c_str(), wide(properties).c_str()));
+  return static_cast<int>(MsiInstallProductW(orvalen::win32::widen(package).c_str(), orvalen::win32::widen(properties).c_str()));
 }

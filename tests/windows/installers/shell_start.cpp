@@ -10,16 +10,9 @@
 #include <memory>
 #include <string>
 
-namespace {
+#include "platform/win32/system_text.hpp"
 
-std::wstring wide(const std::string& text) {
-  if (text.empty()) return {};
-  const int size =
-      MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-  std::wstring out(static_cast<size_t>(size), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), size);
-  return out;
-}
+namespace {
 
 struct HandleCloser {
   void operator()(HANDLE handle) const { CloseHandle(handle); }
@@ -33,8 +26,8 @@ int wmain(int argc, wchar_t** argv) {
   std::string program;
   std::string parameters;
   if (!std::getline(in, program) || !std::getline(in, parameters)) return 3;
-  const std::wstring file = wide(program);
-  const std::wstring params = wide(parameters);
+  const std::wstring file = orvalen::win32::widen(program);
+  const std::wstring params = orvalen::win32::widen(parameters);
 
   SHELLEXECUTEINFOW info{};
   info.cbSize = sizeof info;
