@@ -45,8 +45,10 @@ target_include_directories(orvalen_windows_tests PRIVATE
 set(WINDOWS_LIBRARIES orvalen_core orvalen_platform orvalen_assets orvalen_acl orvalen_settings
     orvalen_credential orvalen_process orvalen_opener orvalen_tunnel orvalen_updater
     orvalen_shell)
-list(TRANSFORM WINDOWS_LIBRARIES REPLACE "(.+)" "$<LINK_LIBRARY:WHOLE_ARCHIVE,\\1>")
 target_link_libraries(orvalen_windows_tests PRIVATE ${WINDOWS_LIBRARIES} GTest::gtest_main version)
+# The libraries link one another too; the override makes every mention of them whole.
+string(REPLACE ";" "," whole "${WINDOWS_LIBRARIES}")
+set_property(TARGET orvalen_windows_tests PROPERTY LINK_LIBRARY_OVERRIDE "WHOLE_ARCHIVE,${whole}")
 target_compile_definitions(orvalen_windows_tests PRIVATE
   ORVALEN_SOURCE_DIR="${CMAKE_SOURCE_DIR}" ORVALEN_VERSION="${PROJECT_VERSION}")
 add_dependencies(orvalen_windows_tests orvalen-stand-in)
