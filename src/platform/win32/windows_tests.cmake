@@ -37,6 +37,7 @@ add_executable(orvalen_windows_tests ${WINDOWS_TESTS}
   "${ORVALEN_SRC}/updater/windows_installer_args_test.cpp"
   "${ORVALEN_SRC}/updater/package_kind_test.cpp"
   "${ORVALEN_SRC}/tunnel/tunnel_state_test.cpp"
+  "${ORVALEN_SRC}/shell/webview2_rules_test.cpp"
   "${CMAKE_SOURCE_DIR}/tools/orvalen-make-icons/icon_reader.cpp"
   "${GENERATED_DIR}/orvalen-studio.rc")
 target_include_directories(orvalen_windows_tests PRIVATE
@@ -45,7 +46,11 @@ target_include_directories(orvalen_windows_tests PRIVATE
 set(WINDOWS_LIBRARIES orvalen_core orvalen_platform orvalen_assets orvalen_acl orvalen_settings
     orvalen_credential orvalen_process orvalen_opener orvalen_tunnel orvalen_updater
     orvalen_shell)
-list(TRANSFORM WINDOWS_LIBRARIES REPLACE "(.+)" "$<LINK_LIBRARY:WHOLE_ARCHIVE,\\1>")
+# The feature is set as an override: the libraries also reach the link through one
+# another, and CMake refuses one item linked both with and without a feature.
+list(JOIN WINDOWS_LIBRARIES "," whole_archive_items)
+set_target_properties(orvalen_windows_tests PROPERTIES
+  LINK_LIBRARY_OVERRIDE "WHOLE_ARCHIVE,${whole_archive_items}")
 target_link_libraries(orvalen_windows_tests PRIVATE ${WINDOWS_LIBRARIES} GTest::gtest_main version)
 target_compile_definitions(orvalen_windows_tests PRIVATE
   ORVALEN_SOURCE_DIR="${CMAKE_SOURCE_DIR}" ORVALEN_VERSION="${PROJECT_VERSION}")
