@@ -33,8 +33,7 @@ TEST(WebView2Rules, AnswersWithTypeAndPolicyOrNotFound) {
       answerWebResource(ResolvedAsset{"<html></html>", "text/html", "default-src 'self'"});
   EXPECT_EQ(page.status, 200);
   EXPECT_EQ(page.reason, "OK");
-  EXPECT_EQ(page.headers,
-            "Content-Type: text/html\r\nContent-Security-Policy: default-src 'self'");
+  EXPECT_EQ(page.headers, "Content-Type: text/html\r\nContent-Security-Policy: default-src 'self'");
   EXPECT_EQ(page.body, "<html></html>");
 
   const auto script = answerWebResource(ResolvedAsset{"1;", "text/javascript", std::nullopt});
@@ -43,8 +42,9 @@ TEST(WebView2Rules, AnswersWithTypeAndPolicyOrNotFound) {
   // A line break in a value would start a header of its own.
   const auto broken =
       answerWebResource(ResolvedAsset{"", "text/html", "default-src 'self'\r\nSet-Cookie: a=b"});
-  EXPECT_EQ(broken.headers,
-            "Content-Type: text/html\r\nContent-Security-Policy: default-src 'self'Set-Cookie: a=b");
+  EXPECT_EQ(
+      broken.headers,
+      "Content-Type: text/html\r\nContent-Security-Policy: default-src 'self'Set-Cookie: a=b");
 
   const auto missing = answerWebResource(std::nullopt);
   EXPECT_EQ(missing.status, 404);

@@ -43,14 +43,15 @@ add_executable(orvalen_windows_tests ${WINDOWS_TESTS}
 target_include_directories(orvalen_windows_tests PRIVATE
   "${ORVALEN_SRC}" "${CMAKE_SOURCE_DIR}/tools/orvalen-make-icons")
 # Every library whole: each object of them must link on Windows, used by a test or not.
+# Their objects go in directly (the libraries also reach the link through one another,
+# and whole archives would then define everything twice); the libraries themselves
+# still bring their own links.
 set(WINDOWS_LIBRARIES orvalen_core orvalen_platform orvalen_assets orvalen_acl orvalen_settings
     orvalen_credential orvalen_process orvalen_opener orvalen_tunnel orvalen_updater
     orvalen_shell)
-# The feature is set as an override: the libraries also reach the link through one
-# another, and CMake refuses one item linked both with and without a feature.
-list(JOIN WINDOWS_LIBRARIES "," whole_archive_items)
-set_target_properties(orvalen_windows_tests PROPERTIES
-  LINK_LIBRARY_OVERRIDE "WHOLE_ARCHIVE,${whole_archive_items}")
+foreach(library ${WINDOWS_LIBRARIES})
+  target_sources(orvalen_windows_tests PRIVATE $<TARGET_OBJECTS:${library}>)
+endforeach()
 target_link_libraries(orvalen_windows_tests PRIVATE ${WINDOWS_LIBRARIES} GTest::gtest_main version)
 target_compile_definitions(orvalen_windows_tests PRIVATE
   ORVALEN_SOURCE_DIR="${CMAKE_SOURCE_DIR}" ORVALEN_VERSION="${PROJECT_VERSION}")
@@ -62,3 +63,17 @@ set_target_properties(orvalen_windows_tests PROPERTIES
   CROSSCOMPILING_EMULATOR "${CMAKE_SOURCE_DIR}/scripts/run-under-wine")
 set_tests_properties(windows_platform PROPERTIES
   ENVIRONMENT "WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix" TIMEOUT 600)
+
+# The WebView2 window shell's own tests, apart: its library links only together with
+# the page serving of the assets library, which the Windows build lacks so far, so this
+# executable takes just what its tests use. The loader DLL sits beside it.
+add_executable(orvalen_webview2_tests "${ORVALEN_SRC}/shell/webview2/runtime_check_test.cpp")
+target_link_libraries(orvalen_webview2_tests PRIVATE orvalen_shell_webview2 GTest::gtest_main)
+add_custom_command(TARGET orvalen_webview2_tests POST_BUILD
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different "${ORVALEN_WEBVIEW2_LOADER_DLL}"
+          "$<TARGET_FILE_DIR:orvalen_webview2_tests>")
+add_test(NAME windows_webview2 COMMAND orvalen_webview2_tests)
+set_target_properties(orvalen_webview2_tests PROPERTIES
+  CROSSCOMPILING_EMULATOR "${CMAKE_SOURCE_DIR}/scripts/run-under-wine")
+set_tests_properties(windows_webview2 PROPERTIES
+  ENVIRONMENT "WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix" TIMEOUT 300)
