@@ -4,8 +4,8 @@
 # Built: every library of src/ as far as it builds for Windows here (without what
 # needs libcurl, libsodium, libzip or brotli, which Debian packages for Linux only: the
 # update check, download, verification and extraction, and the embedded page table);
-# the Windows platform layer; their tests; and the executable's resources. The window
-# shell needs the WebView2 SDK and is not built here.
+# the Windows platform layer; their tests; the executable's resources; and the WebView2
+# window shell (src/shell/webview2/) with the test of its runtime check.
 set(WIN32_DIR "${CMAKE_CURRENT_LIST_DIR}")
 set(GENERATED_DIR "${CMAKE_BINARY_DIR}/generated")
 
