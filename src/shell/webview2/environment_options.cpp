@@ -175,7 +175,8 @@ class EnvironmentOptions final : public ICoreWebView2EnvironmentOptions,
   }
 
  private:
-  std::wstring arguments_, language_, targetVersion_;
+  std::wstring arguments_, language_;
+  std::wstring targetVersion_ = ORVALEN_WEBVIEW2_TARGET_VERSION;
   std::vector<ComPtr<ICoreWebView2CustomSchemeRegistration>> schemes_;
 };
 
