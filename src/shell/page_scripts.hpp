@@ -10,5 +10,7 @@ extern const char* const kBridgeScript;
 extern const char* const kBridgeRelayScript;
 extern const char* const kServiceApiScript;
 extern const char* const kLinkInterceptorScript;
+// The Windows web view's relay, injected by its window shell after the scripts above.
+extern const char* const kWebview2RelayScript;
 
 }  // namespace orvalen::page_scripts

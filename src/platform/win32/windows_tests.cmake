@@ -4,8 +4,8 @@
 # Built: every library of src/ as far as it builds for Windows here (without what
 # needs libcurl, libsodium, libzip or brotli, which Debian packages for Linux only: the
 # update check, download, verification and extraction, and the embedded page table);
-# the Windows platform layer; their tests; and the executable's resources. The window
-# shell needs the WebView2 SDK and is not built here.
+# the Windows platform layer; their tests; the executable's resources; and the WebView2
+# window shell (src/shell/webview2/) with the test of its runtime check.
 set(WIN32_DIR "${CMAKE_CURRENT_LIST_DIR}")
 set(GENERATED_DIR "${CMAKE_BINARY_DIR}/generated")
 
@@ -37,18 +37,22 @@ add_executable(orvalen_windows_tests ${WINDOWS_TESTS}
   "${ORVALEN_SRC}/updater/windows_installer_args_test.cpp"
   "${ORVALEN_SRC}/updater/package_kind_test.cpp"
   "${ORVALEN_SRC}/tunnel/tunnel_state_test.cpp"
+  "${ORVALEN_SRC}/shell/webview2_rules_test.cpp"
   "${CMAKE_SOURCE_DIR}/tools/orvalen-make-icons/icon_reader.cpp"
   "${GENERATED_DIR}/orvalen-studio.rc")
 target_include_directories(orvalen_windows_tests PRIVATE
   "${ORVALEN_SRC}" "${CMAKE_SOURCE_DIR}/tools/orvalen-make-icons")
 # Every library whole: each object of them must link on Windows, used by a test or not.
+# Their objects go in directly (the libraries also reach the link through one another,
+# and whole archives would then define everything twice); the libraries themselves
+# still bring their own links.
 set(WINDOWS_LIBRARIES orvalen_core orvalen_platform orvalen_assets orvalen_acl orvalen_settings
     orvalen_credential orvalen_process orvalen_opener orvalen_tunnel orvalen_updater
     orvalen_shell)
+foreach(library ${WINDOWS_LIBRARIES})
+  target_sources(orvalen_windows_tests PRIVATE $<TARGET_OBJECTS:${library}>)
+endforeach()
 target_link_libraries(orvalen_windows_tests PRIVATE ${WINDOWS_LIBRARIES} GTest::gtest_main version)
-# The libraries link one another too; the override makes every mention of them whole.
-string(REPLACE ";" "," whole "${WINDOWS_LIBRARIES}")
-set_property(TARGET orvalen_windows_tests PROPERTY LINK_LIBRARY_OVERRIDE "WHOLE_ARCHIVE,${whole}")
 target_compile_definitions(orvalen_windows_tests PRIVATE
   ORVALEN_SOURCE_DIR="${CMAKE_SOURCE_DIR}" ORVALEN_VERSION="${PROJECT_VERSION}")
 add_dependencies(orvalen_windows_tests orvalen-stand-in)
@@ -59,3 +63,17 @@ set_target_properties(orvalen_windows_tests PROPERTIES
   CROSSCOMPILING_EMULATOR "${CMAKE_SOURCE_DIR}/scripts/run-under-wine")
 set_tests_properties(windows_platform PROPERTIES
   ENVIRONMENT "WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix" TIMEOUT 600)
+
+# The WebView2 window shell's own tests, apart: its library links only together with
+# the page serving of the assets library, which the Windows build lacks so far, so this
+# executable takes just what its tests use. The loader DLL sits beside it.
+add_executable(orvalen_webview2_tests "${ORVALEN_SRC}/shell/webview2/runtime_check_test.cpp")
+target_link_libraries(orvalen_webview2_tests PRIVATE orvalen_shell_webview2 GTest::gtest_main)
+add_custom_command(TARGET orvalen_webview2_tests POST_BUILD
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different "${ORVALEN_WEBVIEW2_LOADER_DLL}"
+          "$<TARGET_FILE_DIR:orvalen_webview2_tests>")
+add_test(NAME windows_webview2 COMMAND orvalen_webview2_tests)
+set_target_properties(orvalen_webview2_tests PROPERTIES
+  CROSSCOMPILING_EMULATOR "${CMAKE_SOURCE_DIR}/scripts/run-under-wine")
+set_tests_properties(windows_webview2 PROPERTIES
+  ENVIRONMENT "WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix" TIMEOUT 300)

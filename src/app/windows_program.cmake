@@ -1,0 +1,21 @@
+# orvalen-studio.exe: the start sequence on the WebView2 window shell, as a GUI program
+# (no console window) with its runtime linked in, its resources, and the WebView2
+# loader beside it. Included once app/ builds for Windows.
+add_executable(orvalen-studio WIN32 "${ORVALEN_SRC}/app/main.cpp"
+  "${GENERATED_DIR}/orvalen-studio.rc")
+target_link_libraries(orvalen-studio PRIVATE orvalen_app_start orvalen_page_table
+                      orvalen_release_settings)
+set_target_properties(orvalen-studio PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}")
+add_custom_command(TARGET orvalen-studio POST_BUILD
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different "${ORVALEN_WEBVIEW2_LOADER_DLL}"
+          "$<TARGET_FILE_DIR:orvalen-studio>")
+
+# Without a WebView2 runtime (none is installed under Wine) the program ends with
+# status 101 and its line on standard error, the message box suppressed.
+add_test(NAME windows_program_without_webview2
+  COMMAND ${CMAKE_COMMAND} "-DPROGRAM=$<TARGET_FILE:orvalen-studio>"
+          "-DRUNNER=${CMAKE_SOURCE_DIR}/scripts/run-under-wine"
+          -P "${CMAKE_SOURCE_DIR}/tests/windows/program-without-webview2.cmake")
+set_tests_properties(windows_program_without_webview2 PROPERTIES
+  ENVIRONMENT "WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix;ORVALEN_NO_MESSAGE_BOXES=1"
+  TIMEOUT 300)

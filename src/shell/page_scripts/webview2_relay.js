@@ -1,0 +1,36 @@
+// The bridge relay of the Windows web view, injected at document start: it carries
+// the bridge's requests over the web-message channel and hands the answers back. That
+// web view has no script world of its own for it, so the host does not take the
+// document's word for anything: it judges each message by the sender the web view
+// reports and by its own record of the committed document.
+(() => {
+  "use strict";
+  const webview = window.chrome && window.chrome.webview;
+  if (!webview || window !== window.top) return;
+  const REQUEST = "orvalen:bridge-request";
+  const REPLY = "orvalen:bridge-reply";
+  const answer = (id, fields) =>
+    window.dispatchEvent(new CustomEvent(REPLY, { detail: JSON.stringify({ id, ...fields }) }));
+
+  window.addEventListener(REQUEST, (event) => {
+    let request;
+    try {
+      request = JSON.parse(event.detail);
+    } catch {
+      return;
+    }
+    if (!request || typeof request.message !== "string") return;
+    try {
+      webview.postMessage(JSON.stringify({ id: request.id, message: request.message }));
+    } catch (error) {
+      answer(request.id, { transportError: String(error && error.message ? error.message : error) });
+    }
+  });
+
+  // The host answers {id, answer} with the envelope as text.
+  webview.addEventListener("message", (event) => {
+    const reply = event.data;
+    if (!reply || typeof reply.answer !== "string") return;
+    answer(reply.id, { answer: reply.answer });
+  });
+})();

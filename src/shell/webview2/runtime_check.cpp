@@ -1,0 +1,44 @@
+#include "shell/webview2/runtime_check.hpp"
+
+#include <windows.h>
+
+#include <WebView2.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string_view>
+
+#include "shell/webview2/com_ptr.hpp"
+
+namespace orvalen::webview2 {
+namespace {
+
+constexpr const wchar_t* kMissingRuntimeText =
+    L"Orvalen Studio benötigt die \u201EMicrosoft Edge WebView2 Runtime\u201C, die auf diesem "
+    L"Computer nicht installiert ist.\n\n"
+    L"Sie erhalten sie kostenlos von Microsoft: "
+    L"https://developer.microsoft.com/microsoft-edge/webview2/ "
+    L"(\u201EEvergreen Bootstrapper\u201C). Installieren Sie sie und starten Sie Orvalen "
+    L"Studio danach erneut.";
+
+bool messageBoxesSuppressed() {
+  const char* value = std::getenv("ORVALEN_NO_MESSAGE_BOXES");
+  return value != nullptr && std::string_view(value) == "1";
+}
+
+}  // namespace
+
+Status requireWebView2Runtime() {
+  CoTaskText version;
+  const HRESULT hr = GetAvailableCoreWebView2BrowserVersionString(nullptr, version.put());
+  if (SUCCEEDED(hr) && *version.get() != L'\0') return success();
+  if (!messageBoxesSuppressed()) {
+    MessageBoxW(nullptr, kMissingRuntimeText, L"Orvalen Studio", MB_OK | MB_ICONERROR);
+  }
+  char code[16];
+  std::snprintf(code, sizeof code, "0x%08lX", static_cast<unsigned long>(hr));
+  return Failure{std::string("the Microsoft Edge WebView2 Runtime is not installed (") + code +
+                 ")"};
+}
+
+}  // namespace orvalen::webview2
