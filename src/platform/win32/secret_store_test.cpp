@@ -15,7 +15,7 @@ namespace {
 class CredentialManagerTest : public ::testing::Test {
  protected:
   CredentialManagerTest() { EXPECT_TRUE(store_->remove().ok()); }
-  ~CredentialManagerTest() override { store_->remove(); }
+  ~CredentialManagerTest() override { EXPECT_TRUE(store_->remove().ok()); }
   std::unique_ptr<SecretStore> store_ = systemTokenStore();
 };
 

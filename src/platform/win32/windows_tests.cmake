@@ -42,10 +42,15 @@ add_executable(orvalen_windows_tests ${WINDOWS_TESTS}
 target_include_directories(orvalen_windows_tests PRIVATE
   "${ORVALEN_SRC}" "${CMAKE_SOURCE_DIR}/tools/orvalen-make-icons")
 # Every library whole: each object of them must link on Windows, used by a test or not.
+# Their objects go in directly (the libraries also reach the link through one another,
+# and whole archives would then define everything twice); the libraries themselves
+# still bring their own links.
 set(WINDOWS_LIBRARIES orvalen_core orvalen_platform orvalen_assets orvalen_acl orvalen_settings
     orvalen_credential orvalen_process orvalen_opener orvalen_tunnel orvalen_updater
     orvalen_shell)
-list(TRANSFORM WINDOWS_LIBRARIES REPLACE "(.+)" "$<LINK_LIBRARY:WHOLE_ARCHIVE,\\1>")
+foreach(library ${WINDOWS_LIBRARIES})
+  target_sources(orvalen_windows_tests PRIVATE $<TARGET_OBJECTS:${library}>)
+endforeach()
 target_link_libraries(orvalen_windows_tests PRIVATE ${WINDOWS_LIBRARIES} GTest::gtest_main version)
 target_compile_definitions(orvalen_windows_tests PRIVATE
   ORVALEN_SOURCE_DIR="${CMAKE_SOURCE_DIR}" ORVALEN_VERSION="${PROJECT_VERSION}")
