@@ -2,7 +2,6 @@
 
 #include <curl/curl.h>
 
-#include <algorithm>
 #include <memory>
 #include <mutex>
 
@@ -25,13 +24,6 @@ void initialiseCurlOnce() {
   std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
-std::string_view trimmed(std::string_view text) {
-  const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
-  while (!text.empty() && blank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && blank(text.back())) text.remove_suffix(1);
-  return text;
-}
-
 struct Transfer {
   CURL* handle = nullptr;
   const BodySink* sink = nullptr;
@@ -46,9 +38,8 @@ std::size_t onHeader(char* data, std::size_t size, std::size_t count, void* user
   const std::string_view line(data, size * count);
   if (line.starts_with("HTTP/")) {
     transfer.head.headers.clear();
-  } else if (const std::size_t colon = line.find(':'); colon != std::string_view::npos) {
-    transfer.head.headers.emplace_back(std::string(trimmed(line.substr(0, colon))),
-                                       std::string(trimmed(line.substr(colon + 1))));
+  } else if (auto header = parseHeaderLine(line)) {
+    transfer.head.headers.push_back(std::move(*header));
   }
   return size * count;
 }
@@ -70,58 +61,22 @@ int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
   return transfer.stop != nullptr && transfer.stop->load() ? 1 : 0;
 }
 
-Result<HeaderList> requestHeaders(const HttpOptions& options) {
+Result<HeaderList> curlHeaders(const HttpOptions& options) {
+  ORVALEN_TRY(const auto headers, requestHeaders(options));
   HeaderList owned;
-  const auto add = [&owned](const std::string& line) {
+  for (const auto& [name, value] : headers) {
+    // "Name;" is libcurl's way of sending a header with an empty value.
+    const std::string line = value.empty() ? name + ";" : name + ": " + value;
     // On failure libcurl leaves the list as it was, still ours to free.
     curl_slist* const head = curl_slist_append(owned.get(), line.c_str());
-    if (head == nullptr) return false;
+    if (head == nullptr) return Result<HeaderList>::failure("kein Speicher für die Anfrage-Header");
     static_cast<void>(owned.release());
     owned.reset(head);
-    return true;
-  };
-  bool hasAccept = false;
-  for (const HttpHeader& header : options.headers) {
-    if (!isSendableHeader(header)) {
-      return Result<HeaderList>::failure("ungültiger Anfrage-Header \"" + header.first + "\"");
-    }
-    hasAccept = hasAccept || sameHeaderName(header.first, "Accept");
-    // "Name;" is libcurl's way of sending a header with an empty value.
-    if (!add(header.second.empty() ? header.first + ";" : header.first + ": " + header.second)) {
-      return Result<HeaderList>::failure("kein Speicher für die Anfrage-Header");
-    }
-  }
-  if (!hasAccept && !options.accept.empty() && !add("Accept: " + options.accept)) {
-    return Result<HeaderList>::failure("kein Speicher für die Anfrage-Header");
   }
   return owned;
 }
 
 }  // namespace
-
-std::optional<std::string> ResponseHead::header(std::string_view name) const {
-  for (const auto& [key, value] : headers) {
-    if (sameHeaderName(key, name)) return value;
-  }
-  return std::nullopt;
-}
-
-bool sameHeaderName(std::string_view a, std::string_view b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
-    return lower(x) == lower(y);
-  });
-}
-
-bool isSendableHeader(const HttpHeader& header) {
-  const auto& [name, value] = header;
-  if (name.empty()) return false;
-  const bool nameOk = std::all_of(
-      name.begin(), name.end(), [](char c) { return c > ' ' && c < 0x7F && c != ':' && c != ';'; });
-  const bool valueOk =
-      value.find_first_of("\r\n", 0) == std::string::npos && value.find('\0') == std::string::npos;
-  return nameOk && valueOk;
-}
 
 Result<ResponseHead> httpGet(const std::string& url, const HttpOptions& options,
                              const BodySink& sink) {
@@ -129,7 +84,7 @@ Result<ResponseHead> httpGet(const std::string& url, const HttpOptions& options,
   initialiseCurlOnce();
   const EasyHandle handle(curl_easy_init());
   if (!handle) return Answer::failure("libcurl konnte nicht gestartet werden");
-  ORVALEN_TRY(auto headers, requestHeaders(options));
+  ORVALEN_TRY(auto headers, curlHeaders(options));
 
   Transfer transfer{handle.get(), &sink, options.stop, {}};
   char errorText[CURL_ERROR_SIZE] = {};

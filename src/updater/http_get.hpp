@@ -22,7 +22,7 @@ struct HttpOptions {
   std::string accept{};               // sent unless `headers` hold an Accept header
   std::string userAgent{};
   std::optional<std::chrono::milliseconds> timeout{};  // whole request; none: no limit
-  std::optional<std::string> proxy{};                  // none: libcurl's default
+  std::optional<std::string> proxy{};                  // none: the system's default
   std::string caFile{};                                // trusted CAs; empty: the system's
   const std::atomic<bool>* stop = nullptr;             // set: abort the transfer
 };
@@ -35,7 +35,7 @@ struct ResponseHead {
   std::optional<std::string> header(std::string_view name) const;
 };
 
-// Receives the body of a 2xx response piece by piece, as libcurl delivers it; the body
+// Receives the body of a 2xx response piece by piece, as it arrives; the body
 // of any other response is dropped.
 using BodySink = std::function<void(const ResponseHead& head, std::string_view piece)>;
 
@@ -48,5 +48,13 @@ Result<ResponseHead> httpGet(const std::string& url, const HttpOptions& options,
 bool isSendableHeader(const HttpHeader& header);
 
 bool sameHeaderName(std::string_view a, std::string_view b);
+
+// The headers a request carries besides User-Agent: the caller's extra ones, checked,
+// then Accept unless they hold one.
+Result<std::vector<HttpHeader>> requestHeaders(const HttpOptions& options);
+
+// One "Name: value" line of a response head, blanks around both trimmed; none for a
+// line without a colon (the status line, the blank end).
+std::optional<HttpHeader> parseHeaderLine(std::string_view line);
 
 }  // namespace orvalen

@@ -31,11 +31,14 @@ target_link_options(orvalen-stand-in PRIVATE -municode)
 file(GLOB WINDOWS_TESTS CONFIGURE_DEPENDS "${WIN32_DIR}/*_test.cpp")
 add_executable(orvalen_windows_tests ${WINDOWS_TESTS}
   "${ORVALEN_SRC}/updater/win32/installer_start_test.cpp"
+  "${ORVALEN_SRC}/updater/win32/http_get_test.cpp"
   # The platform-neutral tests of what only Windows uses.
   "${ORVALEN_SRC}/platform/windows_command_line_test.cpp"
   "${ORVALEN_SRC}/platform/windows_program_search_test.cpp"
   "${ORVALEN_SRC}/updater/windows_installer_args_test.cpp"
   "${ORVALEN_SRC}/updater/package_kind_test.cpp"
+  "${ORVALEN_SRC}/updater/http_headers_test.cpp"
+  "${ORVALEN_SRC}/updater/redirect_target_test.cpp"
   "${ORVALEN_SRC}/tunnel/tunnel_state_test.cpp"
   "${ORVALEN_SRC}/shell/webview2_rules_test.cpp"
   "${CMAKE_SOURCE_DIR}/tools/orvalen-make-icons/icon_reader.cpp"
@@ -61,8 +64,18 @@ add_dependencies(orvalen_windows_tests orvalen-stand-in)
 add_test(NAME windows_platform COMMAND orvalen_windows_tests)
 set_target_properties(orvalen_windows_tests PROPERTIES
   CROSSCOMPILING_EMULATOR "${CMAKE_SOURCE_DIR}/scripts/run-under-wine")
+# The HTTPS servers of the download test run on this machine, outside Wine; Wine's Z:
+# drive is the root of this machine's file system.
+set(HTTPS_SERVER_DIR "${CMAKE_BINARY_DIR}/https-server")
+add_test(NAME windows_https_server_start
+  COMMAND "${CMAKE_SOURCE_DIR}/tests/windows/https-server/start" "${HTTPS_SERVER_DIR}")
+add_test(NAME windows_https_server_stop
+  COMMAND "${CMAKE_SOURCE_DIR}/tests/windows/https-server/stop" "${HTTPS_SERVER_DIR}")
+set_tests_properties(windows_https_server_start PROPERTIES FIXTURES_SETUP windows_https)
+set_tests_properties(windows_https_server_stop PROPERTIES FIXTURES_CLEANUP windows_https)
 set_tests_properties(windows_platform PROPERTIES
-  ENVIRONMENT "WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix" TIMEOUT 600)
+  ENVIRONMENT "WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix;ORVALEN_TEST_HTTPS=Z:${HTTPS_SERVER_DIR}"
+  FIXTURES_REQUIRED windows_https TIMEOUT 600)
 
 # The WebView2 window shell's own tests, apart: its library links only together with
 # the page serving of the assets library, which the Windows build lacks so far, so this

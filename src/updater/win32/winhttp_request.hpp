@@ -1,0 +1,70 @@
+#pragma once
+
+#include <windows.h>
+
+#include <winhttp.h>  // needs windows.h first
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/result.hpp"
+#include "updater/http_get.hpp"
+
+namespace orvalen::win32 {
+
+struct InternetHandleClose {
+  void operator()(HINTERNET handle) const { WinHttpCloseHandle(handle); }
+};
+using InternetHandle = std::unique_ptr<void, InternetHandleClose>;
+
+// When waiting for a step of a request ends early.
+struct Limits {
+  std::optional<std::chrono::steady_clock::time_point> deadline;
+  std::chrono::milliseconds timeout{};  // for the message
+  const std::atomic<bool>* stop = nullptr;
+};
+
+// Routes the events of the session's requests to their AsyncRequest. The session must
+// have been opened with WINHTTP_FLAG_ASYNC.
+Status watchRequests(HINTERNET session);
+
+struct RequestState;
+
+// One GET on WinHTTP's asynchronous interface: every step is waited for here, so that
+// the stop flag and the deadline cut any of them short, a stalled handshake included.
+class AsyncRequest {
+ public:
+  AsyncRequest(std::wstring host, INTERNET_PORT port, Limits limits);
+  ~AsyncRequest();
+  AsyncRequest(const AsyncRequest&) = delete;
+  AsyncRequest& operator=(const AsyncRequest&) = delete;
+
+  // Opens the request for `path` (with its query). `ownCaCheck`: the handshake accepts
+  // an unknown CA and another host's name, because the caller checks the chain and the
+  // name itself before using the response.
+  Status open(HINTERNET connection, const std::wstring& path, bool ownCaCheck);
+  // Sends the request with `headers` ("Name: value\r\n" lines) and waits for the head.
+  Status send(const std::wstring& headers);
+  // The status and headers of the response that arrived.
+  Result<ResponseHead> head() const;
+  // The next piece of the body; empty at its end.
+  Result<std::string_view> read();
+
+  HINTERNET handle() const { return handle_; }
+
+ private:
+  Status await(BOOL started);
+  std::string problem(DWORD code) const;
+
+  std::wstring host_;
+  INTERNET_PORT port_;
+  Limits limits_;
+  std::shared_ptr<RequestState> state_;
+  HINTERNET handle_ = nullptr;
+};
+
+}  // namespace orvalen::win32
