@@ -15,7 +15,8 @@ namespace {
 class CredentialManagerTest : public ::testing::Test {
  protected:
   CredentialManagerTest() { EXPECT_TRUE(store_->remove().ok()); }
-  ~CredentialManagerTest() override { store_->remove(); }
+  // Clean-up only: a failure here leaves nothing that the next test does not remove.
+  ~CredentialManagerTest() override { static_cast<void>(store_->remove()); }
   std::unique_ptr<SecretStore> store_ = systemTokenStore();
 };
 

@@ -26,7 +26,8 @@ class WindowsTunnelTest : public ::testing::Test {
     fs::create_directory(bin_);
     fs::copy_file(standInProgram(), bin_ / "ssh.exe");
   }
-  ~WindowsTunnelTest() override { call("close_tunnel"); }
+  // Clean-up only: ends a tunnel that a failed test left open.
+  ~WindowsTunnelTest() override { static_cast<void>(call("close_tunnel")); }
 
   Result<Json> call(const std::string& name, const Json& args = Json::object()) {
     return testing::callCommand(commands_, name, args);
