@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/utf8.hpp"
+#include "updater/base64_decode.hpp"
 #include "updater/signature_crypto.hpp"
 
 namespace orvalen {
@@ -12,8 +13,10 @@ namespace {
 
 constexpr std::string_view kTrustedPrefix = "trusted comment: ";
 
+// One decoder on every platform: libsodium's takes bytes above 127 for base64 digits
+// where char is signed, so a text would read differently on Linux and Windows.
 std::optional<std::string> fromBase64(std::string_view text) {
-  return signature_crypto::decodeBase64(text);
+  return decodeStrictBase64(text);
 }
 
 // The outer base64 text, with surrounding white space (a line feed pasted along)

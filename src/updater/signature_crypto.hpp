@@ -2,9 +2,7 @@
 
 #include <array>
 #include <cstdint>
-#include <optional>
 #include <span>
-#include <string>
 #include <string_view>
 
 #include "core/result.hpp"
@@ -16,10 +14,6 @@ namespace orvalen::signature_crypto {
 
 // Starts the library; safe to call from several threads and more than once.
 Status ready();
-
-// Standard base64 with padding, nothing else allowed (no white space, no unused bits
-// set); nothing when the text is not that.
-std::optional<std::string> decodeBase64(std::string_view text);
 
 // BLAKE2b with a 64-byte digest and no key.
 std::array<std::uint8_t, 64> blake2b512(std::string_view data);

@@ -10,19 +10,6 @@ Status ready() {
   return success();
 }
 
-std::optional<std::string> decodeBase64(std::string_view text) {
-  std::string bytes(text.size() / 4 * 3 + 3, '\0');
-  std::size_t length = 0;
-  const char* end = nullptr;
-  if (sodium_base642bin(reinterpret_cast<unsigned char*>(bytes.data()), bytes.size(), text.data(),
-                        text.size(), nullptr, &length, &end, sodium_base64_VARIANT_ORIGINAL) != 0 ||
-      end != text.data() + text.size()) {
-    return std::nullopt;
-  }
-  bytes.resize(length);
-  return bytes;
-}
-
 std::array<std::uint8_t, 64> blake2b512(std::string_view data) {
   static_assert(crypto_generichash_BYTES_MAX == 64);
   std::array<std::uint8_t, 64> hash{};

@@ -3,7 +3,6 @@
 #include <climits>
 #include <memory>
 
-#include "updater/base64_decode.hpp"
 #include "updater/signature_crypto.hpp"
 
 namespace orvalen::signature_crypto {
@@ -35,11 +34,6 @@ Status ready() {
   }();
   if (!started) return Status::failure("libgcrypt ließ sich nicht starten.");
   return success();
-}
-
-std::optional<std::string> decodeBase64(std::string_view text) {
-  // libgcrypt has no base64 of its own.
-  return decodeStrictBase64(text);
 }
 
 std::array<std::uint8_t, 64> blake2b512(std::string_view data) {
