@@ -1,4 +1,5 @@
-// Update archives, extracted into a fresh folder deep inside a sandbox folder. Nothing
+// Update archives, extracted into a fresh folder deep inside a sandbox folder, by each
+// reader (libzip, which Linux uses, and the zlib reader of the Windows build). Nothing
 // may appear anywhere in the sandbox but below the target, and no entry may land where
 // a careless extractor would have put it outside.
 #include <stdlib.h>
@@ -11,6 +12,7 @@
 
 #include "fuzz_check.hpp"
 #include "updater/zip_extract.hpp"
+#include "updater/zip_reader.hpp"
 
 using orvalen::fuzz::check;
 namespace fs = std::filesystem;
@@ -57,10 +59,7 @@ bool inside(const fs::path& path, const fs::path& folder) {
   return !relative.empty() && *relative.begin() != "..";
 }
 
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const std::string_view bytes = orvalen::fuzz::asText(data, size);
+void extractChecked(std::string_view bytes, orvalen::ZipOpener open) {
   const fs::path outer = sandbox() / "a" / "b" / "c";
   const fs::path target = outer / "target";
   std::error_code error;
@@ -81,7 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   }
 
-  const orvalen::Status extracted = orvalen::extractZip(bytes, target);
+  const orvalen::Status extracted = orvalen::extractZip(bytes, target, open);
   if (!extracted) check(!extracted.error().empty(), "a refused archive without a reason");
 
   for (auto it = fs::recursive_directory_iterator(sandbox()); it != fs::end(it); ++it) {
@@ -92,5 +91,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const fs::path& path : pointedAt) {
     check(!fs::exists(fs::symlink_status(path, error)), "an entry written where its name points");
   }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view bytes = orvalen::fuzz::asText(data, size);
+  extractChecked(bytes, orvalen::openLibzipReader);
+  extractChecked(bytes, orvalen::openZlibZipReader);
   return 0;
 }

@@ -1,29 +1,22 @@
 #include "updater/minisign_verify.hpp"
 
-#include <sodium.h>
-
 #include <algorithm>
 #include <optional>
 #include <vector>
 
 #include "core/utf8.hpp"
+#include "updater/base64_decode.hpp"
+#include "updater/signature_crypto.hpp"
 
 namespace orvalen {
 namespace {
 
 constexpr std::string_view kTrustedPrefix = "trusted comment: ";
 
+// One decoder on every platform: libsodium's takes bytes above 127 for base64 digits
+// where char is signed, so a text would read differently on Linux and Windows.
 std::optional<std::string> fromBase64(std::string_view text) {
-  std::string bytes(text.size() / 4 * 3 + 3, '\0');
-  std::size_t length = 0;
-  const char* end = nullptr;
-  if (sodium_base642bin(reinterpret_cast<unsigned char*>(bytes.data()), bytes.size(), text.data(),
-                        text.size(), nullptr, &length, &end, sodium_base64_VARIANT_ORIGINAL) != 0 ||
-      end != text.data() + text.size()) {
-    return std::nullopt;
-  }
-  bytes.resize(length);
-  return bytes;
+  return decodeStrictBase64(text);
 }
 
 // The outer base64 text, with surrounding white space (a line feed pasted along)
@@ -54,11 +47,6 @@ std::vector<std::string_view> lines(std::string_view text) {
 template <std::size_t N>
 void copyBytes(std::string_view from, std::array<std::uint8_t, N>& to) {
   std::copy_n(reinterpret_cast<const std::uint8_t*>(from.data()), N, to.begin());
-}
-
-bool ready() {
-  // Safe to call from several threads and more than once.
-  return sodium_init() >= 0;
 }
 
 }  // namespace
@@ -123,32 +111,28 @@ Result<MinisignSignature> parseMinisignSignature(std::string_view encoded) {
 
 Status verifyMinisign(std::string_view data, const MinisignPublicKey& key,
                       const MinisignSignature& signature) {
-  if (!ready()) return Status::failure("libsodium ließ sich nicht starten.");
+  ORVALEN_CHECK(signature_crypto::ready());
   if (signature.keyId != key.keyId) {
     return Status::failure("Das Update ist mit einem anderen Schlüssel signiert (Schlüssel-ID " +
                            keyIdText(signature.keyId) + ", erwartet " + keyIdText(key.keyId) +
                            ").");
   }
-  const auto* bytes = reinterpret_cast<const unsigned char*>(data.data());
-  int verified = -1;
+  bool verified = false;
   if (signature.prehashed) {
-    std::array<unsigned char, crypto_generichash_BYTES_MAX> hash{};
-    crypto_generichash(hash.data(), hash.size(), bytes, data.size(), nullptr, 0);
-    verified = crypto_sign_verify_detached(signature.signature.data(), hash.data(), hash.size(),
-                                           key.key.data());
+    const auto hash = signature_crypto::blake2b512(data);
+    verified = signature_crypto::verifyEd25519(
+        signature.signature,
+        std::string_view(reinterpret_cast<const char*>(hash.data()), hash.size()), key.key);
   } else {
-    verified =
-        crypto_sign_verify_detached(signature.signature.data(), bytes, data.size(), key.key.data());
+    verified = signature_crypto::verifyEd25519(signature.signature, data, key.key);
   }
-  if (verified != 0) {
+  if (!verified) {
     return Status::failure(
         "Die Signatur passt nicht zum heruntergeladenen Update: das Paket wurde verändert.");
   }
   std::string message(signature.signature.begin(), signature.signature.end());
   message += signature.trustedComment;
-  if (crypto_sign_verify_detached(signature.globalSignature.data(),
-                                  reinterpret_cast<const unsigned char*>(message.data()),
-                                  message.size(), key.key.data()) != 0) {
+  if (!signature_crypto::verifyEd25519(signature.globalSignature, message, key.key)) {
     return Status::failure(
         "Die globale Signatur des Updates stimmt nicht: der vertrauenswürdige Kommentar wurde "
         "verändert.");

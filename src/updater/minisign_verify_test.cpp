@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#ifdef _WIN32
+#include "testing/premade_minisign.hpp"
+#else
 #include "testing/updater_fixtures.hpp"
+#endif
 
 namespace orvalen {
 namespace {
@@ -30,8 +34,14 @@ std::string encodedLines(const std::vector<std::string>& lines, const std::strin
 class MinisignVerifyTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
+#ifdef _WIN32
+    // Made beforehand: minisign does not run under Wine.
+    keys_ = std::make_unique<MinisignKeyPair>("a");
+    others_ = std::make_unique<MinisignKeyPair>("b");
+#else
     keys_ = std::make_unique<MinisignKeyPair>();
     others_ = std::make_unique<MinisignKeyPair>();
+#endif
   }
   static void TearDownTestSuite() {
     keys_.reset();

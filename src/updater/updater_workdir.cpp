@@ -1,20 +1,29 @@
 #include "updater/updater_workdir.hpp"
 
-#include <sodium.h>
-
+#include <array>
 #include <fstream>
 
+#include "updater/signature_crypto.hpp"
 #include "updater/updater_paths.hpp"
 
 namespace orvalen {
 namespace fs = std::filesystem;
 namespace {
 
-std::string randomSuffix() {
-  static constexpr char kAlphabet[] =
+Result<std::string> randomSuffix() {
+  static constexpr std::string_view kAlphabet =
       "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  // Bytes from 248 up are drawn again: 248 is the largest multiple of 62 below 256,
+  // so that every character is equally likely.
+  constexpr std::uint8_t kLimit = 256 / kAlphabet.size() * kAlphabet.size();
   std::string suffix;
-  for (int i = 0; i < 6; ++i) suffix += kAlphabet[randombytes_uniform(sizeof kAlphabet - 1)];
+  while (suffix.size() < 6) {
+    std::array<std::uint8_t, 8> bytes{};
+    ORVALEN_CHECK(signature_crypto::randomBytes(bytes));
+    for (const std::uint8_t byte : bytes) {
+      if (byte < kLimit && suffix.size() < 6) suffix += kAlphabet[byte % kAlphabet.size()];
+    }
+  }
   return suffix;
 }
 
@@ -22,7 +31,6 @@ std::string randomSuffix() {
 
 Result<fs::path> createWorkingFolder(const std::string& appName, const std::string& version) {
   using Answer = Result<fs::path>;
-  if (sodium_init() < 0) return Answer::failure("libsodium ließ sich nicht starten.");
   std::error_code error;
   const fs::path temporary = fs::temp_directory_path(error);
   if (error) {
@@ -32,8 +40,9 @@ Result<fs::path> createWorkingFolder(const std::string& appName, const std::stri
   // A name that exists already (even as a link) is never reused: it could be someone
   // else's, placed there to catch the package.
   for (int attempt = 0; attempt < 16; ++attempt) {
+    ORVALEN_TRY(const std::string suffix, randomSuffix());
     const fs::path folder =
-        temporary / pathFromUtf8(appName + "-" + version + "-updater-" + randomSuffix());
+        temporary / pathFromUtf8(appName + "-" + version + "-updater-" + suffix);
     if (fs::create_directory(folder, error)) {
       fs::permissions(folder, fs::perms::owner_all, fs::perm_options::replace, error);
       if (error) {

@@ -1,11 +1,9 @@
 #include "updater/zip_extract.hpp"
 
-#include <zip.h>
-
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <fstream>
-#include <memory>
 
 #include "updater/updater_paths.hpp"
 
@@ -13,43 +11,28 @@ namespace orvalen {
 namespace fs = std::filesystem;
 namespace {
 
-struct ArchiveDeleter {
-  // Read-only: nothing to write back.
-  void operator()(zip_t* archive) const { zip_discard(archive); }
-};
-struct EntryDeleter {
-  void operator()(zip_file_t* entry) const { zip_fclose(entry); }
-};
-struct SourceDeleter {
-  void operator()(zip_source_t* source) const { zip_source_free(source); }
-};
-using Archive = std::unique_ptr<zip_t, ArchiveDeleter>;
-
-// Unix file types in the high half of the external attributes.
-constexpr zip_uint32_t kTypeMask = 0170000;
-constexpr zip_uint32_t kSymbolicLink = 0120000;
-
-class ZipError {
- public:
-  ZipError() { zip_error_init(&error_); }
-  ~ZipError() { zip_error_fini(&error_); }
-  ZipError(const ZipError&) = delete;
-  ZipError& operator=(const ZipError&) = delete;
-  zip_error_t* get() { return &error_; }
-  std::string text() { return zip_error_strerror(&error_); }
-
- private:
-  zip_error_t error_;
-};
-
 Status refused(const std::string& name, const std::string& why) {
   return Status::failure("Das Update-Archiv enthält den unzulässigen Eintrag \"" + name + "\" (" +
                          why + "); es wird nichts entpackt.");
 }
 
+// "CON", "nul.txt", "COM1.log": names that Windows takes for devices in any folder.
+bool reservedOnWindows(std::string_view part) {
+  std::string stem(part.substr(0, part.find('.')));
+  while (!stem.empty() && stem.back() == ' ') stem.pop_back();
+  std::transform(stem.begin(), stem.end(), stem.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+  static constexpr std::array<std::string_view, 4> kDevices = {"CON", "PRN", "AUX", "NUL"};
+  if (std::find(kDevices.begin(), kDevices.end(), stem) != kDevices.end()) return true;
+  return stem.size() == 4 && (stem.starts_with("COM") || stem.starts_with("LPT")) &&
+         stem[3] >= '1' && stem[3] <= '9';
+}
+
 // Why the name may not be extracted, or nothing when it may.
 std::optional<std::string> unsafeName(std::string_view name) {
   if (name.empty()) return "leerer Name";
+  if (name.find('\0') != std::string_view::npos) return "Nullzeichen im Namen";
+  // Also "\\server\share": a network path.
   if (name.front() == '/' || name.front() == '\\') return "absoluter Pfad";
   // ":" makes a drive letter ("C:x") or, on NTFS, a hidden data stream.
   if (name.find(':') != std::string_view::npos) return "Laufwerk oder Datenstrom";
@@ -58,17 +41,11 @@ std::optional<std::string> unsafeName(std::string_view name) {
     const std::size_t end = name.find_first_of("/\\", start);
     const std::string_view part = name.substr(start, end - start);
     if (part == "..") return "\"..\" führt aus dem Zielordner";
+    if (reservedOnWindows(part)) return "Gerätename unter Windows";
     if (end == std::string_view::npos) break;
     start = end + 1;
   }
   return std::nullopt;
-}
-
-bool isSymbolicLink(zip_t* archive, zip_uint64_t index) {
-  zip_uint8_t system = 0;
-  zip_uint32_t attributes = 0;
-  if (zip_file_get_external_attributes(archive, index, 0, &system, &attributes) != 0) return false;
-  return system == ZIP_OPSYS_UNIX && ((attributes >> 16) & kTypeMask) == kSymbolicLink;
 }
 
 // The target inside `folder`; the name has passed unsafeName, and this checks again
@@ -83,28 +60,14 @@ std::optional<fs::path> targetPath(const fs::path& folder, std::string_view name
   return target;
 }
 
-Status writeEntry(zip_t* archive, zip_uint64_t index, const fs::path& target,
-                  const std::string& name) {
-  const std::unique_ptr<zip_file_t, EntryDeleter> entry(zip_fopen_index(archive, index, 0));
-  if (!entry) {
-    return Status::failure("Der Eintrag \"" + name +
-                           "\" des Update-Archivs ist nicht lesbar: " + zip_strerror(archive));
-  }
+Status writeEntry(ZipReader& reader, std::size_t index, const fs::path& target) {
   std::error_code error;
   fs::create_directories(target.parent_path(), error);
   std::ofstream out(target, std::ios::binary | std::ios::trunc);
   if (error || !out) {
     return Status::failure("Die Datei \"" + utf8Text(target) + "\" lässt sich nicht anlegen.");
   }
-  std::array<char, 64 * 1024> buffer;
-  for (;;) {
-    const zip_int64_t read = zip_fread(entry.get(), buffer.data(), buffer.size());
-    if (read < 0) {
-      return Status::failure("Der Eintrag \"" + name + "\" des Update-Archivs ist beschädigt.");
-    }
-    if (read == 0) break;
-    out.write(buffer.data(), static_cast<std::streamsize>(read));
-  }
+  ORVALEN_CHECK(reader.copyEntry(index, out));
   out.close();
   if (!out) {
     return Status::failure("Die Datei \"" + utf8Text(target) + "\" lässt sich nicht schreiben.");
@@ -114,37 +77,23 @@ Status writeEntry(zip_t* archive, zip_uint64_t index, const fs::path& target,
 
 }  // namespace
 
-Status extractZip(std::string_view bytes, const fs::path& folder) {
-  ZipError error;
-  std::unique_ptr<zip_source_t, SourceDeleter> source(
-      zip_source_buffer_create(bytes.data(), bytes.size(), 0, error.get()));
-  if (!source) return Status::failure("Das Update-Archiv ist nicht lesbar: " + error.text());
-  const Archive archive(zip_open_from_source(source.get(), ZIP_RDONLY, error.get()));
-  if (!archive) return Status::failure("Das Update-Archiv ist nicht lesbar: " + error.text());
-  static_cast<void>(source.release());  // the archive owns it now
-
+Status extractZip(std::string_view archive, const fs::path& folder, ZipOpener open) {
+  ORVALEN_TRY(const std::unique_ptr<ZipReader> reader, open(archive));
   struct Planned {
-    zip_uint64_t index;
-    std::string name;
+    std::size_t index;
     fs::path target;
     bool directory;
   };
   std::vector<Planned> plan;
-  const zip_int64_t count = zip_get_num_entries(archive.get(), 0);
-  for (zip_int64_t i = 0; i < count; ++i) {
-    const auto index = static_cast<zip_uint64_t>(i);
-    const char* rawName = zip_get_name(archive.get(), index, ZIP_FL_ENC_GUESS);
-    if (rawName == nullptr) {
-      return Status::failure("Das Update-Archiv ist nicht lesbar: " +
-                             std::string(zip_strerror(archive.get())));
-    }
-    const std::string name(rawName);
+  const std::vector<ZipEntry>& entries = reader->entries();
+  for (std::size_t index = 0; index < entries.size(); ++index) {
+    const std::string& name = entries[index].name;
     if (const auto why = unsafeName(name)) return refused(name, *why);
-    if (isSymbolicLink(archive.get(), index)) return refused(name, "symbolischer Link");
+    if (entries[index].symbolicLink) return refused(name, "symbolischer Link");
     const auto target = targetPath(folder, name);
     if (!target) return refused(name, "außerhalb des Zielordners");
     const bool directory = name.back() == '/' || name.back() == '\\';
-    plan.push_back({index, name, *target, directory});
+    plan.push_back({index, *target, directory});
   }
 
   for (const Planned& entry : plan) {
@@ -157,12 +106,17 @@ Status extractZip(std::string_view bytes, const fs::path& folder) {
       }
       continue;
     }
-    if (Status written = writeEntry(archive.get(), entry.index, entry.target, entry.name);
-        !written) {
-      return written;
-    }
+    ORVALEN_CHECK(writeEntry(*reader, entry.index, entry.target));
   }
   return success();
+}
+
+Status extractZip(std::string_view archive, const fs::path& folder) {
+#ifdef _WIN32
+  return extractZip(archive, folder, openZlibZipReader);
+#else
+  return extractZip(archive, folder, openLibzipReader);
+#endif
 }
 
 std::optional<fs::path> findInstaller(const fs::path& folder,

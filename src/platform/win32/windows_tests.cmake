@@ -2,10 +2,11 @@
 # (cmake/toolchains/mingw-w64-x86_64.cmake), its tests run under Wine.
 #
 # Built: every library of src/ as far as it builds for Windows here (without what
-# needs libcurl, libsodium, libzip or brotli, which Debian packages for Linux only: the
-# update check, download, verification and extraction, and the embedded page table);
-# the Windows platform layer; their tests; the executable's resources; and the WebView2
-# window shell (src/shell/webview2/) with the test of its runtime check.
+# needs libcurl or brotli, which Debian packages for Linux only: the update check and
+# download, and the embedded page table; HTTPS goes through WinHTTP, the signature check
+# uses libgcrypt and the archives zlib instead of libsodium and libzip); the Windows
+# platform layer; their tests; the executable's resources; and the WebView2 window
+# shell (src/shell/webview2/) with the test of its runtime check.
 set(WIN32_DIR "${CMAKE_CURRENT_LIST_DIR}")
 set(GENERATED_DIR "${CMAKE_BINARY_DIR}/generated")
 
@@ -32,6 +33,7 @@ file(GLOB WINDOWS_TESTS CONFIGURE_DEPENDS "${WIN32_DIR}/*_test.cpp")
 add_executable(orvalen_windows_tests ${WINDOWS_TESTS}
   "${ORVALEN_SRC}/updater/win32/installer_start_test.cpp"
   "${ORVALEN_SRC}/updater/win32/http_get_test.cpp"
+  "${ORVALEN_SRC}/updater/win32/package_installer_test.cpp"
   # The platform-neutral tests of what only Windows uses.
   "${ORVALEN_SRC}/platform/windows_command_line_test.cpp"
   "${ORVALEN_SRC}/platform/windows_program_search_test.cpp"
@@ -39,6 +41,13 @@ add_executable(orvalen_windows_tests ${WINDOWS_TESTS}
   "${ORVALEN_SRC}/updater/package_kind_test.cpp"
   "${ORVALEN_SRC}/updater/http_headers_test.cpp"
   "${ORVALEN_SRC}/updater/redirect_target_test.cpp"
+  # The updater's signature check, working folder and archives, with the Windows
+  # backends.
+  "${ORVALEN_SRC}/updater/base64_decode_test.cpp"
+  "${ORVALEN_SRC}/updater/minisign_verify_test.cpp"
+  "${ORVALEN_SRC}/updater/signature_crypto_test.cpp"
+  "${ORVALEN_SRC}/updater/updater_workdir_test.cpp"
+  "${ORVALEN_SRC}/updater/zip_extract_test.cpp"
   "${ORVALEN_SRC}/tunnel/tunnel_state_test.cpp"
   "${ORVALEN_SRC}/shell/webview2_rules_test.cpp"
   "${CMAKE_SOURCE_DIR}/tools/orvalen-make-icons/icon_reader.cpp"
@@ -56,9 +65,24 @@ foreach(library ${WINDOWS_LIBRARIES})
   target_sources(orvalen_windows_tests PRIVATE $<TARGET_OBJECTS:${library}>)
 endforeach()
 target_link_libraries(orvalen_windows_tests PRIVATE ${WINDOWS_LIBRARIES} GTest::gtest_main version)
+# zlib for the tests' own ZIP writer.
+target_link_libraries(orvalen_windows_tests PRIVATE ${ZLIB_LIBRARY})
 target_compile_definitions(orvalen_windows_tests PRIVATE
-  ORVALEN_SOURCE_DIR="${CMAKE_SOURCE_DIR}" ORVALEN_VERSION="${PROJECT_VERSION}")
+  ORVALEN_SOURCE_DIR="${CMAKE_SOURCE_DIR}" ORVALEN_VERSION="${PROJECT_VERSION}"
+  ORVALEN_UPDATER_FIXTURES="${CMAKE_BINARY_DIR}/updater-fixtures")
 add_dependencies(orvalen_windows_tests orvalen-stand-in)
+
+# The minisign keys and signatures that the signature tests check, made on this
+# machine with the minisign tool, since it does not run under Wine.
+set(UPDATER_FIXTURES_SCRIPT "${CMAKE_SOURCE_DIR}/tests/windows/updater-fixtures/make")
+add_custom_command(
+  OUTPUT "${CMAKE_BINARY_DIR}/updater-fixtures/a.pub"
+  COMMAND "${UPDATER_FIXTURES_SCRIPT}" "${CMAKE_BINARY_DIR}/updater-fixtures"
+  DEPENDS "${UPDATER_FIXTURES_SCRIPT}"
+  COMMENT "Signing the updater test fixtures with minisign"
+  VERBATIM)
+add_custom_target(orvalen_updater_fixtures DEPENDS "${CMAKE_BINARY_DIR}/updater-fixtures/a.pub")
+add_dependencies(orvalen_windows_tests orvalen_updater_fixtures)
 
 # One Wine start for all tests: starting Wine costs far more than any test here.
 add_test(NAME windows_platform COMMAND orvalen_windows_tests)

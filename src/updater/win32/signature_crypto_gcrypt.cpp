@@ -1,0 +1,65 @@
+#include <gcrypt.h>
+
+#include <climits>
+#include <memory>
+
+#include "updater/signature_crypto.hpp"
+
+namespace orvalen::signature_crypto {
+namespace {
+
+struct SexpDeleter {
+  void operator()(gcry_sexp_t sexp) const { gcry_sexp_release(sexp); }
+};
+using Sexp = std::unique_ptr<gcry_sexp, SexpDeleter>;
+
+// Builds an S-expression from a format whose "%b" each take a length and the bytes.
+template <class... Arguments>
+Sexp build(const char* format, Arguments... arguments) {
+  gcry_sexp_t made = nullptr;
+  if (gcry_sexp_build(&made, nullptr, format, arguments...) != 0) return nullptr;
+  return Sexp(made);
+}
+
+}  // namespace
+
+Status ready() {
+  // Once for the process, and thread-safe through the static's initialisation. Only
+  // public data passes through here: no secure memory is needed.
+  static const bool started = [] {
+    if (gcry_check_version(GCRYPT_VERSION) == nullptr) return false;
+    gcry_control(GCRYCTL_DISABLE_SECMEM, 0);
+    gcry_control(GCRYCTL_INITIALIZATION_FINISHED, 0);
+    return true;
+  }();
+  if (!started) return Status::failure("libgcrypt ließ sich nicht starten.");
+  return success();
+}
+
+std::array<std::uint8_t, 64> blake2b512(std::string_view data) {
+  std::array<std::uint8_t, 64> hash{};
+  if (ready()) gcry_md_hash_buffer(GCRY_MD_BLAKE2B_512, hash.data(), data.data(), data.size());
+  return hash;
+}
+
+bool verifyEd25519(const std::array<std::uint8_t, 64>& signature, std::string_view message,
+                   const std::array<std::uint8_t, 32>& publicKey) {
+  // The S-expression lengths are int: a message beyond that is no package of ours.
+  if (!ready() || message.size() > INT_MAX) return false;
+  const Sexp key = build("(public-key (ecc (curve Ed25519) (flags eddsa) (q %b)))",
+                         static_cast<int>(publicKey.size()), publicKey.data());
+  const Sexp signed_ =
+      build("(sig-val (eddsa (r %b) (s %b)))", 32, signature.data(), 32, signature.data() + 32);
+  const Sexp data = build("(data (flags eddsa) (hash-algo sha512) (value %b))",
+                          static_cast<int>(message.size()), message.data());
+  if (!key || !signed_ || !data) return false;
+  return gcry_pk_verify(signed_.get(), data.get(), key.get()) == 0;
+}
+
+Status randomBytes(std::span<std::uint8_t> bytes) {
+  ORVALEN_CHECK(ready());
+  gcry_randomize(bytes.data(), bytes.size(), GCRY_STRONG_RANDOM);
+  return success();
+}
+
+}  // namespace orvalen::signature_crypto
