@@ -7,7 +7,6 @@
 namespace orvalen::gtk {
 
 inline constexpr const char* kApplicationScheme = "orvalen";
-inline constexpr const char* kApplicationOrigin = "orvalen://localhost";
 
 // Serves the embedded page under the application's own origin: every request gets
 // its body, Content-Type and, for HTML, the page's Content-Security-Policy.

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "shell/app_addresses.hpp"
 #include "shell/gtk/application_control.hpp"
 #include "shell/gtk/automation.hpp"
 #include "shell/gtk/desktop_colour_scheme.hpp"
@@ -84,18 +85,6 @@ void applyWindowConfig(GtkWindow* window, const AppContext& app) {
   gtk_style_context_add_provider(gtk_widget_get_style_context(GTK_WIDGET(window)),
                                  GTK_STYLE_PROVIDER(css.get()),
                                  GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
-}
-
-std::string startAddress(const AppContext& app) {
-  if (app.config.content.developmentServer) return app.config.content.developmentUrl;
-  return std::string(kApplicationOrigin) + "/" + app.config.mainWindow.url;
-}
-
-ApplicationOrigins applicationOrigins(const AppContext& app) {
-  if (!app.config.content.developmentServer) return {kApplicationOrigin};
-  std::string dev = app.config.content.developmentUrl;
-  if (!dev.empty() && dev.back() == '/') dev.pop_back();
-  return {dev};
 }
 
 void reportLoadFinished(WebKitWebView*, WebKitLoadEvent event, gpointer) {

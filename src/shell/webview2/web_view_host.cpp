@@ -17,6 +17,7 @@
 
 #include "assets/resolve_asset.hpp"
 #include "platform/win32/system_text.hpp"
+#include "shell/app_addresses.hpp"
 #include "shell/command_router.hpp"
 #include "shell/page_scripts.hpp"
 #include "shell/webview2/com_handler.hpp"
@@ -84,18 +85,6 @@ std::filesystem::path knownFolder(const KNOWNFOLDERID& id) {
   CoTaskText path;
   if (FAILED(SHGetKnownFolderPath(id, KF_FLAG_CREATE, nullptr, path.put()))) return {};
   return std::filesystem::path(path.get());
-}
-
-std::string startAddress(const AppContext& app) {
-  if (app.config.content.developmentServer) return app.config.content.developmentUrl;
-  return std::string(kApplicationOrigin) + "/" + app.config.mainWindow.url;
-}
-
-ApplicationOrigins applicationOrigins(const AppContext& app) {
-  if (!app.config.content.developmentServer) return {kApplicationOrigin};
-  std::string dev = app.config.content.developmentUrl;
-  if (!dev.empty() && dev.back() == '/') dev.pop_back();
-  return {dev};
 }
 
 class RefusalLog {

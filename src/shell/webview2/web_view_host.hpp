@@ -8,9 +8,6 @@
 
 namespace orvalen::webview2 {
 
-// The application's origin as the web view serves it.
-inline constexpr const char* kApplicationOrigin = "orvalen://localhost";
-
 // Opens the main window with its web view on the page and runs the message loop until
 // the window has gone; answers the exit code. Fails without a WebView2 runtime or
 // when the window or the web view cannot be created.
