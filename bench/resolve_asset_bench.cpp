@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "assets/brotli_body.hpp"
-#include "assets/resolve_asset.hpp"
 #include "app/application_config.hpp"
+#include "assets/resolve_asset.hpp"
+#include "assets/stored_body.hpp"
 
 namespace orvalen {
 namespace {
@@ -20,7 +20,7 @@ const EmbeddedAssetTable& table() {
 
 std::string largestScript() {
   // The table has no listing; the page references its scripts from index.html.
-  const auto index = decompressBrotli(table().find("/index.html")->brotliBody);
+  const auto index = expandStoredBody(table().find("/index.html")->storedBody);
   std::string best;
   std::size_t bestSize = 0;
   std::size_t pos = 0;
@@ -28,9 +28,9 @@ std::string largestScript() {
     pos += 5;
     const std::string path = index->substr(pos, index->find('"', pos) - pos);
     if (const AssetEntry* entry = table().find(path);
-        entry && entry->brotliBody.size() > bestSize) {
+        entry && entry->storedBody.size() > bestSize) {
       best = path;
-      bestSize = entry->brotliBody.size();
+      bestSize = entry->storedBody.size();
     }
   }
   return best;
@@ -53,7 +53,7 @@ void PlainBrotli(benchmark::State& state, const std::string& path) {
   for (auto _ : state) {
     std::string out(decodedSize, '\0');
     std::size_t size = out.size();
-    if (BrotliDecoderDecompress(entry->brotliBody.size(), entry->brotliBody.data(), &size,
+    if (BrotliDecoderDecompress(entry->storedBody.size(), entry->storedBody.data(), &size,
                                 reinterpret_cast<std::uint8_t*>(out.data())) !=
             BROTLI_DECODER_RESULT_SUCCESS ||
         size != decodedSize) {

@@ -1,9 +1,10 @@
 // Build step: turns the page build into the C++ source of the embedded asset table.
-// Every file is brotli-compressed (identical bodies stored once), script hashes are
-// computed for the content security policy, and gperf makes the path lookup a perfect
-// hash.
+// Every file is compressed (identical bodies stored once) with brotli, or with deflate
+// for a target without brotli (the Windows build); script hashes are computed for the
+// content security policy, and gperf makes the path lookup a perfect hash.
 #include <brotli/encode.h>
 #include <sodium.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -25,8 +26,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
+enum class Codec { Brotli, Deflate };
+
 struct Options {
   fs::path input, output, gperf = "gperf";
+  Codec codec = Codec::Brotli;
 };
 
 struct File {
@@ -52,7 +56,20 @@ int windowBitsFor(std::size_t size) {
   return bits;
 }
 
-std::string compress(const std::string& bytes) {
+std::string compressDeflate(const std::string& bytes) {
+  uLongf size = compressBound(bytes.size());
+  std::string out(size, '\0');
+  if (compress2(reinterpret_cast<Bytef*>(out.data()), &size,
+                reinterpret_cast<const Bytef*>(bytes.data()), bytes.size(),
+                Z_BEST_COMPRESSION) != Z_OK) {
+    throw std::runtime_error("deflate compression failed");
+  }
+  out.resize(size);
+  return out;
+}
+
+std::string compress(const std::string& bytes, Codec codec) {
+  if (codec == Codec::Deflate) return compressDeflate(bytes);
   std::string out(BrotliEncoderMaxCompressedSize(bytes.size()), '\0');
   std::size_t size = out.size();
   if (!BrotliEncoderCompress(BROTLI_MAX_QUALITY, windowBitsFor(bytes.size()), BROTLI_MODE_GENERIC,
@@ -136,6 +153,12 @@ void writeBytes(std::ostream& out, const std::string& bytes) {
   }
 }
 
+Codec parseCodec(const std::string& name) {
+  if (name == "brotli") return Codec::Brotli;
+  if (name == "deflate") return Codec::Deflate;
+  throw std::runtime_error("unknown codec " + name + " (brotli or deflate)");
+}
+
 Options parseArguments(int argc, char** argv) {
   Options options;
   for (int i = 1; i + 1 < argc; i += 2) {
@@ -146,12 +169,15 @@ Options parseArguments(int argc, char** argv) {
       options.output = argv[i + 1];
     else if (flag == "--gperf")
       options.gperf = argv[i + 1];
+    else if (flag == "--codec")
+      options.codec = parseCodec(argv[i + 1]);
     else
       throw std::runtime_error("unknown option " + flag);
   }
   if (options.input.empty() || options.output.empty()) {
     throw std::runtime_error(
-        "usage: orvalen-embed-assets --input DIR --output FILE [--gperf PATH]");
+        "usage: orvalen-embed-assets --input DIR --output FILE [--gperf PATH] "
+        "[--codec brotli|deflate]");
   }
   return options;
 }
@@ -176,7 +202,7 @@ void generate(const Options& options) {
     const std::string bytes = readFile(path);
     const auto [it, inserted] = bodyIndex.try_emplace(bytes, bodies.size());
     if (inserted) {
-      bodies.push_back(compress(bytes));
+      bodies.push_back(compress(bytes, options.codec));
       expandedSizes.push_back(bytes.size());
     }
     file.body = it->second;

@@ -8,6 +8,7 @@
 #include "app/application_config.hpp"
 #include "app/build_settings.hpp"
 #include "app/context_builder.hpp"
+#include "app/copy_identity.hpp"
 #include "platform/secret_store.hpp"
 #include "platform/settings_folder.hpp"
 #include "platform/thread.hpp"
@@ -42,11 +43,7 @@ int runApplication(int argc, char** argv) {
   auto& opener = builder.addService(std::make_unique<ExternalOpener>(openWithDesktop));
   auto& store = builder.addService(std::make_unique<StoreService>(settings.value()));
   auto& updater = builder.addService(std::make_unique<UpdaterService>(
-      *shell, UpdaterSettings{.identity = {.currentVersion = build::kVersion,
-                                           .appName = "Orvalen Studio",
-                                           .os = "linux",
-                                           .arch = "x86_64",
-                                           .packageKind = "deb"},
+      *shell, UpdaterSettings{.identity = copyIdentity(build::kVersion),
                               .caFile = build::kUpdateCaFile,
                               .installCommand = build::kInstallCommand,
                               .forwardedArguments = options.arguments}));

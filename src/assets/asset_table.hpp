@@ -9,7 +9,7 @@ namespace orvalen {
 // One served path of the embedded page. Several paths may point at one body.
 struct AssetEntry {
   std::string_view path;
-  std::span<const std::uint8_t> brotliBody;
+  std::span<const std::uint8_t> storedBody;  // compressed: see stored_body.hpp
   // The body's size once expanded, so that one allocation holds it.
   std::size_t expandedSize = 0;
   // The "'sha256-…'" sources of the page's inline scripts, in document order; empty

@@ -1,4 +1,4 @@
-#include "assets/brotli_body.hpp"
+#include "assets/stored_body.hpp"
 
 #include <brotli/decode.h>
 
@@ -17,7 +17,7 @@ constexpr std::size_t kMinimumOutputWindow = 4096;
 
 }  // namespace
 
-std::optional<std::string> decompressBrotli(std::span<const std::uint8_t> compressed,
+std::optional<std::string> expandStoredBody(std::span<const std::uint8_t> compressed,
                                             std::size_t expectedSize) {
   std::unique_ptr<BrotliDecoderState, DecoderDeleter> decoder(
       BrotliDecoderCreateInstance(nullptr, nullptr, nullptr));

@@ -1,12 +1,12 @@
 #include "assets/page_policy.hpp"
 
-#include <sodium.h>
-
 #include <algorithm>
 #include <array>
 #include <stdexcept>
 #include <utility>
 #include <vector>
+
+#include "platform/secure_random.hpp"
 
 namespace orvalen {
 namespace {
@@ -108,12 +108,13 @@ std::string extendPolicy(std::string_view text, std::span<Extension> extensions)
 // Nonces are drawn from the system in batches: one system call per page served
 // would cost more than building the rest of the answer.
 NonceSource secureNonceSource() {
-  if (sodium_init() < 0) throw std::runtime_error("libsodium could not be initialised");
   return [] {
     thread_local std::array<std::uint64_t, 64> pool{};
     thread_local std::size_t next = pool.size();
     if (next == pool.size()) {
-      randombytes_buf(pool.data(), sizeof pool);
+      const Status drawn =
+          secureRandomBytes(std::span(reinterpret_cast<std::uint8_t*>(pool.data()), sizeof pool));
+      if (!drawn) throw std::runtime_error(drawn.error());
       next = 0;
     }
     const std::uint64_t nonce = pool[next];

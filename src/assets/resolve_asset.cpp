@@ -2,8 +2,8 @@
 
 #include <array>
 
-#include "assets/brotli_body.hpp"
 #include "assets/mime_type.hpp"
+#include "assets/stored_body.hpp"
 #include "core/utf8.hpp"
 
 namespace orvalen {
@@ -73,7 +73,7 @@ std::optional<ResolvedAsset> resolveAsset(const EmbeddedAssetTable& table,
         i + 1 < suffixes.size() ? tableKey(name + std::string(suffixes[i])) : "/index.html";
     const AssetEntry* entry = table.find(key);
     if (entry == nullptr) continue;
-    std::optional<std::string> body = decompressBrotli(entry->brotliBody, entry->expandedSize);
+    std::optional<std::string> body = expandStoredBody(entry->storedBody, entry->expandedSize);
     if (!body) continue;
 
     ResolvedAsset asset;

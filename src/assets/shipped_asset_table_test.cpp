@@ -1,7 +1,6 @@
 // The table generated from the page build in out/: every file served, and the policy
 // of each page listing the hashes of exactly the scripts that were built.
 #include <gtest/gtest.h>
-#include <sodium.h>
 
 #include <filesystem>
 #include <fstream>
@@ -10,13 +9,15 @@
 
 #include "app/application_config.hpp"
 #include "assets/asset_table.hpp"
-#include "assets/brotli_body.hpp"
 #include "assets/resolve_asset.hpp"
+#include "assets/stored_body.hpp"
+#include "testing/script_hash.hpp"
 
 namespace orvalen {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::sha256Source;
 const fs::path kPageBuild = fs::path(ORVALEN_SOURCE_DIR) / "out";
 
 std::string readFile(const fs::path& path) {
@@ -24,14 +25,6 @@ std::string readFile(const fs::path& path) {
   std::ostringstream text;
   text << in.rdbuf();
   return text.str();
-}
-
-std::string sha256Source(const std::string& bytes) {
-  unsigned char digest[crypto_hash_sha256_BYTES];
-  crypto_hash_sha256(digest, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
-  char base64[sodium_base64_ENCODED_LEN(crypto_hash_sha256_BYTES, sodium_base64_VARIANT_ORIGINAL)];
-  sodium_bin2base64(base64, sizeof base64, digest, sizeof digest, sodium_base64_VARIANT_ORIGINAL);
-  return "'sha256-" + std::string(base64) + "'";
 }
 
 std::vector<std::string> builtFiles() {
@@ -46,7 +39,6 @@ std::vector<std::string> builtFiles() {
 class ShippedAssetTable : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_GE(sodium_init(), 0);
     ASSERT_TRUE(fs::exists(kPageBuild / "index.html")) << "the page build is missing";
   }
   const EmbeddedAssetTable& table = shippedAssetTable();
@@ -57,7 +49,7 @@ TEST_F(ShippedAssetTable, HoldsEveryBuiltFileByteForByte) {
     SCOPED_TRACE(path);
     const AssetEntry* entry = table.find(path);
     ASSERT_NE(entry, nullptr);
-    EXPECT_EQ(decompressBrotli(entry->brotliBody), readFile(kPageBuild / path.substr(1)));
+    EXPECT_EQ(expandStoredBody(entry->storedBody), readFile(kPageBuild / path.substr(1)));
   }
   EXPECT_EQ(table.find("/nothing-here.js"), nullptr);
   EXPECT_EQ(table.find("index.html"), nullptr);
@@ -67,7 +59,7 @@ TEST_F(ShippedAssetTable, NotFoundPagesShareOneBody) {
   const AssetEntry* flat = table.find("/404.html");
   const AssetEntry* folder = table.find("/404/index.html");
   ASSERT_TRUE(flat && folder);
-  EXPECT_EQ(flat->brotliBody.data(), folder->brotliBody.data());
+  EXPECT_EQ(flat->storedBody.data(), folder->storedBody.data());
 }
 
 TEST_F(ShippedAssetTable, IndexPolicyListsEveryScriptHash) {

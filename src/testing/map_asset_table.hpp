@@ -1,6 +1,10 @@
 #pragma once
 
+#ifdef _WIN32
+#include <zlib.h>
+#else
 #include <brotli/encode.h>
+#endif
 
 #include <map>
 #include <stdexcept>
@@ -14,7 +18,16 @@ namespace orvalen::testing {
 // A small asset table for tests, compressed the way the build step does it.
 class MapAssetTable final : public EmbeddedAssetTable {
  public:
+  // The platform's form of a stored body (assets/stored_body.hpp).
   static std::vector<std::uint8_t> compress(const std::string& bytes) {
+#ifdef _WIN32
+    uLongf size = compressBound(bytes.size());
+    std::vector<std::uint8_t> out(size);
+    if (compress2(out.data(), &size, reinterpret_cast<const Bytef*>(bytes.data()), bytes.size(),
+                  Z_BEST_COMPRESSION) != Z_OK) {
+      throw std::runtime_error("deflate");
+    }
+#else
     std::vector<std::uint8_t> out(BrotliEncoderMaxCompressedSize(bytes.size()) + 16);
     std::size_t size = out.size();
     if (!BrotliEncoderCompress(5, BROTLI_DEFAULT_WINDOW, BROTLI_MODE_GENERIC, bytes.size(),
@@ -22,6 +35,7 @@ class MapAssetTable final : public EmbeddedAssetTable {
                                out.data())) {
       throw std::runtime_error("brotli");
     }
+#endif
     out.resize(size);
     return out;
   }
@@ -40,7 +54,9 @@ class MapAssetTable final : public EmbeddedAssetTable {
     stored.hashes = std::move(pageHashes);
   }
 
-  void setGlobalHashes(std::vector<std::string_view> hashes) { global_ = std::move(hashes); }
+  void setGlobalHashes(std::vector<std::string_view> hashes) {
+    global_ = std::move(hashes);
+  }
 
   const AssetEntry* find(std::string_view path) const override {
     const auto it = stored_.find(std::string(path));
@@ -49,7 +65,9 @@ class MapAssetTable final : public EmbeddedAssetTable {
     s.entry = AssetEntry{s.path, s.body, 0, s.hashes};
     return &s.entry;
   }
-  std::span<const std::string_view> globalScriptHashes() const override { return global_; }
+  std::span<const std::string_view> globalScriptHashes() const override {
+    return global_;
+  }
 
  private:
   struct Stored {

@@ -7,9 +7,9 @@
 
 #include "core/result.hpp"
 
-// The few primitives that checking a minisign signature and naming the working folder
-// need, each answered by the platform's crypto library (libsodium on Linux, libgcrypt
-// on Windows), so that the checks themselves are written once.
+// The few primitives that checking a minisign signature needs, each answered by the platform's
+// crypto library (libsodium on Linux, libgcrypt on Windows), so that the checks themselves are
+// written once.
 namespace orvalen::signature_crypto {
 
 // Starts the library; safe to call from several threads and more than once.
@@ -22,8 +22,5 @@ std::array<std::uint8_t, 64> blake2b512(std::string_view data);
 [[nodiscard]] bool verifyEd25519(const std::array<std::uint8_t, 64>& signature,
                                  std::string_view message,
                                  const std::array<std::uint8_t, 32>& publicKey);
-
-// Fills `bytes` from the system's cryptographic random source.
-Status randomBytes(std::span<std::uint8_t> bytes);
 
 }  // namespace orvalen::signature_crypto

@@ -25,10 +25,4 @@ bool verifyEd25519(const std::array<std::uint8_t, 64>& signature, std::string_vi
                                      message.size(), publicKey.data()) == 0;
 }
 
-Status randomBytes(std::span<std::uint8_t> bytes) {
-  ORVALEN_CHECK(ready());
-  randombytes_buf(bytes.data(), bytes.size());
-  return success();
-}
-
 }  // namespace orvalen::signature_crypto

@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <set>
-
 namespace orvalen {
 namespace {
 
@@ -80,17 +78,6 @@ TEST(SignatureCryptoTest, Ed25519AcceptsThePublishedSignaturesAndNothingElse) {
   for (const Case& c : cases) {
     EXPECT_FALSE(signature_crypto::verifyEd25519(c.signature, c.message, c.key)) << c.name;
   }
-}
-
-TEST(SignatureCryptoTest, RandomBytesDiffer) {
-  std::set<std::array<std::uint8_t, 16>> seen;
-  for (int i = 0; i < 8; ++i) {
-    std::array<std::uint8_t, 16> bytes{};
-    ASSERT_TRUE(signature_crypto::randomBytes(bytes).ok());
-    seen.insert(bytes);
-  }
-  EXPECT_EQ(seen.size(), 8u);
-  EXPECT_FALSE(seen.contains(std::array<std::uint8_t, 16>{}));
 }
 
 }  // namespace

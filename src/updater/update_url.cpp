@@ -1,17 +1,12 @@
 #include "updater/update_url.hpp"
 
-#include <curl/curl.h>
-
-#include <memory>
+#include <cctype>
+#include <optional>
 #include <utility>
 #include <vector>
 
 namespace orvalen {
 namespace {
-
-struct UrlDeleter {
-  void operator()(CURLU* url) const { curl_url_cleanup(url); }
-};
 
 std::string replaceAll(std::string text, std::string_view from, std::string_view to) {
   for (std::size_t at = text.find(from); at != std::string::npos;
@@ -53,8 +48,52 @@ bool usesHttps(std::string_view url) {
 }
 
 bool isValidUrl(const std::string& url) {
-  const std::unique_ptr<CURLU, UrlDeleter> handle(curl_url());
-  return handle && curl_url_set(handle.get(), CURLUPART_URL, url.c_str(), 0) == CURLUE_OK;
+  const auto isAlpha = [](char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; };
+  const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+  // Blanks and control characters nowhere: they would split or bend a request line.
+  for (const char c : url) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte <= 0x20 || byte == 0x7F) return false;
+  }
+  // scheme "://"
+  const std::size_t colon = url.find("://");
+  if (colon == 0 || colon == std::string::npos || !isAlpha(url[0])) return false;
+  for (std::size_t i = 1; i < colon; ++i) {
+    const char c = url[i];
+    if (!isAlpha(c) && !isDigit(c) && c != '+' && c != '-' && c != '.') return false;
+  }
+  // authority: [userinfo "@"] host [":" port], up to the path, query or fragment
+  const std::size_t start = colon + 3;
+  const std::size_t end = url.find_first_of("/?#", start);
+  std::string_view authority = std::string_view(url).substr(start, end - start);
+  if (const std::size_t at = authority.rfind('@'); at != std::string_view::npos) {
+    authority.remove_prefix(at + 1);
+  }
+  std::string_view host = authority;
+  std::optional<std::string_view> port;
+  if (!authority.empty() && authority.front() == '[') {
+    const std::size_t close = authority.find(']');
+    if (close == std::string_view::npos || close < 3) return false;
+    for (const char c : authority.substr(1, close - 1)) {
+      if (!std::isxdigit(static_cast<unsigned char>(c)) && c != ':' && c != '.') return false;
+    }
+    host = authority.substr(0, close + 1);
+    const std::string_view rest = authority.substr(close + 1);
+    if (!rest.empty() && rest.front() != ':') return false;
+    if (!rest.empty()) port = rest.substr(1);
+  } else {
+    if (const std::size_t portColon = authority.rfind(':'); portColon != std::string_view::npos) {
+      host = authority.substr(0, portColon);
+      port = authority.substr(portColon + 1);
+    }
+    if (host.empty() || host.find_first_of("[]") != std::string_view::npos) return false;
+  }
+  if (!port) return true;
+  if (port->empty() || port->size() > 5) return false;
+  for (const char c : *port) {
+    if (!isDigit(c)) return false;
+  }
+  return std::stoul(std::string(*port)) <= 65535;
 }
 
 std::string fillPlaceholders(std::string_view endpoint, const UpdateIdentity& identity,

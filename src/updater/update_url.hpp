@@ -12,7 +12,9 @@ namespace orvalen {
 // configuration text, before any placeholder is filled.
 bool usesHttps(std::string_view url);
 
-// Whether libcurl's URL parser takes the text as an absolute URL.
+// Whether the text is an absolute URL with a host that every HTTP backend here reads
+// the same way: a scheme, "://", a host (a name, an address or [an IPv6 address]),
+// an optional port up to 65535, and no blank or control character anywhere.
 bool isValidUrl(const std::string& url);
 
 // The manifest address with its placeholders filled: first the percent-encoded forms

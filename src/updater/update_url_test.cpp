@@ -43,8 +43,17 @@ TEST(UpdateUrl, KnowsHttpsAndValidUrls) {
                           "file:///etc/passwd", ""}) {
     EXPECT_FALSE(usesHttps(url)) << url;
   }
-  EXPECT_TRUE(isValidUrl("https://127.0.0.1:8443/studio/latest.json"));
-  for (const char* url : {"", "nur Text", "https://", "https://a b/"}) {
+  for (const char* url :
+       {"https://127.0.0.1:8443/studio/latest.json", "https://u.example", "https://u.example/",
+        "https://user:pw@u.example:443/a?b=c#d", "https://[::1]:8443/x", "https://[::1]",
+        "https://u.example?x", "https://u.example/%C3%BC", "https://u.example/ü"}) {
+    EXPECT_TRUE(isValidUrl(url)) << url;
+  }
+  for (const char* url :
+       {"", "nur Text", "https://", "https://a b/", "https:///x", "://u.example", "1https://u",
+        "https://u.example:/x", "https://u.example:65536/", "https://u.example:8x/",
+        "https://[::1/x", "https://[]/", "https://[::1]x/", "https://u\r\n.example/",
+        "https://u.example/\tx", "https://user@:1/", "https://a[b]/"}) {
     EXPECT_FALSE(isValidUrl(url)) << url;
   }
 }

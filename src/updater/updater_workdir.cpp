@@ -3,7 +3,7 @@
 #include <array>
 #include <fstream>
 
-#include "updater/signature_crypto.hpp"
+#include "platform/secure_random.hpp"
 #include "updater/updater_paths.hpp"
 
 namespace orvalen {
@@ -19,7 +19,7 @@ Result<std::string> randomSuffix() {
   std::string suffix;
   while (suffix.size() < 6) {
     std::array<std::uint8_t, 8> bytes{};
-    ORVALEN_CHECK(signature_crypto::randomBytes(bytes));
+    ORVALEN_CHECK(secureRandomBytes(bytes));
     for (const std::uint8_t byte : bytes) {
       if (byte < kLimit && suffix.size() < 6) suffix += kAlphabet[byte % kAlphabet.size()];
     }

@@ -1,12 +1,12 @@
 # The Windows build (`make windows`): cross-compiled with mingw-w64
 # (cmake/toolchains/mingw-w64-x86_64.cmake), its tests run under Wine.
 #
-# Built: every library of src/ as far as it builds for Windows here (without what
-# needs libcurl or brotli, which Debian packages for Linux only: the update check and
-# download, and the embedded page table; HTTPS goes through WinHTTP, the signature check
-# uses libgcrypt and the archives zlib instead of libsodium and libzip); the Windows
-# platform layer; their tests; the executable's resources; and the WebView2 window
-# shell (src/shell/webview2/) with the test of its runtime check.
+# Built: every library of src/ (where Debian packages a library for Linux only, the
+# Windows build uses what mingw-w64 has: HTTPS through WinHTTP, signatures through
+# libgcrypt, archives and the page table's bodies through zlib instead of libcurl,
+# libsodium, libzip and brotli); the Windows platform layer; their tests; the
+# executable's resources; the WebView2 window shell (src/shell/webview2/) with the test
+# of its runtime check; and orvalen-studio.exe (src/app/windows_program.cmake).
 set(WIN32_DIR "${CMAKE_CURRENT_LIST_DIR}")
 set(GENERATED_DIR "${CMAKE_BINARY_DIR}/generated")
 
@@ -48,6 +48,16 @@ add_executable(orvalen_windows_tests ${WINDOWS_TESTS}
   "${ORVALEN_SRC}/updater/signature_crypto_test.cpp"
   "${ORVALEN_SRC}/updater/updater_workdir_test.cpp"
   "${ORVALEN_SRC}/updater/zip_extract_test.cpp"
+  "${ORVALEN_SRC}/updater/update_manifest_test.cpp"
+  "${ORVALEN_SRC}/updater/update_url_test.cpp"
+  "${ORVALEN_SRC}/updater/semver_test.cpp"
+  "${ORVALEN_SRC}/updater/rfc3339_test.cpp"
+  # The page as the scheme serves it, with the Windows table's deflate bodies.
+  "${ORVALEN_SRC}/assets/page_policy_test.cpp"
+  "${ORVALEN_SRC}/assets/resolve_asset_test.cpp"
+  "${ORVALEN_SRC}/assets/stored_body_test.cpp"
+  "${ORVALEN_SRC}/assets/shipped_asset_table_test.cpp"
+  "${ORVALEN_SRC}/platform/secure_random_test.cpp"
   "${ORVALEN_SRC}/tunnel/tunnel_state_test.cpp"
   "${ORVALEN_SRC}/shell/webview2_rules_test.cpp"
   "${CMAKE_SOURCE_DIR}/tools/orvalen-make-icons/icon_reader.cpp"
@@ -60,11 +70,12 @@ target_include_directories(orvalen_windows_tests PRIVATE
 # still bring their own links.
 set(WINDOWS_LIBRARIES orvalen_core orvalen_platform orvalen_assets orvalen_acl orvalen_settings
     orvalen_credential orvalen_process orvalen_opener orvalen_tunnel orvalen_updater
-    orvalen_shell)
+    orvalen_shell orvalen_app)
 foreach(library ${WINDOWS_LIBRARIES})
   target_sources(orvalen_windows_tests PRIVATE $<TARGET_OBJECTS:${library}>)
 endforeach()
-target_link_libraries(orvalen_windows_tests PRIVATE ${WINDOWS_LIBRARIES} GTest::gtest_main version)
+target_link_libraries(orvalen_windows_tests PRIVATE ${WINDOWS_LIBRARIES} orvalen_page_table
+                      orvalen_release_settings GTest::gtest_main version)
 # zlib for the tests' own ZIP writer.
 target_link_libraries(orvalen_windows_tests PRIVATE ${ZLIB_LIBRARY})
 target_compile_definitions(orvalen_windows_tests PRIVATE
@@ -101,9 +112,7 @@ set_tests_properties(windows_platform PROPERTIES
   ENVIRONMENT "WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix;ORVALEN_TEST_HTTPS=Z:${HTTPS_SERVER_DIR}"
   FIXTURES_REQUIRED windows_https TIMEOUT 600)
 
-# The WebView2 window shell's own tests, apart: its library links only together with
-# the page serving of the assets library, which the Windows build lacks so far, so this
-# executable takes just what its tests use. The loader DLL sits beside it.
+# The WebView2 window shell's own tests, apart: they need the loader DLL beside them.
 add_executable(orvalen_webview2_tests "${ORVALEN_SRC}/shell/webview2/runtime_check_test.cpp")
 target_link_libraries(orvalen_webview2_tests PRIVATE orvalen_shell_webview2 GTest::gtest_main)
 add_custom_command(TARGET orvalen_webview2_tests POST_BUILD

@@ -56,10 +56,4 @@ bool verifyEd25519(const std::array<std::uint8_t, 64>& signature, std::string_vi
   return gcry_pk_verify(signed_.get(), data.get(), key.get()) == 0;
 }
 
-Status randomBytes(std::span<std::uint8_t> bytes) {
-  ORVALEN_CHECK(ready());
-  gcry_randomize(bytes.data(), bytes.size(), GCRY_STRONG_RANDOM);
-  return success();
-}
-
 }  // namespace orvalen::signature_crypto

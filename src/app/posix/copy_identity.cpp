@@ -1,0 +1,14 @@
+#include "app/copy_identity.hpp"
+
+namespace orvalen {
+
+// The Linux build ships as a Debian package only.
+UpdateIdentity copyIdentity(std::string version) {
+  return {.currentVersion = std::move(version),
+          .appName = "Orvalen Studio",
+          .os = "linux",
+          .arch = "x86_64",
+          .packageKind = "deb"};
+}
+
+}  // namespace orvalen

@@ -1,0 +1,15 @@
+#include "app/copy_identity.hpp"
+
+#include "app/win32/package_mark.hpp"
+
+namespace orvalen {
+
+UpdateIdentity copyIdentity(std::string version) {
+  return {.currentVersion = std::move(version),
+          .appName = "Orvalen Studio",
+          .os = "windows",
+          .arch = "x86_64",
+          .packageKind = packageKindMark()};
+}
+
+}  // namespace orvalen
