@@ -1,11 +1,12 @@
 # orvalen-studio.exe: the start sequence on the WebView2 window shell, as a GUI program
 # (no console window) with its runtime linked in, its resources, and the WebView2
 # loader beside it. It starts at wmain (-municode): the arguments arrive in UTF-16.
+# Linked without symbols (-s): this is the file the installers ship.
 add_executable(orvalen-studio WIN32 "${ORVALEN_SRC}/app/main.cpp"
   "${GENERATED_DIR}/orvalen-studio.rc")
 target_link_libraries(orvalen-studio PRIVATE orvalen_app_start orvalen_page_table
                       orvalen_release_settings)
-target_link_options(orvalen-studio PRIVATE -municode)
+target_link_options(orvalen-studio PRIVATE -municode -s)
 set_target_properties(orvalen-studio PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}")
 add_custom_command(TARGET orvalen-studio POST_BUILD
   COMMAND ${CMAKE_COMMAND} -E copy_if_different "${ORVALEN_WEBVIEW2_LOADER_DLL}"

@@ -123,3 +123,10 @@ set_target_properties(orvalen_webview2_tests PROPERTIES
   CROSSCOMPILING_EMULATOR "${CMAKE_SOURCE_DIR}/scripts/run-under-wine")
 set_tests_properties(windows_webview2 PROPERTIES
   ENVIRONMENT "WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix" TIMEOUT 300)
+
+# The whole update path (check, download, signature, installer) against a release
+# published on a loopback HTTPS server; tests/windows/update-path/run sets it up and
+# runs it under Wine, once per installer kind.
+add_executable(orvalen_update_path_tests "${ORVALEN_SRC}/updater/win32/update_path_test.cpp")
+target_include_directories(orvalen_update_path_tests PRIVATE "${ORVALEN_SRC}")
+target_link_libraries(orvalen_update_path_tests PRIVATE orvalen_updater GTest::gtest_main)

@@ -1,12 +1,15 @@
 // Stands in for orvalen-studio.exe in the installer tests: it appends one record per
 // start to launches.txt beside itself (an installer's launch need not pass the test's
-// environment on). A record is the line "launch" and then one line "arg:<text>" per
-// argument after the program path, in UTF-8, as the C runtime split the command line.
+// environment on). A record is the line "launch <package kind>" (the kind as the
+// program reads its mark) and then one line "arg:<text>" per argument after the
+// program path, in UTF-8, as the C runtime split the command line.
 #include <windows.h>
 
 #include <cstdio>
 #include <memory>
 #include <string>
+
+#include "app/win32/package_mark.hpp"
 
 namespace {
 
@@ -35,7 +38,7 @@ struct FileCloser {
 int wmain(int argc, wchar_t** argv) {
   const std::unique_ptr<FILE, FileCloser> out(_wfopen(recordPath().c_str(), L"ab"));
   if (!out) return 1;
-  std::string record = "launch\n";
+  std::string record = "launch " + orvalen::packageKindMark() + "\n";
   for (int i = 1; i < argc; ++i) record += "arg:" + utf8(argv[i]) + "\n";
   const bool written = std::fwrite(record.data(), 1, record.size(), out.get()) == record.size();
   return written && std::fflush(out.get()) == 0 ? 0 : 1;

@@ -1,0 +1,166 @@
+// The whole update path on Windows, driven through the updater's commands as the page
+// drives them: the check against a release's manifest, the download with its progress
+// and signature, the package's recognition, and its installer started through the
+// shell, after which the application ends. tests/windows/update-path/run publishes a
+// signed release on a loopback HTTPS server, runs this program under Wine and then
+// checks what the installer did. Settings come from the environment:
+//   ORVALEN_UPDATE_ENDPOINT   the release manifest's address
+//   ORVALEN_UPDATE_TAMPERED   a manifest whose packages were altered after signing
+//   ORVALEN_UPDATE_CA         the server's CA certificate (PEM)
+//   ORVALEN_UPDATE_PUBKEY     base64 of the release key's minisign public-key file
+//   ORVALEN_UPDATE_KIND       this copy's package kind: nsis or msi
+//   ORVALEN_UPDATE_ARGUMENTS  a file with this copy's arguments, one a line
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <future>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+#include "testing/command_calls.hpp"
+#include "testing/counting_application.hpp"
+#include "updater/updater_commands.hpp"
+#include "updater/updater_service.hpp"
+
+namespace orvalen {
+namespace {
+
+using namespace std::chrono_literals;
+
+std::string setting(const char* name) {
+  const char* value = std::getenv(name);
+  if (value == nullptr || *value == '\0') {
+    throw std::runtime_error(std::string(name) + " is not set: run tests/windows/update-path/run");
+  }
+  return value;
+}
+
+std::vector<std::string> forwardedArguments() {
+  std::ifstream in(setting("ORVALEN_UPDATE_ARGUMENTS"), std::ios::binary);
+  std::vector<std::string> arguments;
+  for (std::string line; std::getline(in, line);) arguments.push_back(line);
+  return arguments;
+}
+
+// The page's side of the download's event channel.
+struct PageChannel {
+  std::mutex mutex;
+  std::vector<Json> messages;
+  bool closed = false;
+};
+
+class UpdatePath : public ::testing::Test {
+ protected:
+  UpdatePath()
+      : service_(application_,
+                 UpdaterSettings{.identity = {.currentVersion = "0.1.0",
+                                              .appName = "Orvalen Studio",
+                                              .os = "windows",
+                                              .arch = "x86_64",
+                                              .packageKind = setting("ORVALEN_UPDATE_KIND")},
+                                 .caFile = setting("ORVALEN_UPDATE_CA"),
+                                 .forwardedArguments = forwardedArguments()}) {}
+
+  void useEndpoint(const std::string& endpoint) {
+    service_.setup({{"endpoints", {endpoint}},
+                    {"pubkey", setting("ORVALEN_UPDATE_PUBKEY")},
+                    {"windows", {{"installMode", "passive"}}}});
+  }
+
+  std::future<Result<Json>> start(std::string_view command, const Json& args) {
+    const CallContext caller{"main", [page = page_](const Json&) {
+                               return std::make_shared<EventChannel>(
+                                   1,
+                                   [page](std::uint64_t, std::uint64_t, const Json& message) {
+                                     std::lock_guard lock(page->mutex);
+                                     page->messages.push_back(message);
+                                   },
+                                   [page](std::uint64_t, std::uint64_t) {
+                                     std::lock_guard lock(page->mutex);
+                                     page->closed = true;
+                                   });
+                             }};
+    return testing::startCommand(updaterCommands(service_), "updater:" + std::string(command), args,
+                                 caller);
+  }
+
+  Result<Json> call(std::string_view command, const Json& args) {
+    auto answer = start(command, args);
+    if (answer.wait_for(120s) != std::future_status::ready) {
+      return Result<Json>::failure("updater:" + std::string(command) + " was never answered");
+    }
+    return answer.get();
+  }
+
+  // The check finds the release 0.2.0 and keeps it under a handle.
+  Json checkFindsTheRelease() {
+    const Result<Json> found = call("check", Json::object());
+    if (!found) {
+      ADD_FAILURE() << found.error();
+      return nullptr;
+    }
+    EXPECT_EQ(found.value()["version"], "0.2.0");
+    EXPECT_EQ(found.value()["currentVersion"], "0.1.0");
+    return found.value()["rid"];
+  }
+
+  testing::CountingApplication application_;
+  std::shared_ptr<PageChannel> page_ = std::make_shared<PageChannel>();
+  UpdaterService service_;
+};
+
+TEST_F(UpdatePath, RefusesAPackageAlteredAfterSigning) {
+  useEndpoint(setting("ORVALEN_UPDATE_TAMPERED"));
+  const Json rid = checkFindsTheRelease();
+  ASSERT_FALSE(rid.is_null());
+  const Result<Json> answer =
+      call("download_and_install", {{"rid", rid}, {"onEvent", {{"__orvalenChannel", 1}}}});
+  ASSERT_FALSE(answer.ok());
+  EXPECT_NE(answer.error().find("Die Signatur passt nicht zum heruntergeladenen Update"),
+            std::string::npos)
+      << answer.error();
+  EXPECT_EQ(application_.calls, 0) << "the application was ended for a refused package";
+}
+
+TEST_F(UpdatePath, InstallsTheReleaseOfItsKindAndEnds) {
+  useEndpoint(setting("ORVALEN_UPDATE_ENDPOINT"));
+  const Json rid = checkFindsTheRelease();
+  ASSERT_FALSE(rid.is_null());
+  // Once the installer runs the application ends and the command is never answered.
+  auto answer =
+      start("download_and_install", {{"rid", rid}, {"onEvent", {{"__orvalenChannel", 1}}}});
+  const auto deadline = std::chrono::steady_clock::now() + 120s;
+  while (answer.wait_for(100ms) != std::future_status::ready &&
+         std::chrono::steady_clock::now() < deadline) {
+  }
+  ASSERT_EQ(application_.calls, 1) << "the application was not ended after the installer started";
+  // The command's responder was dropped unanswered, which a broken promise shows.
+  try {
+    const Result<Json> answered = answer.get();
+    FAIL() << "answered instead of ending: "
+           << (answered ? answered.value().dump() : answered.error());
+  } catch (const std::future_error& error) {
+    EXPECT_EQ(error.code(), std::future_errc::broken_promise);
+  }
+
+  // The download's progress: its length first, pieces that add up to it, then the end.
+  std::lock_guard lock(page_->mutex);
+  const std::vector<Json>& events = page_->messages;
+  ASSERT_GE(events.size(), 3u);
+  EXPECT_EQ(events.front()["event"], "Started");
+  EXPECT_EQ(events.back()["event"], "Finished");
+  std::uint64_t received = 0;
+  for (std::size_t i = 1; i + 1 < events.size(); ++i) {
+    ASSERT_EQ(events[i]["event"], "Progress") << events[i];
+    received += events[i]["data"]["chunkLength"].get<std::uint64_t>();
+  }
+  EXPECT_GT(received, 0u);
+  EXPECT_EQ(Json(received), events.front()["data"]["contentLength"]);
+  EXPECT_TRUE(page_->closed);
+}
+
+}  // namespace
+}  // namespace orvalen
