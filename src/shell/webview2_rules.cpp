@@ -99,6 +99,15 @@ std::optional<Colour> parseHexColour(std::string_view text) {
   return Colour{channels[0], channels[1], channels[2]};
 }
 
+int scaledForDpi(int length, unsigned dpi) {
+  constexpr unsigned kBaseDpi = 96;
+  if (dpi == 0) dpi = kBaseDpi;
+  // Rounded to the nearest pixel, halves away from zero.
+  const long long scaled = static_cast<long long>(length) * dpi;
+  const long long half = kBaseDpi / 2;
+  return static_cast<int>(scaled >= 0 ? (scaled + half) / kBaseDpi : (scaled - half) / kBaseDpi);
+}
+
 WindowBounds centredBounds(const WindowBounds& workArea, int width, int height, int minWidth,
                            int minHeight) {
   const int w = std::max(std::min(width, workArea.width), minWidth);

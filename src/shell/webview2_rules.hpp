@@ -88,6 +88,10 @@ struct WindowBounds {
   bool operator==(const WindowBounds&) const = default;
 };
 
+// Pixels of a display with `dpi` dots per inch for a length given at 96 (the sizes of
+// the window's configuration); an unknown DPI (0) counts as 96.
+[[nodiscard]] int scaledForDpi(int length, unsigned dpi);
+
 // A window of the wished size centred in the work area, shrunk to fit it but never
 // below the minimum.
 [[nodiscard]] WindowBounds centredBounds(const WindowBounds& workArea, int width, int height,

@@ -174,5 +174,20 @@ TEST(WebView2Rules, CentresTheWindowInTheWorkArea) {
   }
 }
 
+TEST(WebView2Rules, ScalesSizesToTheDisplay) {
+  const struct {
+    int length;
+    unsigned dpi;
+    int expected;
+  } cases[] = {
+      {1280, 96, 1280},  {820, 96, 820},  {1280, 120, 1600}, {820, 120, 1025},
+      {1280, 144, 1920}, {641, 144, 962}, {940, 192, 1880},  {1280, 0, 1280},
+      {3, 120, 4},       {-3, 120, -4},   {1, 72, 1},        {0, 288, 0},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(scaledForDpi(c.length, c.dpi), c.expected) << c.length << " at " << c.dpi;
+  }
+}
+
 }  // namespace
 }  // namespace orvalen

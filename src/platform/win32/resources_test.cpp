@@ -156,5 +156,20 @@ TEST_F(BuiltResources, ManifestAsksForCommonControls6) {
   EXPECT_NE(text.rfind("<dependentAssembly>", start), std::string::npos);
 }
 
+// Without it Windows would draw the window blurred, scaled up as a bitmap, on every
+// display above 100 %.
+TEST_F(BuiltResources, ManifestDeclaresPerMonitorDpiAwareness) {
+  const auto manifest = resource(RT_MANIFEST, CREATEPROCESS_MANIFEST_RESOURCE_ID);
+  ASSERT_TRUE(manifest.has_value()) << "no manifest";
+  const std::string text(*manifest);
+  EXPECT_NE(text.find("<dpiAwareness "
+                      "xmlns=\"http://schemas.microsoft.com/SMI/2016/WindowsSettings\">"
+                      "PerMonitorV2</dpiAwareness>"),
+            std::string::npos)
+      << text;
+  // Windows before 10 1607 reads only the older element.
+  EXPECT_NE(text.find(">true/pm</dpiAware>"), std::string::npos) << text;
+}
+
 }  // namespace
 }  // namespace orvalen

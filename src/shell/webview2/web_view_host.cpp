@@ -208,9 +208,19 @@ LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM wParam, LPARA
         host->controller->MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON_PROGRAMMATIC);
       return 0;
     case WM_GETMINMAXINFO: {
+      // The minimum is given at 96 DPI; the window lives in the pixels of its display.
+      const unsigned dpi = GetDpiForWindow(window);
       auto* limits = reinterpret_cast<MINMAXINFO*>(lParam);
-      limits->ptMinTrackSize.x = host->app.config.mainWindow.minWidth;
-      limits->ptMinTrackSize.y = host->app.config.mainWindow.minHeight;
+      limits->ptMinTrackSize.x = scaledForDpi(host->app.config.mainWindow.minWidth, dpi);
+      limits->ptMinTrackSize.y = scaledForDpi(host->app.config.mainWindow.minHeight, dpi);
+      return 0;
+    }
+    case WM_DPICHANGED: {
+      // Moved to a display of another scale: take the size Windows suggests for it.
+      const auto* suggested = reinterpret_cast<const RECT*>(lParam);
+      SetWindowPos(window, nullptr, suggested->left, suggested->top,
+                   suggested->right - suggested->left, suggested->bottom - suggested->top,
+                   SWP_NOZORDER | SWP_NOACTIVATE);
       return 0;
     }
     case WM_CLOSE:
@@ -229,11 +239,15 @@ LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM wParam, LPARA
 
 Result<HWND> createWindow(Host& host) {
   const MainWindowConfig& config = host.app.config.mainWindow;
-  RECT workArea{0, 0, config.width, config.height};
+  // Sizes are configured at 96 DPI; the program is aware of each display's scale (its
+  // manifest), so they are scaled to the primary display, where the window opens.
+  const unsigned dpi = GetDpiForSystem();
+  RECT workArea{0, 0, scaledForDpi(config.width, dpi), scaledForDpi(config.height, dpi)};
   SystemParametersInfoW(SPI_GETWORKAREA, 0, &workArea, 0);
   const WindowBounds bounds = centredBounds(
       {workArea.left, workArea.top, workArea.right - workArea.left, workArea.bottom - workArea.top},
-      config.width, config.height, config.minWidth, config.minHeight);
+      scaledForDpi(config.width, dpi), scaledForDpi(config.height, dpi),
+      scaledForDpi(config.minWidth, dpi), scaledForDpi(config.minHeight, dpi));
   const std::wstring title = widen(config.title);
   const HWND window = CreateWindowExW(0, kWindowClass, title.c_str(), WS_OVERLAPPEDWINDOW,
                                       bounds.left, bounds.top, bounds.width, bounds.height, nullptr,
