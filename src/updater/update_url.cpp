@@ -69,7 +69,6 @@ bool isValidUrl(const std::string& url) {
   if (const std::size_t at = authority.rfind('@'); at != std::string_view::npos) {
     authority.remove_prefix(at + 1);
   }
-  std::string_view host = authority;
   std::optional<std::string_view> port;
   if (!authority.empty() && authority.front() == '[') {
     const std::size_t close = authority.find(']');
@@ -77,11 +76,11 @@ bool isValidUrl(const std::string& url) {
     for (const char c : authority.substr(1, close - 1)) {
       if (!std::isxdigit(static_cast<unsigned char>(c)) && c != ':' && c != '.') return false;
     }
-    host = authority.substr(0, close + 1);
     const std::string_view rest = authority.substr(close + 1);
     if (!rest.empty() && rest.front() != ':') return false;
     if (!rest.empty()) port = rest.substr(1);
   } else {
+    std::string_view host = authority;
     if (const std::size_t portColon = authority.rfind(':'); portColon != std::string_view::npos) {
       host = authority.substr(0, portColon);
       port = authority.substr(portColon + 1);
