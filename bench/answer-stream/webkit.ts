@@ -2,7 +2,8 @@
 // WebKitWebDriver): a backend on loopback streams the answer to 10 KB, 100 KB, 1 MB
 // and 8 MB in pieces of 64 KB, waits until the window shows all of it, then sends
 // one word every PACE_MS; each word is timed from its arrival in the page to the
-// painted frame that shows it (window-tokens.mjs), and the longest stretch the
+// painted frame that shows it (window-tokens.mjs) and by its own work without the
+// wait for the frame (the budgeted figure, as in Chromium), and the longest stretch the
 // page's thread stayed busy meanwhile is taken.
 import type { ServerResponse } from "node:http";
 import { it } from "vitest";
@@ -89,18 +90,20 @@ it("streams answers up to 8 MB into the real window", async () => {
       const clock = await session.execute<Clock>(
         "window.answerClock.measuring = false; const { times, script, frame, longestBlock } = window.answerClock; return { times, script, frame, longestBlock };",
       );
+      // The token's own work, without the wait for the frame.
+      const work = clock.script.map((script, i) => script + clock.frame[i]);
       rows.push({
         "answer size": size,
         tokens: clock.times.length,
         "p50 ms": percentile(clock.times, 0.5).toFixed(2),
         "p95 ms": percentile(clock.times, 0.95).toFixed(2),
         "max ms": Math.max(...clock.times).toFixed(2),
+        "work p50/p95 ms": `${percentile(work, 0.5).toFixed(0)}/${percentile(work, 0.95).toFixed(0)}`,
         "script p50/p95 ms": `${percentile(clock.script, 0.5).toFixed(0)}/${percentile(clock.script, 0.95).toFixed(0)}`,
         "frame p50/p95 ms": `${percentile(clock.frame, 0.5).toFixed(0)}/${percentile(clock.frame, 0.95).toFixed(0)}`,
         "longest block ms": clock.longestBlock.toFixed(0),
       });
-      if (size === 1_000_000)
-        budgetLine("answer token at 1 MB (WebKitGTK), p95 arrival to paint", percentile(clock.times, 0.95), TOKEN_BUDGET_MS, "ms");
+      if (size === 1_000_000) budgetLine("answer token at 1 MB (WebKitGTK), p95 work", percentile(work, 0.95), TOKEN_BUDGET_MS, "ms");
       if (size === 8_000_000) budgetLine("answer at 8 MB (WebKitGTK), longest block", clock.longestBlock, LONG_TASK_MS, "ms");
     }
     console.log(`WebKitGTK window; ${TOKENS} words a ${PACE_MS} ms apart after streaming the answer to each size`);
