@@ -1,16 +1,20 @@
-// Start-up of the host against the minimal window: time from exec to the page's
-// load-finished, and the proportional memory (PSS, so pages shared between the
-// host, web and network processes count once) of the whole process tree once
-// loaded. The two programs run alternately; medians with quartiles and ratios.
+// Start-up of the host against the minimal window: time from exec to the page
+// painted, that is to the first picture of the X screen that shows what the screen
+// settles on (the login view for the host, the page for the minimal window), taken
+// whenever the X server reports drawing; also exec to load-finished and to the window
+// on screen, and the proportional memory (PSS, so pages shared between the host, web
+// and network processes count once) of the whole process tree once settled. The two
+// programs run alternately; medians with quartiles and ratios.
 //   node bench/startup.mjs HOST_BINARY MINIMAL_BINARY [RUNS]
 import { spawn } from "node:child_process";
 import { mkdtempSync, readFileSync, readdirSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
-import { join } from "node:path";
+import { dirname, join } from "node:path";
 import { budgetLine } from "./budget-line.mjs";
 
 const [hostBinary, minimalBinary, runsText = "9"] = process.argv.slice(2);
 const runs = Number(runsText);
+const screenWatchBinary = join(dirname(minimalBinary), "orvalen_screen_paint_watch");
 
 function childrenOf(pid) {
   const children = [];
@@ -43,38 +47,88 @@ function treePssKiB(pid) {
   return total;
 }
 
-function measureOnce(binary) {
+// Watches the screen from before exec until told to stop; see screen_paint_watch.cpp.
+function startScreenWatch() {
   return new Promise((resolve, reject) => {
-    const home = mkdtempSync(join(tmpdir(), "orvalen-bench-"));
-    const env = {
-      ...process.env,
-      ORVALEN_REPORT_LOAD_FINISHED: "1",
-      XDG_CONFIG_HOME: join(home, "config"),
-      XDG_DATA_HOME: join(home, "data"),
-      XDG_CACHE_HOME: join(home, "cache"),
-      MESA_SHADER_CACHE_DISABLE: "true",
-    };
-    const started = process.hrtime.bigint();
-    const child = spawn(binary, [], { env, stdio: ["ignore", "pipe", "ignore"] });
-    let settled = false;
-    const finish = (error, value) => {
-      if (settled) return;
-      settled = true;
-      child.kill("SIGKILL");
-      // The web processes end a moment after the host; their folder goes after them.
-      setTimeout(() => rmSync(home, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 }), 1000);
-      if (error) reject(error);
-      else resolve(value);
-    };
-    child.stdout.on("data", (chunk) => {
-      if (!chunk.toString().includes("load-finished")) return;
-      const milliseconds = Number(process.hrtime.bigint() - started) / 1e6;
-      // Let the web process settle after the load before reading memory.
-      setTimeout(() => finish(null, { milliseconds, pssMiB: treePssKiB(child.pid) / 1024 }), 1500);
+    const watch = spawn(screenWatchBinary, [], { stdio: ["pipe", "pipe", "inherit"] });
+    let output = "";
+    watch.stdout.on("data", (chunk) => {
+      output += chunk.toString();
+      if (output.startsWith("ready\n")) resolve(watch);
     });
-    child.on("exit", (code) => finish(new Error(`${binary} exited with ${code} before loading`)));
-    setTimeout(() => finish(new Error(`${binary} did not load within 60 s`)), 60_000);
+    watch.on("error", reject);
   });
+}
+
+// The kept pictures: when each was taken and how many pixels differ from the settled screen.
+function stopScreenWatch(watch) {
+  return new Promise((resolve) => {
+    let output = "";
+    watch.stdout.removeAllListeners("data");
+    watch.stdout.on("data", (chunk) => (output += chunk.toString()));
+    watch.on("exit", () =>
+      resolve(
+        output
+          .split("\n")
+          .filter((line) => /^\d+ \d+$/.test(line))
+          .map((line) => line.split(" ").map(BigInt))
+          .map(([takenAt, differing]) => ({ takenAt, differing: Number(differing) })),
+      ),
+    );
+    watch.stdin.end("end\n");
+  });
+}
+
+// A text caret may blink in the settled screen; anything more than that is not yet the view.
+const settledWithin = 100;
+// How long after load-finished the page has to reach the screen it settles on.
+const settleMilliseconds = 4000;
+
+async function measureOnce(binary) {
+  const watch = await startScreenWatch();
+  const home = mkdtempSync(join(tmpdir(), "orvalen-bench-"));
+  const env = {
+    ...process.env,
+    ORVALEN_REPORT_LOAD_FINISHED: "1",
+    XDG_CONFIG_HOME: join(home, "config"),
+    XDG_DATA_HOME: join(home, "data"),
+    XDG_CACHE_HOME: join(home, "cache"),
+    MESA_SHADER_CACHE_DISABLE: "true",
+  };
+  const started = process.hrtime.bigint();
+  const child = spawn(binary, [], { env, stdio: ["ignore", "pipe", "ignore"] });
+  const exited = new Promise((resolve) => child.on("exit", resolve));
+  try {
+    const loadedAt = await new Promise((resolve, reject) => {
+      child.stdout.on("data", (chunk) => {
+        if (chunk.toString().includes("load-finished")) resolve(process.hrtime.bigint());
+      });
+      child.on("exit", (code) => reject(new Error(`${binary} exited with ${code} before loading`)));
+      setTimeout(() => reject(new Error(`${binary} did not load within 60 s`)), 60_000);
+    });
+    await new Promise((resolve) => setTimeout(resolve, settleMilliseconds));
+    const pssMiB = treePssKiB(child.pid) / 1024;
+    const pictures = await stopScreenWatch(watch);
+    const sinceExec = (at) => Number(at - started) / 1e6;
+    if (pictures[0].differing <= settledWithin) throw new Error(`${binary} drew nothing on the screen`);
+    // The watcher keeps only changed pictures: the second is the first drawing of the window.
+    const shown = pictures[1];
+    const painted = pictures.find((picture) => picture.differing <= settledWithin);
+    return {
+      loadMilliseconds: sinceExec(loadedAt),
+      shownMilliseconds: sinceExec(shown.takenAt),
+      paintedMilliseconds: sinceExec(painted.takenAt),
+      pssMiB,
+    };
+  } finally {
+    watch.kill("SIGKILL");
+    child.kill("SIGKILL");
+    await exited;
+    // The web processes end a moment after the host; the next run starts on an empty
+    // screen, and their folder goes after them.
+    await new Promise((resolve) => setTimeout(resolve, 1000));
+    rmSync(home, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
+  }
 }
 
 // The value below which the fraction `p` of the sorted values lies.
@@ -95,17 +149,20 @@ for (let i = 0; i < runs; i += 1) {
   minimal.push(await measureOnce(minimalBinary));
   host.push(await measureOnce(hostBinary));
 }
-const times = (samples) => samples.map((s) => s.milliseconds);
-const memory = (samples) => samples.map((s) => s.pssMiB);
-const startRatio = quantile(times(host), 0.5) / quantile(times(minimal), 0.5);
-const memoryRatio = quantile(memory(host), 0.5) / quantile(memory(minimal), 0.5);
-const row = (name, value) => console.log(`${name.padEnd(40)} ${value}`);
+const figure = (samples, key) => samples.map((sample) => sample[key]);
+const ratioOfMedians = (key) => quantile(figure(host, key), 0.5) / quantile(figure(minimal, key), 0.5);
+const row = (name, value) => console.log(`${name.padEnd(44)} ${value}`);
 row(`runs of each, alternated`, String(runs));
-row("exec to load-finished, minimal", spread(times(minimal), "ms"));
-row("exec to load-finished, host", spread(times(host), "ms"));
-row("start-up ratio of medians (budget 1.15)", startRatio.toFixed(2));
-row("PSS after load, minimal", spread(memory(minimal), "MiB"));
-row("PSS after load, host", spread(memory(host), "MiB"));
-row("memory ratio of medians (budget 1.1)", memoryRatio.toFixed(2));
-budgetLine("host start (to load-finished) vs minimal window", startRatio, 1.15, "×");
-budgetLine("memory (PSS) after start vs minimal window", memoryRatio, 1.1, "×");
+for (const [key, what] of [
+  ["loadMilliseconds", "exec to load-finished"],
+  ["shownMilliseconds", "exec to window on screen"],
+  ["paintedMilliseconds", "exec to page painted"],
+]) {
+  row(`${what}, minimal`, spread(figure(minimal, key), "ms"));
+  row(`${what}, host`, spread(figure(host, key), "ms"));
+  row(`${what}, ratio of medians`, ratioOfMedians(key).toFixed(2));
+}
+row("PSS once settled, minimal", spread(figure(minimal, "pssMiB"), "MiB"));
+row("PSS once settled, host", spread(figure(host, "pssMiB"), "MiB"));
+budgetLine("host start (exec to login view painted) vs minimal window", ratioOfMedians("paintedMilliseconds"), 1.15, "×");
+budgetLine("memory (PSS) after start vs minimal window", ratioOfMedians("pssMiB"), 1.1, "×");

@@ -3,6 +3,7 @@ import userEvent from "@testing-library/user-event";
 import { describe, expect, it } from "vitest";
 import { answerJson } from "@client/backend/test-server";
 import { installFakeHost, type FakeHostStart } from "@client/settings/test-host";
+import { loadSettings } from "@client/settings";
 import { AppRoot } from "./AppRoot";
 import { backendForEachTest, byPath, HEALTH } from "@ui/components/test-backend";
 
@@ -27,6 +28,16 @@ describe("before the settings are there", () => {
 
     answer();
     await loginShown();
+  });
+
+  it("waits for the settings already being read instead of reading them again", async () => {
+    const host = installHost({ connection: { email: "anna@orvalen.de" } });
+    render(<AppRoot settings={loadSettings()} />);
+
+    await loginShown();
+    expect(screen.getByLabelText<HTMLInputElement>("E-Mail").value).toBe("anna@orvalen.de");
+    expect(host.calls.filter((call) => call.command === "store:get")).toHaveLength(1);
+    expect(host.calls.filter((call) => call.command === "credential:read")).toHaveLength(1);
   });
 
   it("says in German that they could not be loaded", async () => {

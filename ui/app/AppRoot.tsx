@@ -13,14 +13,19 @@ type Gate =
   | { state: "signed-out"; settings?: ConnectionSettings }
   | { state: "signed-in" };
 
+interface AppRootProps {
+  /** The stored settings already being read; else the gate reads them itself. */
+  settings?: Promise<ConnectionSettings>;
+}
+
 // The sign-in gate. The stored settings decide only at start; afterwards only a
 // sign-in and a sign-out move the gate.
-export function AppRoot() {
+export function AppRoot({ settings }: AppRootProps) {
   const [gate, setGate] = useState<Gate>({ state: "loading" });
 
   useEffect(() => {
     let alive = true;
-    loadSettings().then(
+    (settings ?? loadSettings()).then(
       (settings) => {
         if (alive) setGate(isSignedIn(settings) ? { state: "signed-in" } : { state: "signed-out", settings });
       },
@@ -31,7 +36,7 @@ export function AppRoot() {
     return () => {
       alive = false;
     };
-  }, []);
+  }, [settings]);
 
   // The token goes, everything else stays, so the login view offers the e-mail again.
   // The user leaves even when storing fails: that is what was asked for.

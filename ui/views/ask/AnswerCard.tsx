@@ -9,16 +9,11 @@ interface AnswerCardProps {
   receiving: boolean;
 }
 
-// Each finished line is a block of its own, which looks the same as a line break
-// inside one text, but lets a growing answer re-lay out only its last line.
+// A block of finished lines is one text of its own, with its line breaks, which
+// looks the same as the lines inside one text: the growing answer re-lays out only
+// the last block, and a long answer keeps one node per block rather than per line.
 const AnswerBlock = memo(function AnswerBlock({ lines }: { lines: readonly string[] }) {
-  return (
-    <div className={styles.block}>
-      {lines.map((line, index) => (
-        <div key={index}>{line}</div>
-      ))}
-    </div>
-  );
+  return <div className={styles.block}>{lines.join("")}</div>;
 });
 
 export function AnswerCard({ text, receiving }: AnswerCardProps) {

@@ -1,0 +1,58 @@
+// Runs inside the real window's page: wraps fetch so that every chunk of the answer
+// stream is timed from its arrival to the frame that shows it painted (the first DOM
+// change after it, the animation frame after that, then a task after that frame).
+// Split in two: the script's part (arrival to the DOM change: reading the event,
+// React's render and commit) and the frame's (its start to its end: style, layout,
+// paint), which leaves out the wait for the frame. A heartbeat every 5 ms records
+// the longest time the page's thread was busy.
+// Only chunks that arrive while `answerClock.measuring` is set count. Self-contained,
+// since it is sent to the page as its source text.
+export function installAnswerClock() {
+  const clock = { measuring: false, times: [], script: [], frame: [], longestBlock: 0 };
+  const timeChunk = (arrived) => {
+    const observer = new MutationObserver(() => {
+      observer.disconnect();
+      const changed = performance.now();
+      requestAnimationFrame(() => {
+        const frameStart = performance.now();
+        setTimeout(() => {
+          const end = performance.now();
+          clock.times.push(end - arrived);
+          clock.script.push(changed - arrived);
+          clock.frame.push(end - frameStart);
+        }, 0);
+      });
+    });
+    observer.observe(document.body, { subtree: true, childList: true, characterData: true });
+  };
+  const original = window.fetch;
+  window.fetch = async (...args) => {
+    const response = await original(...args);
+    if (!String(args[0]).includes("/ask/stream") || response.body === null) return response;
+    const timed = response.body.pipeThrough(
+      new TransformStream({
+        transform(chunk, controller) {
+          if (clock.measuring) timeChunk(performance.now());
+          controller.enqueue(chunk);
+        },
+      }),
+    );
+    return new Response(timed, { status: response.status, statusText: response.statusText, headers: response.headers });
+  };
+  clock.start = () => {
+    clock.times = [];
+    clock.script = [];
+    clock.frame = [];
+    clock.longestBlock = 0;
+    clock.measuring = true;
+    let last = performance.now();
+    const beat = () => {
+      const now = performance.now();
+      clock.longestBlock = Math.max(clock.longestBlock, now - last - 5);
+      last = now;
+      if (clock.measuring) setTimeout(beat, 5);
+    };
+    setTimeout(beat, 5);
+  };
+  window.answerClock = clock;
+}
