@@ -4,19 +4,20 @@ import { createRoot } from "react-dom/client";
 import { AppRoot } from "@ui/app/AppRoot";
 import { loadSettings } from "@client/settings";
 import { keepDroppedFilesInPage } from "@ui/app/keep-dropped-files-in-page";
+import { settleSettings } from "@ui/app/sign-in-gate";
 
 keepDroppedFilesInPage(window);
 
-// Read before the first render rather than in an effect after the first frame: the
-// first view cannot paint without them. A failure is shown by the gate.
-const settings = loadSettings();
-settings.catch(() => {});
-
+// The first render waits for the stored settings: until they are there the gate has
+// nothing to show, and rendering the view they decide first spares the web view an
+// empty first frame, which the bridge's answers would otherwise wait behind.
 const container = document.getElementById("root");
 if (container) {
-  createRoot(container).render(
-    <StrictMode>
-      <AppRoot settings={settings} />
-    </StrictMode>,
-  );
+  void settleSettings(loadSettings()).then((initial) => {
+    createRoot(container).render(
+      <StrictMode>
+        <AppRoot initial={initial} />
+      </StrictMode>,
+    );
+  });
 }

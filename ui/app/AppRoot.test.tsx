@@ -5,6 +5,7 @@ import { answerJson } from "@client/backend/test-server";
 import { installFakeHost, type FakeHostStart } from "@client/settings/test-host";
 import { loadSettings } from "@client/settings";
 import { AppRoot } from "./AppRoot";
+import { settleSettings } from "./sign-in-gate";
 import { backendForEachTest, byPath, HEALTH } from "@ui/components/test-backend";
 
 const backend = backendForEachTest(byPath({ "/health": answerJson(HEALTH), "/curate": answerJson([]) }));
@@ -30,12 +31,35 @@ describe("before the settings are there", () => {
     await loginShown();
   });
 
-  it("waits for the settings already being read instead of reading them again", async () => {
-    const host = installHost({ connection: { email: "anna@orvalen.de" } });
-    render(<AppRoot settings={loadSettings()} />);
+  it.each<[string, FakeHostStart, () => HTMLElement]>([
+    ["the login view", { connection: { email: "anna@orvalen.de" } }, () => screen.getByRole("button", { name: "Anmelden" })],
+    [
+      "the main layout",
+      { connection: { email: "anna@orvalen.de" }, credential: "tok" },
+      () => screen.getByRole("button", { name: "Abmelden" }),
+    ],
+  ])("renders %s at once from the settings read before", async (_view, start, shown) => {
+    installHost(start);
+    render(<AppRoot initial={await settleSettings(loadSettings())} />);
+    expect(shown()).toBeTruthy();
+  });
 
-    await loginShown();
+  it("shows a failure read before the first render at once", async () => {
+    const host = installHost({});
+    host.failures.set("credential:read", "Schlüsselbund gesperrt");
+    render(<AppRoot initial={await settleSettings(loadSettings())} />);
+
+    expect(screen.getByRole("alert").textContent).toBe(
+      "Die Einstellungen konnten nicht geladen werden: Schlüsselbund gesperrt",
+    );
+  });
+
+  it("gives the login view the e-mail read before, without reading the settings again", async () => {
+    const host = installHost({ connection: { email: "anna@orvalen.de" } });
+    render(<AppRoot initial={await settleSettings(loadSettings())} />);
+
     expect(screen.getByLabelText<HTMLInputElement>("E-Mail").value).toBe("anna@orvalen.de");
+    await loginShown();
     expect(host.calls.filter((call) => call.command === "store:get")).toHaveLength(1);
     expect(host.calls.filter((call) => call.command === "credential:read")).toHaveLength(1);
   });

@@ -1,42 +1,30 @@
 import { useEffect, useState } from "react";
-import { loadSettings, saveSettings, type ConnectionSettings } from "@client/settings";
+import { loadSettings, saveSettings } from "@client/settings";
 import { AppLayout } from "./AppLayout";
 import styles from "./AppRoot.module.css";
-import { failureMessage } from "@ui/components/failure-message";
 import { LoginView } from "./LoginView";
-import { isSignedIn, loadFailureText } from "./sign-in-gate";
-
-type Gate =
-  | { state: "loading" }
-  | { state: "unreadable"; message: string }
-  // The settings read at start, which the login view then need not read again.
-  | { state: "signed-out"; settings?: ConnectionSettings }
-  | { state: "signed-in" };
+import { gateFor, settleSettings, type Gate, type SettingsOutcome } from "./sign-in-gate";
 
 interface AppRootProps {
-  /** The stored settings already being read; else the gate reads them itself. */
-  settings?: Promise<ConnectionSettings>;
+  /** The stored settings as read before the first render; else the gate reads them. */
+  initial?: SettingsOutcome;
 }
 
 // The sign-in gate. The stored settings decide only at start; afterwards only a
 // sign-in and a sign-out move the gate.
-export function AppRoot({ settings }: AppRootProps) {
-  const [gate, setGate] = useState<Gate>({ state: "loading" });
+export function AppRoot({ initial }: AppRootProps) {
+  const [gate, setGate] = useState<Gate>(() => (initial ? gateFor(initial) : { state: "loading" }));
 
   useEffect(() => {
+    if (initial) return;
     let alive = true;
-    (settings ?? loadSettings()).then(
-      (settings) => {
-        if (alive) setGate(isSignedIn(settings) ? { state: "signed-in" } : { state: "signed-out", settings });
-      },
-      (reason: unknown) => {
-        if (alive) setGate({ state: "unreadable", message: loadFailureText(failureMessage(reason, "")) });
-      },
-    );
+    void settleSettings(loadSettings()).then((outcome) => {
+      if (alive) setGate(gateFor(outcome));
+    });
     return () => {
       alive = false;
     };
-  }, [settings]);
+  }, [initial]);
 
   // The token goes, everything else stays, so the login view offers the e-mail again.
   // The user leaves even when storing fails: that is what was asked for.

@@ -1,4 +1,28 @@
 import type { ConnectionSettings } from "@client/settings";
+import { failureMessage } from "@ui/components/failure-message";
+
+export type Gate =
+  | { state: "loading" }
+  | { state: "unreadable"; message: string }
+  // The settings read at start, which the login view then need not read again.
+  | { state: "signed-out"; settings?: ConnectionSettings }
+  | { state: "signed-in" };
+
+// How reading the stored settings ended.
+export type SettingsOutcome = { settings: ConnectionSettings } | { failure: unknown };
+
+export function settleSettings(reading: Promise<ConnectionSettings>): Promise<SettingsOutcome> {
+  return reading.then(
+    (settings) => ({ settings }),
+    (failure: unknown) => ({ failure }),
+  );
+}
+
+// Where the stored settings put the gate at start.
+export function gateFor(outcome: SettingsOutcome): Gate {
+  if ("failure" in outcome) return { state: "unreadable", message: loadFailureText(failureMessage(outcome.failure, "")) };
+  return isSignedIn(outcome.settings) ? { state: "signed-in" } : { state: "signed-out", settings: outcome.settings };
+}
 
 // Signed in means both a token and an e-mail address are stored.
 export function isSignedIn(settings: ConnectionSettings): boolean {
