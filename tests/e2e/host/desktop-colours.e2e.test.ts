@@ -7,7 +7,6 @@ import { mkdirSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { afterAll, afterEach, beforeAll, describe, expect, it } from "vitest";
 import { isolatedEnvironment, removeHome, startApp, writeSettingsFile, type RunningApp } from "../support/app";
-import { pngPixel, type Rgb } from "../support/png-pixel";
 import { startScriptedBackend, wellBehaved, type ScriptedBackend } from "../support/scripted-backend";
 import { clickButton } from "../support/sign-in";
 import {
@@ -18,6 +17,7 @@ import {
   type SettingsPortal,
 } from "../support/settings-portal";
 import { until } from "../support/webdriver";
+import { pictureOfWindow, pixelAt, type Rgb } from "../support/window-picture";
 import { applicationWindowId } from "../support/window-layout";
 
 const LIGHT = { background: "rgb(246, 248, 253)", text: "rgb(11, 19, 32)", prefersLight: true };
@@ -69,8 +69,8 @@ const paletteOf = (running: RunningApp) => running.session.execute<typeof LIGHT>
 
 // A point of bare page background at the bottom right of the main area.
 async function backgroundPixel(running: RunningApp): Promise<Rgb> {
-  const png = Buffer.from(await running.session.screenshot(), "base64");
-  return pngPixel(png, 1270, 810);
+  const picture = await pictureOfWindow(running.env);
+  return pixelAt(picture, picture.width - 10, picture.height - 10);
 }
 
 function frameVariant(env: NodeJS.ProcessEnv): string {

@@ -2,17 +2,13 @@
 // folders, the window driven through WebKitWebDriver.
 import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
-import { join, resolve } from "node:path";
+import { join } from "node:path";
+import { applicationBinary, artifactFolder } from "./build-folder";
 import { endProcessesOfHome } from "./processes";
 import { WebDriver, WebDriverSession } from "./webdriver";
+import { pictureOfWindow, pngOf } from "./window-picture";
 
-export const repositoryRoot = resolve(new URL("../../..", import.meta.url).pathname);
-// The build whose programs the suites run: build/, or the folder ORVALEN_BUILD_DIR names.
-export const buildFolder = resolve(repositoryRoot, process.env.ORVALEN_BUILD_DIR ?? "build");
-// The application's test variant: its updater asks only a server on this machine
-// (support/update-server.ts), never the real update server.
-export const applicationBinary = join(buildFolder, "orvalen-studio-test");
-export const artifactFolder = join(buildFolder, "e2e-artifacts");
+export { applicationBinary, artifactFolder, buildFolder, repositoryRoot } from "./build-folder";
 
 export interface RunningApp {
   session: WebDriverSession;
@@ -71,8 +67,7 @@ export async function startApp(
     home,
     env,
     async screenshot(name: string) {
-      const png = await session.screenshot();
-      writeFileSync(join(artifactFolder, `${name}.png`), Buffer.from(png, "base64"));
+      writeFileSync(join(artifactFolder, `${name}.png`), pngOf(await pictureOfWindow(env)));
     },
     async stop() {
       await session.close();

@@ -3,7 +3,7 @@
 import { execFile } from "node:child_process";
 import { join } from "node:path";
 import { promisify } from "node:util";
-import { buildFolder } from "./app";
+import { buildFolder } from "./build-folder";
 
 const run = promisify(execFile);
 const dragProgram = join(buildFolder, "orvalen-drag-files");

@@ -3,7 +3,7 @@
 // at will.
 import { spawn, type ChildProcess } from "node:child_process";
 import { join } from "node:path";
-import { buildFolder } from "./app";
+import { buildFolder } from "./build-folder";
 
 // The portal's color-scheme values.
 export const NO_PREFERENCE = 0;

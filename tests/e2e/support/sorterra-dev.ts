@@ -3,7 +3,7 @@ import { spawn, type ChildProcess } from "node:child_process";
 import { mkdtempSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
-import { buildFolder } from "./app";
+import { buildFolder } from "./build-folder";
 
 export interface DevBackend {
   port: number;

@@ -3,7 +3,7 @@
 import { createServer, type Server } from "node:http";
 import { existsSync, readFileSync, statSync } from "node:fs";
 import { extname, join, normalize } from "node:path";
-import { repositoryRoot } from "./app";
+import { repositoryRoot } from "./build-folder";
 
 const types: Record<string, string> = {
   ".html": "text/html; charset=utf-8",

@@ -6,7 +6,7 @@ import { mkdirSync, readFileSync, writeFileSync } from "node:fs";
 import { createServer, type Server } from "node:https";
 import type { IncomingMessage, ServerResponse } from "node:http";
 import { join } from "node:path";
-import { buildFolder } from "./app";
+import { buildFolder } from "./build-folder";
 
 const updateTestFolder = join(buildFolder, "update-test");
 

@@ -129,10 +129,6 @@ export class WebDriverSession {
     seconds);
   }
 
-  screenshot(): Promise<string> {
-    return this.command<string>("GET", "/screenshot");
-  }
-
   async close(): Promise<void> {
     await fetch(`${this.base}/session/${this.id}`, { method: "DELETE" }).catch(() => undefined);
   }
