@@ -13,6 +13,7 @@
 #include "shell/gtk/automation.hpp"
 #include "shell/gtk/desktop_colour_scheme.hpp"
 #include "shell/gtk/downloads.hpp"
+#include "shell/gtk/drawing_mode.hpp"
 #include "shell/gtk/exit_signals.hpp"
 #include "shell/gtk/file_drops.hpp"
 #include "shell/gtk/gobject_ptr.hpp"
@@ -87,6 +88,18 @@ void applyWindowConfig(GtkWindow* window, const AppContext& app) {
                                  GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
 }
 
+GObjectPtr<WebKitSettings> createViewSettings() {
+  GObjectPtr<WebKitSettings> settings(webkit_settings_new());
+  const char* requested = std::getenv("ORVALEN_DRAWING");
+  const DrawingMode mode =
+      chooseDrawingMode(hasUsableRenderNode("/dev/dri"), requested != nullptr ? requested : "");
+  if (mode == DrawingMode::cpu) {
+    webkit_settings_set_hardware_acceleration_policy(settings.get(),
+                                                     WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+  }
+  return settings;
+}
+
 void reportLoadFinished(WebKitWebView*, WebKitLoadEvent event, gpointer) {
   if (event != WEBKIT_LOAD_FINISHED) return;
   std::printf("load-finished\n");
@@ -119,11 +132,13 @@ Result<int> runWindowShell(ShellBuilder& builder, const AppContext& app,
   saveDownloadsToDownloadFolder(context.get());
 
   GObjectPtr<WebKitUserContentManager> content = createContentManager(app);
+  GObjectPtr<WebKitSettings> settings = createViewSettings();
   // Held here as well as by the window, so that everything below that still refers to
   // the view when the window has gone (signal handlers, the bridge) finds it alive.
-  GObjectPtr<WebKitWebView> viewHeld(WEBKIT_WEB_VIEW(g_object_ref_sink(g_object_new(
-      WEBKIT_TYPE_WEB_VIEW, "web-context", context.get(), "user-content-manager", content.get(),
-      "is-controlled-by-automation", options.automation ? TRUE : FALSE, nullptr))));
+  GObjectPtr<WebKitWebView> viewHeld(WEBKIT_WEB_VIEW(g_object_ref_sink(
+      g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context.get(), "user-content-manager",
+                   content.get(), "settings", settings.get(), "is-controlled-by-automation",
+                   options.automation ? TRUE : FALSE, nullptr))));
   WebKitWebView* view = viewHeld.get();
   GtkWidget* viewWidget = GTK_WIDGET(view);
   const GdkRGBA background = parseColour(app.config.mainWindow.backgroundColor);

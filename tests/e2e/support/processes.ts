@@ -19,7 +19,7 @@ export function applicationProcesses(binary: string, configHome: string): number
 
 // Every process (the host, its web and network processes, WebKitWebDriver) that was
 // started with the given settings folder in its environment.
-function processesOfHome(configHome: string): number[] {
+export function processesOfHome(configHome: string): number[] {
   const found: number[] = [];
   for (const entry of readdirSync("/proc")) {
     if (!/^\d+$/.test(entry) || Number(entry) === process.pid) continue;
@@ -48,4 +48,16 @@ export async function endProcessesOfHome(configHome: string): Promise<void> {
     }
     await new Promise((resolve) => setTimeout(resolve, 100));
   }
+}
+
+// The names of a process's threads, as the kernel keeps them (the last 15 characters
+// a program gave).
+export function threadNames(pid: number): string[] {
+  return readdirSync(`/proc/${pid}/task`).map((task) => {
+    try {
+      return readFileSync(`/proc/${pid}/task/${task}/comm`, "utf8").trim();
+    } catch {
+      return "";
+    }
+  });
 }
