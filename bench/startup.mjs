@@ -4,7 +4,10 @@
 // whenever the X server reports drawing; also exec to load-finished and to the window
 // on screen, and the proportional memory (PSS, so pages shared between the host, web
 // and network processes count once) of the whole process tree once settled. The two
-// programs run alternately; medians with quartiles and ratios.
+// programs run alternately, each as it draws by default and in the other drawing
+// mode (the host chooses CPU drawing where OpenGL would run in software, the minimal
+// window always takes WebKit's default), so that the ratio of like with like is seen
+// beside the budgeted one; medians with quartiles and ratios.
 //   node bench/startup.mjs HOST_BINARY MINIMAL_BINARY [RUNS]
 import { spawn } from "node:child_process";
 import { mkdtempSync, readFileSync, readdirSync, rmSync } from "node:fs";
@@ -84,7 +87,7 @@ const settledWithin = 100;
 // How long after load-finished the page has to reach the screen it settles on.
 const settleMilliseconds = 4000;
 
-async function measureOnce(binary) {
+async function measureOnce({ binary, drawing }) {
   const watch = await startScreenWatch();
   const home = mkdtempSync(join(tmpdir(), "orvalen-bench-"));
   const env = {
@@ -94,6 +97,7 @@ async function measureOnce(binary) {
     XDG_DATA_HOME: join(home, "data"),
     XDG_CACHE_HOME: join(home, "cache"),
     MESA_SHADER_CACHE_DISABLE: "true",
+    ...drawing,
   };
   const started = process.hrtime.bigint();
   const child = spawn(binary, [], { env, stdio: ["ignore", "pipe", "ignore"] });
@@ -139,30 +143,50 @@ const quantile = (values, p) => {
 const spread = (values, unit) =>
   `${quantile(values, 0.5).toFixed(0)} ${unit} (quartiles ${quantile(values, 0.25).toFixed(0)}–${quantile(values, 0.75).toFixed(0)})`;
 
-// One run of each first warms the disk cache; then the two take turns, so that a
-// change in the machine's load falls on both alike.
-await measureOnce(minimalBinary);
-await measureOnce(hostBinary);
-const minimal = [];
-const host = [];
+const variants = {
+  minimal: { name: "minimal", binary: minimalBinary, drawing: {} },
+  host: { name: "host", binary: hostBinary, drawing: {} },
+  minimalCpu: { name: "minimal, CPU drawing", binary: minimalBinary, drawing: { WEBKIT_DISABLE_COMPOSITING_MODE: "1" } },
+  hostGl: { name: "host, OpenGL drawing", binary: hostBinary, drawing: { ORVALEN_DRAWING: "gpu" } },
+};
+
+// One run of each first warms the disk cache; then they take turns, so that a
+// change in the machine's load falls on all alike.
+const samples = {};
+for (const [key, variant] of Object.entries(variants)) {
+  await measureOnce(variant);
+  samples[key] = [];
+}
 for (let i = 0; i < runs; i += 1) {
-  minimal.push(await measureOnce(minimalBinary));
-  host.push(await measureOnce(hostBinary));
+  for (const [key, variant] of Object.entries(variants)) samples[key].push(await measureOnce(variant));
 }
-const figure = (samples, key) => samples.map((sample) => sample[key]);
-const ratioOfMedians = (key) => quantile(figure(host, key), 0.5) / quantile(figure(minimal, key), 0.5);
-const row = (name, value) => console.log(`${name.padEnd(44)} ${value}`);
+const figure = (key, measure) => samples[key].map((sample) => sample[measure]);
+const ratioOfMedians = (key, anchor, measure) => quantile(figure(key, measure), 0.5) / quantile(figure(anchor, measure), 0.5);
+const row = (name, value) => console.log(`${name.padEnd(56)} ${value}`);
 row(`runs of each, alternated`, String(runs));
-for (const [key, what] of [
-  ["loadMilliseconds", "exec to load-finished"],
-  ["shownMilliseconds", "exec to window on screen"],
-  ["paintedMilliseconds", "exec to page painted"],
+const renderNode = (() => {
+  try {
+    return readdirSync("/dev/dri").some((name) => name.startsWith("renderD"));
+  } catch {
+    return false;
+  }
+})();
+row("the host draws by default", renderNode ? "with OpenGL (a GPU render node)" : "on the CPU (no GPU render node)");
+for (const [measure, what, unit] of [
+  ["loadMilliseconds", "exec to load-finished", "ms"],
+  ["shownMilliseconds", "exec to window on screen", "ms"],
+  ["paintedMilliseconds", "exec to page painted", "ms"],
+  ["pssMiB", "PSS once settled", "MiB"],
 ]) {
-  row(`${what}, minimal`, spread(figure(minimal, key), "ms"));
-  row(`${what}, host`, spread(figure(host, key), "ms"));
-  row(`${what}, ratio of medians`, ratioOfMedians(key).toFixed(2));
+  for (const [key, variant] of Object.entries(variants)) row(`${what}, ${variant.name}`, spread(figure(key, measure), unit));
+  row(`${what}, ratio host / minimal`, ratioOfMedians("host", "minimal", measure).toFixed(2));
+  row(`${what}, ratio host / minimal, both on the CPU`, ratioOfMedians("host", "minimalCpu", measure).toFixed(2));
+  row(`${what}, ratio host / host with OpenGL`, ratioOfMedians("host", "hostGl", measure).toFixed(2));
 }
-row("PSS once settled, minimal", spread(figure(minimal, "pssMiB"), "MiB"));
-row("PSS once settled, host", spread(figure(host, "pssMiB"), "MiB"));
-budgetLine("host start (exec to login view painted) vs minimal window", ratioOfMedians("paintedMilliseconds"), 1.15, "×");
-budgetLine("memory (PSS) after start vs minimal window", ratioOfMedians("pssMiB"), 1.1, "×");
+budgetLine(
+  "host start (exec to login view painted) vs minimal window",
+  ratioOfMedians("host", "minimal", "paintedMilliseconds"),
+  1.15,
+  "×",
+);
+budgetLine("memory (PSS) after start vs minimal window", ratioOfMedians("host", "minimal", "pssMiB"), 1.1, "×");
