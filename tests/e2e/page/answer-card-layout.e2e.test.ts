@@ -8,7 +8,7 @@ import { join } from "node:path";
 import type { Browser, Page } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { bundleReactPage } from "../../../bench/react-page.mjs";
-import { LINES_PER_BLOCK } from "@ui/views/ask/answer-text";
+import { BLOCKS_PER_CHAPTER, LINES_PER_BLOCK } from "@ui/views/ask/answer-text";
 import { launchChromium } from "../support/chromium";
 
 const lines = (count: number, from = 0) => Array.from({ length: count }, (_, i) => `Zeile ${from + i}\n`);
@@ -51,6 +51,8 @@ describe("the answer card's layout in Chromium", () => {
     ["a blank line as a block's first line", [...lines(LINES_PER_BLOCK), "\n", "Danach."]],
     ["several blocks in one piece", [lines(3 * LINES_PER_BLOCK + 5).join("") + "Rest"]],
     ["long lines that wrap", [`${long}\n\n${long}\n`, long]],
+    ["a blank line as a chapter's first line", [...lines(LINES_PER_BLOCK * BLOCKS_PER_CHAPTER), "\n", "Danach."]],
+    ["several chapters in one piece", [lines(2 * LINES_PER_BLOCK * BLOCKS_PER_CHAPTER + 7).join("") + "Rest"]],
   ])("%s", async (_case, pieces) => {
     const measured = await page.evaluate((sent) => window.showAnswer(sent), pieces);
     expect(measured.text).toBe(pieces.join(""));

@@ -19,10 +19,11 @@ const nextFrame = () => new Promise((resolve) => requestAnimationFrame(resolve))
 window.showAnswer = async (pieces) => {
   const answer = pieces.reduce(withPiece, NO_ANSWER);
   flushSync(() => root.render(<AnswerCard text={answer} receiving={false} />));
-  // Blocks out of sight keep an assumed height until they have once been in sight,
-  // which is settled with the frames after the render: each is brought into sight.
+  // Chapters and blocks out of sight keep an assumed height until they have once been
+  // in sight, which is settled with the frames after the render: each is brought
+  // into sight.
   const shown = document.querySelector("[aria-label=Antwort] > :nth-child(2)")!;
-  for (const block of shown.children) {
+  for (const block of shown.querySelectorAll("div")) {
     block.scrollIntoView();
     await nextFrame();
     await nextFrame();

@@ -1,5 +1,5 @@
 import { memo } from "react";
-import type { AnswerText } from "./answer-text";
+import { chaptersOf, sameBlocks, type AnswerText } from "./answer-text";
 import styles from "./AnswerCard.module.css";
 
 interface AnswerCardProps {
@@ -16,13 +16,29 @@ const AnswerBlock = memo(function AnswerBlock({ lines }: { lines: readonly strin
   return <div className={styles.block}>{lines.join("")}</div>;
 });
 
+// Blocks in chapters of their own: a frame then walks a few dozen chapters and the
+// blocks of the chapters in sight, not every block of a long answer. A chapter whose
+// blocks stayed the same is not rendered again.
+const AnswerChapter = memo(
+  function AnswerChapter({ blocks }: { blocks: readonly (readonly string[])[] }) {
+    return (
+      <div className={styles.chapter}>
+        {blocks.map((lines, index) => (
+          <AnswerBlock key={index} lines={lines} />
+        ))}
+      </div>
+    );
+  },
+  (before, after) => sameBlocks(before.blocks, after.blocks),
+);
+
 export function AnswerCard({ text, receiving }: AnswerCardProps) {
   return (
     <section className={styles.card} aria-label="Antwort">
       <div className={styles.heading}>Antwort aus deinem Wissen</div>
       <div className={styles.text}>
-        {text.blocks.map((lines, index) => (
-          <AnswerBlock key={index} lines={lines} />
+        {chaptersOf(text.blocks).map((blocks, index) => (
+          <AnswerChapter key={index} blocks={blocks} />
         ))}
         <div>
           {text.tail}

@@ -1,6 +1,15 @@
 import fc from "fast-check";
 import { describe, expect, it } from "vitest";
-import { answerString, LINES_PER_BLOCK, NO_ANSWER, withPiece, type AnswerText } from "./answer-text";
+import {
+  answerString,
+  BLOCKS_PER_CHAPTER,
+  chaptersOf,
+  LINES_PER_BLOCK,
+  NO_ANSWER,
+  sameBlocks,
+  withPiece,
+  type AnswerText,
+} from "./answer-text";
 
 const received = (pieces: readonly string[]) => pieces.reduce<AnswerText>(withPiece, NO_ANSWER);
 
@@ -32,5 +41,26 @@ describe("the answer text kept in lines", () => {
     expect(later.blocks[0]).toBe(full.blocks[0]);
     expect(later.blocks[1]).toEqual(["y\n", "z\n"]);
     expect(withPiece(later, " Text").blocks).toBe(later.blocks);
+  });
+});
+
+describe("the blocks in chapters", () => {
+  it.each([0, 1, BLOCKS_PER_CHAPTER, BLOCKS_PER_CHAPTER + 1, 3 * BLOCKS_PER_CHAPTER - 1])(
+    "%i blocks: full chapters in order, the last one holding the rest",
+    (count) => {
+      const blocks = Array.from({ length: count }, (_, i) => [`${i}\n`]);
+      const chapters = chaptersOf(blocks);
+      expect(chapters.flat()).toEqual(blocks);
+      expect(chapters.slice(0, -1).every((chapter) => chapter.length === BLOCKS_PER_CHAPTER)).toBe(true);
+      expect(chapters.length).toBe(Math.ceil(count / BLOCKS_PER_CHAPTER));
+    },
+  );
+
+  it("tells a chapter whose blocks stayed from one that grew or changed", () => {
+    const full = received(["x\n".repeat(LINES_PER_BLOCK * (BLOCKS_PER_CHAPTER + 1))]);
+    const grown = withPiece(full, "noch eine\n");
+    const [before, after] = [chaptersOf(full.blocks), chaptersOf(grown.blocks)];
+    expect(sameBlocks(before[0], after[0])).toBe(true);
+    expect(sameBlocks(before[1], after[1])).toBe(false);
   });
 });

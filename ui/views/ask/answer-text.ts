@@ -33,6 +33,23 @@ export function withPiece(answer: AnswerText, piece: string): AnswerText {
   return { blocks, tail: parts[parts.length - 1] };
 }
 
+/** Blocks per chapter: the card's outer grouping, so that a frame walks few nodes. */
+export const BLOCKS_PER_CHAPTER = 32;
+
+// The blocks in runs of `BLOCKS_PER_CHAPTER`, the last run possibly shorter. The runs
+// are new arrays on every call; `sameBlocks` tells a run that did not change.
+export function chaptersOf<T>(blocks: readonly T[]): (readonly T[])[] {
+  const chapters: (readonly T[])[] = [];
+  for (let start = 0; start < blocks.length; start += BLOCKS_PER_CHAPTER) {
+    chapters.push(blocks.slice(start, start + BLOCKS_PER_CHAPTER));
+  }
+  return chapters;
+}
+
+export function sameBlocks<T>(a: readonly T[], b: readonly T[]): boolean {
+  return a.length === b.length && a.every((block, i) => block === b[i]);
+}
+
 export function answerString(answer: AnswerText): string {
   return answer.blocks.map((block) => block.join("")).join("") + answer.tail;
 }
