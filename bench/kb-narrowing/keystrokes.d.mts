@@ -5,6 +5,10 @@ export interface KeystrokeTimes {
   changing: number[];
   /** Every keystroke's work without the wait for the frame, in ms. */
   work: number[];
+  /** For those of `changing`: the event's handling with React's render, in ms. */
+  changingScript: number[];
+  /** For those of `changing`: the frame from its start to its end, in ms. */
+  changingFrame: number[];
   least: number;
   most: number;
   settled: number;

@@ -5,6 +5,8 @@
 // result painted: the animation frame after the event, then a task after that frame.
 // Its work alone leaves out the wait for the frame: the event's handling (with the
 // render React does at its end) plus the time from the frame's start to its end.
+// For the keystrokes that change the list, the two parts of that work are also kept
+// apart: the script's (event and render) and the frame's (style, layout, paint).
 // Cards are counted as the ones in the list at that frame. Self-contained, since it
 // is sent to the page as its source text.
 export function measureKeystrokes(query, rounds, paceMs) {
@@ -27,6 +29,8 @@ export function measureKeystrokes(query, rounds, paceMs) {
     const all = [];
     const changing = [];
     const work = [];
+    const changingScript = [];
+    const changingFrame = [];
     const counts = new Set();
     let cards = shownCards();
     for (let round = 0; round <= rounds; round++) {
@@ -43,7 +47,11 @@ export function measureKeystrokes(query, rounds, paceMs) {
         if (round > 0) {
           all.push(end - start);
           work.push(handled - start + (end - frameStart));
-          if (total !== cards) changing.push(end - start);
+          if (total !== cards) {
+            changing.push(end - start);
+            changingScript.push(handled - start);
+            changingFrame.push(end - frameStart);
+          }
         }
         cards = total;
         counts.add(total);
@@ -52,7 +60,7 @@ export function measureKeystrokes(query, rounds, paceMs) {
     }
     // Settle, so that the next run starts from the full list.
     await pause(3000);
-    return { all, changing, work, least: Math.min(...counts), most: Math.max(...counts), settled: shownCards() };
+    return { all, changing, work, changingScript, changingFrame, least: Math.min(...counts), most: Math.max(...counts), settled: shownCards() };
   })();
 }
 

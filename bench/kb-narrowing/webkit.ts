@@ -54,6 +54,8 @@ it("narrows 500 units in the real window", async () => {
     row("all keystrokes, to painted frame", result.all);
     row("list-changing keystrokes, to painted frame", result.changing);
     row("all keystrokes, work without the frame wait", result.work);
+    row("list-changing keystrokes, script only", result.changingScript);
+    row("list-changing keystrokes, frame only", result.changingFrame);
     budgetLine("narrowing 500 units (WebKitGTK), p95 keystroke to paint", percentile(result.all, 0.95), BUDGET_MS, "ms");
     budgetLine("narrowing 500 units (WebKitGTK), p95 list-changing keystroke", percentile(result.changing, 0.95), BUDGET_MS, "ms");
   } finally {
