@@ -17,7 +17,7 @@ import {
   type SettingsPortal,
 } from "../support/settings-portal";
 import { until } from "../support/webdriver";
-import { pictureOfWindow, pixelAt, type Rgb } from "../support/window-picture";
+import { nearlySameColour, pictureOfWindow, pixelAt, type Rgb } from "../support/window-picture";
 import { applicationWindowId } from "../support/window-layout";
 
 const LIGHT = { background: "rgb(246, 248, 253)", text: "rgb(11, 19, 32)", prefersLight: true };
@@ -115,7 +115,7 @@ describe("the page follows the desktop's preference, the frame stays dark", () =
       expect(await paletteOf(running)).toEqual(expected);
       await until("the repainted background", async () => {
         const seen = await backgroundPixel(running);
-        return seen.every((channel, i) => Math.abs(channel - pixel[i]!) <= 2) ? true : undefined;
+        return nearlySameColour(seen, pixel) ? true : undefined;
       });
       expect(frameVariant(running.env)).toBe('_GTK_THEME_VARIANT(UTF8_STRING) = "dark"');
     }

@@ -8,7 +8,7 @@ import { afterEach, describe, expect, it } from "vitest";
 import { removeHome, startApp, type RunningApp } from "../support/app";
 import { processesOfHome, threadNames } from "../support/processes";
 import { until } from "../support/webdriver";
-import { pictureOfWindow, pixelAt } from "../support/window-picture";
+import { nearlySameColour, pictureOfWindow, pixelAt, type Rgb } from "../support/window-picture";
 
 const machineHasRenderNode = (() => {
   try {
@@ -19,7 +19,7 @@ const machineHasRenderNode = (() => {
 })();
 
 // The login view's page background in either scheme.
-const PAGE_BACKGROUNDS = [
+const PAGE_BACKGROUNDS: Rgb[] = [
   [246, 248, 253],
   [11, 19, 32],
 ];
@@ -57,7 +57,7 @@ describe("the window's drawing mode", () => {
     const picture = await until("the login view on the screen", async () => {
       const taken = await pictureOfWindow(running.env);
       const corner = pixelAt(taken, taken.width - 10, taken.height - 10);
-      return PAGE_BACKGROUNDS.some((colour) => colour.every((channel, i) => Math.abs(channel - corner[i]!) <= 2))
+      return PAGE_BACKGROUNDS.some((colour) => nearlySameColour(corner, colour))
         ? taken
         : undefined;
     });

@@ -39,6 +39,11 @@ export function pixelAt(picture: Picture, x: number, y: number): Rgb {
   return [picture.rgb[at], picture.rgb[at + 1], picture.rgb[at + 2]];
 }
 
+// Whether two colours are the same but for rounding in the drawing (2 a channel).
+export function nearlySameColour(a: Rgb, b: Rgb): boolean {
+  return a.every((channel, i) => Math.abs(channel - b[i]) <= 2);
+}
+
 function pngChunk(type: string, body: Buffer): Buffer {
   const head = Buffer.alloc(8);
   head.writeUInt32BE(body.length, 0);
