@@ -9,9 +9,12 @@ export interface KeystrokeTimes {
   changingScript: number[];
   /** For those of `changing`: the frame from its start to its end, in ms. */
   changingFrame: number[];
+  /** Every keystroke of `all`: when it was sent (ms since the epoch), and whether it changed the list. */
+  sent: { at: number; changing: boolean }[];
   least: number;
   most: number;
   settled: number;
 }
 export function measureKeystrokes(query: string, rounds: number, paceMs: number): Promise<KeystrokeTimes>;
+export function measureRepaints(steps: number, rounds: number, paceMs: number): Promise<{ at: number; changing: boolean }[]>;
 export function percentile(values: readonly number[], p: number): number;

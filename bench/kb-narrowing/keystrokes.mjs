@@ -7,8 +7,9 @@
 // render React does at its end) plus the time from the frame's start to its end.
 // For the keystrokes that change the list, the two parts of that work are also kept
 // apart: the script's (event and render) and the frame's (style, layout, paint).
-// Cards are counted as the ones in the list at that frame. Self-contained, since it
-// is sent to the page as its source text.
+// Cards are counted as the ones in the list at that frame. Each measured keystroke's
+// wall-clock start is kept too, for timing it to the screen from outside the page.
+// Self-contained, since it is sent to the page as its source text.
 export function measureKeystrokes(query, rounds, paceMs) {
   const field = document.querySelector("input[aria-label='Suche']");
   const setValue = Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, "value").set;
@@ -31,11 +32,13 @@ export function measureKeystrokes(query, rounds, paceMs) {
     const work = [];
     const changingScript = [];
     const changingFrame = [];
+    const sent = [];
     const counts = new Set();
     let cards = shownCards();
     for (let round = 0; round <= rounds; round++) {
       for (const value of steps) {
         const start = performance.now();
+        const sentAt = performance.timeOrigin + start;
         setValue.call(field, value);
         field.dispatchEvent(new Event("input", { bubbles: true }));
         await null;
@@ -47,6 +50,7 @@ export function measureKeystrokes(query, rounds, paceMs) {
         if (round > 0) {
           all.push(end - start);
           work.push(handled - start + (end - frameStart));
+          sent.push({ at: sentAt, changing: total !== cards });
           if (total !== cards) {
             changing.push(end - start);
             changingScript.push(handled - start);
@@ -60,7 +64,7 @@ export function measureKeystrokes(query, rounds, paceMs) {
     }
     // Settle, so that the next run starts from the full list.
     await pause(3000);
-    return { all, changing, work, changingScript, changingFrame, least: Math.min(...counts), most: Math.max(...counts), settled: shownCards() };
+    return { all, changing, work, changingScript, changingFrame, sent, least: Math.min(...counts), most: Math.max(...counts), settled: shownCards() };
   })();
 }
 
@@ -68,3 +72,25 @@ export const percentile = (values, p) => {
   const sorted = [...values].sort((a, b) => a - b);
   return sorted[Math.min(sorted.length - 1, Math.floor(p * sorted.length))];
 };
+
+// The floor for a list-changing keystroke in the same window: every step repaints
+// the whole view area with no script and no layout, by flipping the view's
+// background between two nearly equal colours. Paced and timed like the keystrokes;
+// gives each measured step's wall-clock start. Self-contained like measureKeystrokes.
+export function measureRepaints(steps, rounds, paceMs) {
+  const view = document.querySelector("main");
+  const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+  return (async () => {
+    const sent = [];
+    for (let round = 0; round <= rounds; round++) {
+      for (let step = 0; step < steps; step++) {
+        const at = performance.timeOrigin + performance.now();
+        view.style.backgroundColor = step % 2 === 0 ? "#fdfdfd" : "#fcfcfc";
+        if (round > 0) sent.push({ at, changing: true });
+        await pause(paceMs);
+      }
+    }
+    view.style.backgroundColor = "";
+    return sent;
+  })();
+}

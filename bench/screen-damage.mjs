@@ -1,0 +1,57 @@
+// Times inputs to the screen: orvalen_x_damage_log reports every rectangle the X
+// server draws, and an input's time to the screen is the first drawing after it.
+import { spawn } from "node:child_process";
+import { join } from "node:path";
+
+// A text caret is drawn as a rectangle this narrow; its blinking is nobody's input.
+const CARET_WIDTH = 3;
+
+/** Starts logging the screen's drawing; resolves once the log watches. */
+export function startDamageLog(buildDir) {
+  return new Promise((resolve, reject) => {
+    const log = spawn(join(buildDir, "bench", "orvalen_x_damage_log"), [], { stdio: ["pipe", "pipe", "inherit"] });
+    let output = "";
+    let ready = false;
+    log.stdout.on("data", (chunk) => {
+      output += chunk.toString();
+      if (!ready && output.startsWith("ready\n")) {
+        ready = true;
+        resolve({ stop: () => stopDamageLog(log, () => output) });
+      }
+    });
+    log.on("error", reject);
+    log.on("exit", (code) => {
+      if (!ready) reject(new Error(`orvalen_x_damage_log ended with ${code} before it watched`));
+    });
+  });
+}
+
+function stopDamageLog(log, output) {
+  return new Promise((resolve) => {
+    log.on("exit", () => resolve(parseDamage(output())));
+    log.stdin.end("end\n");
+  });
+}
+
+/** The log's lines as drawings: when (ms since the epoch) and where. */
+export function parseDamage(text) {
+  return text
+    .split("\n")
+    .filter((line) => /^\d+ -?\d+ -?\d+ \d+ \d+$/.test(line))
+    .map((line) => line.split(" ").map(Number))
+    .map(([micros, x, y, width, height]) => ({ at: micros / 1000, x, y, width, height }));
+}
+
+/**
+ * For each input (sent at `at`, ms since the epoch, in order), the time from it to
+ * the first drawing after it that is more than a caret, if one came before the
+ * next input; undefined otherwise.
+ */
+export function timesToScreen(inputs, drawings) {
+  const seen = drawings.filter((drawing) => drawing.width > CARET_WIDTH && drawing.height > CARET_WIDTH);
+  return inputs.map((input, index) => {
+    const next = inputs[index + 1]?.at ?? Infinity;
+    const first = seen.find((drawing) => drawing.at >= input.at && drawing.at < next);
+    return first === undefined ? undefined : first.at - input.at;
+  });
+}

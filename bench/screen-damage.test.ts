@@ -1,0 +1,21 @@
+import { describe, expect, it } from "vitest";
+import { parseDamage, timesToScreen } from "./screen-damage.mjs";
+
+describe("timing inputs to the screen", () => {
+  it("reads the log's rectangles and skips what is not one", () => {
+    expect(parseDamage("ready\n1000500 10 20 300 40\nnoise\n1002000 0 -3 2 17\n")).toEqual([
+      { at: 1000.5, x: 10, y: 20, width: 300, height: 40 },
+      { at: 1002, x: 0, y: -3, width: 2, height: 17 },
+    ]);
+  });
+
+  const drawing = (at: number, width = 500, height = 300) => ({ at, x: 0, y: 0, width, height });
+  it.each([
+    { case: "the first drawing after each input", drawings: [drawing(105), drawing(108), drawing(230)], times: [5, 30] },
+    { case: "a drawing before the input is not its own", drawings: [drawing(99), drawing(112)], times: [12, undefined] },
+    { case: "a caret's blink is no drawing of the input", drawings: [drawing(101, 2, 17), drawing(109)], times: [9, undefined] },
+    { case: "nothing drawn before the next input", drawings: [drawing(250)], times: [undefined, 50] },
+  ])("$case", ({ drawings, times }) => {
+    expect(timesToScreen([{ at: 100 }, { at: 200 }], drawings)).toEqual(times);
+  });
+});
