@@ -12,4 +12,9 @@ export interface DamageLog {
 }
 export function startDamageLog(buildDir: string): Promise<DamageLog>;
 export function parseDamage(text: string): Drawing[];
-export function timesToScreen(inputs: readonly { at: number }[], drawings: readonly Drawing[]): (number | undefined)[];
+export const FIELD_CARET: { width: number; height: number };
+export function timesToScreen(
+  inputs: readonly { at: number }[],
+  drawings: readonly Drawing[],
+  caret?: { width: number; height: number },
+): (number | undefined)[];

@@ -3,8 +3,8 @@
 import { spawn } from "node:child_process";
 import { join } from "node:path";
 
-// A text caret is drawn as a rectangle this narrow; its blinking is nobody's input.
-const CARET_WIDTH = 3;
+// The largest rectangle a text field's caret draws; its blinking is nobody's input.
+export const FIELD_CARET = { width: 3, height: 40 };
 
 /** Starts logging the screen's drawing; resolves once the log watches. */
 export function startDamageLog(buildDir) {
@@ -44,11 +44,11 @@ export function parseDamage(text) {
 
 /**
  * For each input (sent at `at`, ms since the epoch, in order), the time from it to
- * the first drawing after it that is more than a caret, if one came before the
- * next input; undefined otherwise.
+ * the first drawing after it that is larger than a caret (a blinking one draws on
+ * its own), if one came before the next input; undefined otherwise.
  */
-export function timesToScreen(inputs, drawings) {
-  const seen = drawings.filter((drawing) => drawing.width > CARET_WIDTH && drawing.height > CARET_WIDTH);
+export function timesToScreen(inputs, drawings, caret = FIELD_CARET) {
+  const seen = drawings.filter((drawing) => drawing.width > caret.width || drawing.height > caret.height);
   return inputs.map((input, index) => {
     const next = inputs[index + 1]?.at ?? Infinity;
     const first = seen.find((drawing) => drawing.at >= input.at && drawing.at < next);

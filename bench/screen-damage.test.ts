@@ -15,7 +15,13 @@ describe("timing inputs to the screen", () => {
     { case: "a drawing before the input is not its own", drawings: [drawing(99), drawing(112)], times: [12, undefined] },
     { case: "a caret's blink is no drawing of the input", drawings: [drawing(101, 2, 17), drawing(109)], times: [9, undefined] },
     { case: "nothing drawn before the next input", drawings: [drawing(250)], times: [undefined, 50] },
-  ])("$case", ({ drawings, times }) => {
-    expect(timesToScreen([{ at: 100 }, { at: 200 }], drawings)).toEqual(times);
+    {
+      case: "a larger caret, as given",
+      drawings: [drawing(101, 10, 17), drawing(103, 40, 17)],
+      times: [3, undefined],
+      caret: { width: 16, height: 24 },
+    },
+  ])("$case", ({ drawings, times, caret }) => {
+    expect(timesToScreen([{ at: 100 }, { at: 200 }], drawings, caret)).toEqual(times);
   });
 });

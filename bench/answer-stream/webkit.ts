@@ -4,15 +4,19 @@
 // one word every PACE_MS; each word is timed from its arrival in the page to the
 // painted frame that shows it (window-tokens.mjs) and by its own work without the
 // wait for the frame (the budgeted figure, as in Chromium), and the longest stretch the
-// page's thread stayed busy meanwhile is taken.
+// page's thread stayed busy meanwhile is taken. Each word is also timed from its
+// arrival to the first drawing the X server reports after it: the pixels themselves
+// (the answer's caret is kept from blinking, so that its drawings are a word's).
 import type { ServerResponse } from "node:http";
 import { it } from "vitest";
 import { isolatedEnvironment, removeHome, startApp, writeSettingsFile, type RunningApp } from "../../tests/e2e/support/app";
+import { buildFolder } from "../../tests/e2e/support/build-folder";
 import { clickButton } from "../../tests/e2e/support/sign-in";
 import { startScriptedBackend, wellBehaved } from "../../tests/e2e/support/scripted-backend";
 import { until } from "../../tests/e2e/support/webdriver";
 import { budgetLine } from "../budget-line.mjs";
 import { percentile } from "../kb-narrowing/keystrokes.mjs";
+import { startDamageLog, timesToScreen } from "../screen-damage.mjs";
 import { answerWords } from "./answer-text.mjs";
 import { installAnswerClock } from "./window-tokens.mjs";
 
@@ -27,6 +31,7 @@ interface Clock {
   times: number[];
   script: number[];
   frame: number[];
+  arrivals: { at: number }[];
   longestBlock: number;
 }
 
@@ -39,6 +44,7 @@ it("streams answers up to 8 MB into the real window", async () => {
   const backend = await startScriptedBackend(answers);
   const { home } = isolatedEnvironment();
   let app: RunningApp | undefined;
+  let stopDamageLog: (() => Promise<unknown>) | undefined;
   try {
     writeSettingsFile(home, { connection: { email: "bench@example.com", localDirectPort: backend.port, token: "tok" } });
     app = await startApp({}, home);
@@ -47,6 +53,11 @@ it("streams answers up to 8 MB into the real window", async () => {
     await clickButton(app, "Frag dein Wissen");
     await session.waitFor("input[aria-label=Frage]");
     await session.execute(`(${installAnswerClock.toString()})()`);
+    // The answer's caret stops blinking, so that every drawing but the field's caret
+    // is a word's; it still moves with the text.
+    await session.execute(
+      "const still = new CSSStyleSheet(); still.replaceSync('[aria-label=Antwort] * { animation: none !important; }'); document.adoptedStyleSheets = [...document.adoptedStyleSheets, still];",
+    );
     const answerLength = () =>
       session.execute<number>("return document.querySelector('[aria-label=Antwort]')?.textContent.length ?? 0");
 
@@ -79,6 +90,8 @@ it("streams answers up to 8 MB into the real window", async () => {
       await clickButton(app, "Fragen");
       await until(`the answer at ${size} characters`, async () => ((await answerLength()) >= size ? true : undefined), 600);
       await sleep(1000);
+      const damageLog = await startDamageLog(buildFolder);
+      stopDamageLog = () => damageLog.stop();
       await session.execute("window.answerClock.start()");
       release();
       await until("the last word", async () =>
@@ -88,7 +101,11 @@ it("streams answers up to 8 MB into the real window", async () => {
       );
       await sleep(500);
       const clock = await session.execute<Clock>(
-        "window.answerClock.measuring = false; const { times, script, frame, longestBlock } = window.answerClock; return { times, script, frame, longestBlock };",
+        "window.answerClock.measuring = false; const { times, script, frame, arrivals, longestBlock } = window.answerClock; return { times, script, frame, arrivals, longestBlock };",
+      );
+      stopDamageLog = undefined;
+      const toScreen = timesToScreen(clock.arrivals, await damageLog.stop()).filter(
+        (time): time is number => time !== undefined,
       );
       // The token's own work, without the wait for the frame.
       const work = clock.script.map((script, i) => script + clock.frame[i]);
@@ -98,6 +115,7 @@ it("streams answers up to 8 MB into the real window", async () => {
         "p50 ms": percentile(clock.times, 0.5).toFixed(2),
         "p95 ms": percentile(clock.times, 0.95).toFixed(2),
         "max ms": Math.max(...clock.times).toFixed(2),
+        "to screen p50/p95 ms": `${percentile(toScreen, 0.5).toFixed(0)}/${percentile(toScreen, 0.95).toFixed(0)} (${toScreen.length})`,
         "work p50/p95 ms": `${percentile(work, 0.5).toFixed(0)}/${percentile(work, 0.95).toFixed(0)}`,
         "script p50/p95 ms": `${percentile(clock.script, 0.5).toFixed(0)}/${percentile(clock.script, 0.95).toFixed(0)}`,
         "frame p50/p95 ms": `${percentile(clock.frame, 0.5).toFixed(0)}/${percentile(clock.frame, 0.95).toFixed(0)}`,
@@ -109,6 +127,7 @@ it("streams answers up to 8 MB into the real window", async () => {
     console.log(`WebKitGTK window; ${TOKENS} words a ${PACE_MS} ms apart after streaming the answer to each size`);
     console.table(rows);
   } finally {
+    await stopDamageLog?.();
     await app?.stop();
     await removeHome(home);
     await backend.close();

@@ -4,12 +4,14 @@
 // Split in two: the script's part (arrival to the DOM change: reading the event,
 // React's render and commit) and the frame's (its start to its end: style, layout,
 // paint), which leaves out the wait for the frame. A heartbeat every 5 ms records
-// the longest time the page's thread was busy.
+// the longest time the page's thread was busy. Each chunk's wall-clock arrival is
+// kept too, for timing it to the screen from outside the page.
 // Only chunks that arrive while `answerClock.measuring` is set count. Self-contained,
 // since it is sent to the page as its source text.
 export function installAnswerClock() {
-  const clock = { measuring: false, times: [], script: [], frame: [], longestBlock: 0 };
+  const clock = { measuring: false, times: [], script: [], frame: [], arrivals: [], longestBlock: 0 };
   const timeChunk = (arrived) => {
+    clock.arrivals.push({ at: performance.timeOrigin + arrived });
     const observer = new MutationObserver(() => {
       observer.disconnect();
       const changed = performance.now();
@@ -43,6 +45,7 @@ export function installAnswerClock() {
     clock.times = [];
     clock.script = [];
     clock.frame = [];
+    clock.arrivals = [];
     clock.longestBlock = 0;
     clock.measuring = true;
     let last = performance.now();
