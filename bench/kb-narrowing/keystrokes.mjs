@@ -7,13 +7,14 @@
 // render React does at its end) plus the time from the frame's start to its end.
 // For the keystrokes that change the list, the two parts of that work are also kept
 // apart: the script's (event and render) and the frame's (style, layout, paint).
-// Cards are counted as the ones in the list at that frame. Each measured keystroke's
+// The list's length is the count its subtitle gives at that frame. Each measured keystroke's
 // wall-clock start is kept too, for timing it to the screen from outside the page.
 // Self-contained, since it is sent to the page as its source text.
 export function measureKeystrokes(query, rounds, paceMs) {
   const field = document.querySelector("input[aria-label='Suche']");
   const setValue = Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, "value").set;
-  const shownCards = () => document.querySelectorAll("article").length;
+  // The count the subtitle gives ("n von m", or m alone) is what the list holds.
+  const listed = () => Number(/^(\d+)/.exec(document.querySelector("h1 + p")?.textContent ?? "")?.[1] ?? NaN);
   const steps = [];
   for (let i = 1; i <= query.length; i++) steps.push(query.slice(0, i));
   for (let i = query.length - 1; i >= 0; i--) steps.push(query.slice(0, i));
@@ -34,7 +35,7 @@ export function measureKeystrokes(query, rounds, paceMs) {
     const changingFrame = [];
     const sent = [];
     const counts = new Set();
-    let cards = shownCards();
+    let cards = listed();
     for (let round = 0; round <= rounds; round++) {
       for (const value of steps) {
         const start = performance.now();
@@ -44,9 +45,7 @@ export function measureKeystrokes(query, rounds, paceMs) {
         await null;
         const handled = performance.now();
         const { frameStart, end } = await painted();
-        const subtitle = document.querySelector("h1 + p")?.textContent ?? "";
-        // The count the subtitle gives is what the list must come to.
-        const total = Number(/^(\d+)/.exec(subtitle)?.[1] ?? cards);
+        const total = listed();
         if (round > 0) {
           all.push(end - start);
           work.push(handled - start + (end - frameStart));
@@ -64,7 +63,7 @@ export function measureKeystrokes(query, rounds, paceMs) {
     }
     // Settle, so that the next run starts from the full list.
     await pause(3000);
-    return { all, changing, work, changingScript, changingFrame, sent, least: Math.min(...counts), most: Math.max(...counts), settled: shownCards() };
+    return { all, changing, work, changingScript, changingFrame, sent, least: Math.min(...counts), most: Math.max(...counts), settled: listed() };
   })();
 }
 

@@ -1,5 +1,5 @@
-// The knowledge base view alone, fed by the benchmark's server; "?units=N" raises
-// the number of units it holds.
+// The knowledge base view alone in a scrolling view like the application's, fed by
+// the benchmark's server; "?units=N" raises the number of units it holds.
 import "@ui/theme/global.css";
 import { createRoot } from "react-dom/client";
 import { installFakeHost } from "@client/settings/test-host";
@@ -8,4 +8,8 @@ import { KnowledgeBaseView } from "@ui/views/knowledge-base/KnowledgeBaseView";
 // The page and the list come from the same server, so the backend port is the page's.
 installFakeHost({ connection: { localDirectPort: Number(location.port) }, credential: "bench" });
 const units = Number(new URLSearchParams(location.search).get("units") ?? 500);
-createRoot(document.getElementById("root")!).render(<KnowledgeBaseView listedUnits={units} />);
+createRoot(document.getElementById("root")!).render(
+  <main style={{ boxSizing: "border-box", height: "100vh", overflow: "auto", padding: "40px 44px" }}>
+    <KnowledgeBaseView listedUnits={units} />
+  </main>,
+);

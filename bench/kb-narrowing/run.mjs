@@ -69,9 +69,11 @@ try {
   const lines = [];
   for (const units of [500, 5000]) {
     await page.goto(`http://127.0.0.1:${server.address().port}/?units=${units}`);
-    await page.waitForFunction((count) => document.querySelectorAll("article").length === count, units, { timeout: 120_000 });
+    await page.waitForFunction((count) => document.querySelector("h1 + p")?.textContent === `${count} Wissens-Einheiten`, units, {
+      timeout: 120_000,
+    });
     const result = await page.evaluate(`(${measureKeystrokes})(${JSON.stringify(QUERY)}, ${ROUNDS}, ${PACE_MS})`);
-    console.log(`${units} units: subtitle counts between ${result.least} and ${result.most}, ${result.settled} cards after settling`);
+    console.log(`${units} units: subtitle counts between ${result.least} and ${result.most}, ${result.settled} after settling`);
     rows.push(
       summary(units, "all", result.all),
       summary(units, "changing the list", result.changing),

@@ -42,8 +42,10 @@ it("narrows 500 units in the real window", async () => {
     await signInThroughLoginView(app, "bench@example.com", backend.token);
     await clickButton(app, "Wissensdatenbank");
     const { session } = app;
-    await until("500 cards", async () =>
-      (await session.execute<number>("return document.querySelectorAll('article').length")) === 500 ? true : undefined,
+    await until("500 units listed", async () =>
+      (await session.execute<string>("return document.querySelector('h1 + p')?.textContent ?? ''")) === "500 Wissens-Einheiten"
+        ? true
+        : undefined,
     );
     await session.command("POST", "/timeouts", { script: 300_000 });
     const damageLog = await startDamageLog(buildFolder);

@@ -1,5 +1,6 @@
 // The knowledge base and the ask view in Chromium against sorterra-dev: a base of
-// 600 units (the view loads 500), narrowing by text and tag, search by meaning,
+// 600 units (the view loads 500), narrowing by text and tag, the list mounting only
+// the cards near the view, search by meaning,
 // editing and deleting with the backend's state checked, both exports as downloads,
 // and a sample question answered piece by piece with its sources.
 import type { Browser, BrowserContext, Page } from "playwright-core";
@@ -88,6 +89,48 @@ describe("knowledge base and asking in Chromium against sorterra-dev", () => {
     await search.fill("");
     await page.getByRole("group", { name: "Tags" }).getByRole("button", { name: "alle", exact: true }).click();
     await expect.poll(subtitle).toBe("500 Wissens-Einheiten");
+  });
+
+  it("mounts only the cards near the view, each card once scrolled to, and keeps an edit out of sight", async () => {
+    await expect.poll(subtitle).toBe("500 Wissens-Einheiten");
+    const listed = (await (await api("/curate?limit=500")).json()) as KnowledgeUnit[];
+    const view = page.locator("main");
+    const mounted = async () => {
+      const count = await cards().count();
+      expect(count).toBeGreaterThan(5);
+      expect(count).toBeLessThan(40);
+    };
+    // The cards in sight stand one below the other, 8 px apart (give or take the half
+    // pixel a measured height is rounded by), none over another and no hole between.
+    const cardsApart = () =>
+      page.evaluate(() => {
+        const sight = document.querySelector("main")!.getBoundingClientRect();
+        const boxes = [...document.querySelectorAll("article")]
+          .map((card) => card.getBoundingClientRect())
+          .filter((box) => box.bottom > sight.top && box.top < sight.bottom);
+        boxes.sort((a, b) => a.top - b.top);
+        return boxes.slice(1).every((box, i) => Math.abs(box.top - boxes[i].bottom - 8) <= 0.5);
+      });
+    await mounted();
+    await expect.poll(cardsApart).toBe(true);
+
+    await cards().first().getByRole("button", { name: "Bearbeiten" }).click();
+    await page.getByLabel("Text", { exact: true }).fill("Noch nicht gespeichert.");
+    await view.evaluate((main) => main.scrollTo(0, main.scrollHeight));
+    const last = cards().filter({ hasText: listed[499].text });
+    await expect.poll(() => last.isVisible()).toBe(true);
+    await mounted();
+    await expect.poll(cardsApart).toBe(true);
+    await view.evaluate((main) => main.scrollTo(0, 0));
+    await expect.poll(() => page.getByLabel("Text", { exact: true }).inputValue()).toBe("Noch nicht gespeichert.");
+    await page.getByRole("button", { name: "Abbrechen" }).click();
+
+    // The keyboard walks from card to card past the ones mounted at first.
+    await cards().first().getByRole("button", { name: "Bearbeiten" }).focus();
+    for (let i = 0; i < 80; i++) await page.keyboard.press("Tab");
+    expect(await page.evaluate(() => document.activeElement?.closest("article")?.textContent ?? "")).toContain(listed[40].text);
+    expect(await page.evaluate(() => document.activeElement?.getAttribute("aria-label"))).toBe("Bearbeiten");
+    await view.evaluate((main) => main.scrollTo(0, 0));
   });
 
   it("searches by meaning", async () => {

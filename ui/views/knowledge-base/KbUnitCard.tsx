@@ -1,4 +1,4 @@
-import { memo, useState } from "react";
+import { memo, useEffect, useState } from "react";
 import type { KnowledgeUnit } from "@client/backend";
 import styles from "./KbUnitCard.module.css";
 import { IconButton } from "@ui/components/IconButton";
@@ -17,6 +17,8 @@ interface KbUnitCardProps {
   onDelete: (id: string) => void;
   /** Settles once the view has stored the edit, or fails when it has not. */
   onSave: (id: string, fields: UnitEdit) => Promise<void>;
+  /** Told when the card enters and leaves edit mode, and when it goes while editing. */
+  onEditingChange?: (id: string, editing: boolean) => void;
 }
 
 // The operations carry the unit's id so that the view can hand every card the
@@ -30,8 +32,15 @@ export const KbUnitCard = memo(function KbUnitCard({
   onCancelDelete,
   onDelete,
   onSave,
+  onEditingChange,
 }: KbUnitCardProps) {
   const [editing, setEditing] = useState(false);
+
+  useEffect(() => {
+    if (!editing) return;
+    onEditingChange?.(unit.id, true);
+    return () => onEditingChange?.(unit.id, false);
+  }, [editing, onEditingChange, unit.id]);
   const [editedText, setEditedText] = useState(unit.text);
   const [editedQuestion, setEditedQuestion] = useState(unit.question ?? "");
   const [saving, setSaving] = useState(false);

@@ -9,8 +9,8 @@ import { ModeSwitch, type SearchMode } from "./ModeSwitch";
 import { narrowUnits } from "./narrow-units";
 import { tagList } from "./tag-list";
 import { TagChips } from "./TagChips";
-import { useFirstFrameCards } from "./use-first-frame-cards";
 import { hitsWithEdit, hitsWithout, unitsWithEdit, unitsWithout } from "./unit-list-changes";
+import { UnitList } from "./UnitList";
 import { useSemanticSearch } from "./use-semantic-search";
 
 /** The view holds at most this many units: the first ones the backend lists. */
@@ -47,6 +47,7 @@ export function KnowledgeBaseView({ listedUnits = LISTED_UNITS }: KnowledgeBaseV
   const [selectedTag, setSelectedTag] = useState<string>();
   const [mode, setMode] = useState<SearchMode>("text");
   const [confirming, setConfirming] = useState<string>();
+  const [editing, setEditing] = useState<ReadonlySet<string>>(new Set());
   const { hits, searching, setHits } = useSemanticSearch(query, mode, setError);
 
   const loading = runningLoads > 0;
@@ -72,13 +73,28 @@ export function KnowledgeBaseView({ listedUnits = LISTED_UNITS }: KnowledgeBaseV
   const tags = useMemo(() => tagList(units), [units]);
   const scores = useMemo(() => new Map(hits.map((hit) => [hit.unit.id, hit.score])), [hits]);
   const shown = useMemo(() => (mode === "semantic" ? hits.map((hit) => hit.unit) : narrowed), [mode, hits, narrowed]);
-  const rendered = useFirstFrameCards(shown, unitKey);
+  // Cards being edited or awaiting confirmation stay mounted while scrolled away,
+  // so that nothing typed is lost.
+  const kept = useMemo(
+    () => (confirming === undefined ? editing : new Set([...editing, confirming])),
+    [editing, confirming],
+  );
 
   const exportAs = (format: ExportFormat) => {
     exportKnowledge(format).catch((reason: unknown) => setError(failureMessage(reason, "Export fehlgeschlagen")));
   };
 
   const cancelDelete = useCallback(() => setConfirming(undefined), []);
+
+  const editingChanged = useCallback((id: string, isEditing: boolean) => {
+    setEditing((current) => {
+      if (current.has(id) === isEditing) return current;
+      const next = new Set(current);
+      if (isEditing) next.add(id);
+      else next.delete(id);
+      return next;
+    });
+  }, []);
 
   // On failure the confirmation stays, so the card keeps offering "löschen".
   const remove = useCallback(
@@ -173,10 +189,9 @@ export function KnowledgeBaseView({ listedUnits = LISTED_UNITS }: KnowledgeBaseV
         </p>
       )}
 
-      <div className={styles.list}>
-        {rendered.map((unit) => (
+      <UnitList items={shown} keyOf={unitKey} kept={kept}>
+        {(unit) => (
           <KbUnitCard
-            key={unit.id}
             unit={unit}
             score={mode === "semantic" ? scores.get(unit.id) : undefined}
             confirming={unit.id === confirming}
@@ -184,9 +199,10 @@ export function KnowledgeBaseView({ listedUnits = LISTED_UNITS }: KnowledgeBaseV
             onCancelDelete={cancelDelete}
             onDelete={remove}
             onSave={save}
+            onEditingChange={editingChanged}
           />
-        ))}
-      </div>
+        )}
+      </UnitList>
     </div>
   );
 }
