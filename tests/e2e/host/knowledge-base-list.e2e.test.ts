@@ -1,0 +1,85 @@
+// The knowledge base's card list in the real window (WebKitGTK), against a scripted
+// backend listing 300 units: only the cards in and near sight are mounted, scrolling
+// to the end shows the last card in its place, and a card being edited keeps what
+// was typed while it is scrolled out of sight.
+import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import { isolatedEnvironment, removeHome, startApp, writeSettingsFile, type RunningApp } from "../support/app";
+import { json, startScriptedBackend, wellBehaved, type ScriptedBackend } from "../support/scripted-backend";
+import { clickButton } from "../support/sign-in";
+import { until } from "../support/webdriver";
+
+const units = Array.from({ length: 300 }, (_, i) => ({
+  id: `u${i}`,
+  kind: "fakt",
+  text: `Regal ${i} steht ${"im hinteren Teil der Halle, ".repeat(i % 4)}neben dem Tor.`,
+  question: null,
+  tags: [],
+  source: { source_name: "lager.txt" },
+}));
+
+describe("the knowledge base's cards in the real window", () => {
+  let backend: ScriptedBackend;
+  let home: string;
+  let app: RunningApp;
+
+  beforeAll(async () => {
+    backend = await startScriptedBackend({ ...wellBehaved(), "/curate": json(units) });
+    home = isolatedEnvironment().home;
+    writeSettingsFile(home, { connection: { email: "kim@example.com", localDirectPort: backend.port, token: "tok" } });
+    app = await startApp({}, home);
+    await app.session.waitForText("System-Status");
+    await clickButton(app, "Wissensdatenbank");
+    await app.session.waitForText("300 Wissens-Einheiten");
+  });
+  afterAll(async () => {
+    await app?.stop();
+    await removeHome(home);
+    await backend?.close();
+  });
+
+  // How many cards are mounted, whether the ones in sight stand 8 px apart (give or
+  // take the half pixel a measured height is rounded by), and which texts are in sight.
+  const look = () =>
+    app.session.execute<{ mounted: number; apart: boolean; inSight: string[] }>(`
+      const sight = document.querySelector("main").getBoundingClientRect();
+      const cards = [...document.querySelectorAll("article")];
+      const shown = cards
+        .map((card) => ({ box: card.getBoundingClientRect(), text: card.textContent }))
+        .filter(({ box }) => box.bottom > sight.top && box.top < sight.bottom)
+        .sort((a, b) => a.box.top - b.box.top);
+      return {
+        mounted: cards.length,
+        apart: shown.slice(1).every(({ box }, i) => Math.abs(box.top - shown[i].box.bottom - 8) <= 0.5),
+        inSight: shown.map(({ text }) => text),
+      };`);
+  const scrollTo = (where: "top" | "end") =>
+    app.session.execute(`const main = document.querySelector("main"); main.scrollTo(0, ${where === "top" ? 0 : "main.scrollHeight"});`);
+
+  it("mounts the cards near the view only, and the last one in its place at the end", async () => {
+    const atTop = await look();
+    expect(atTop.mounted).toBeGreaterThan(5);
+    expect(atTop.mounted).toBeLessThan(40);
+    expect(atTop.apart).toBe(true);
+    expect(atTop.inSight[0]).toContain(units[0].text);
+
+    await scrollTo("end");
+    await until("the last card in sight", async () => {
+      const atEnd = await look();
+      return atEnd.apart && atEnd.inSight.at(-1)?.includes(units[299].text) ? atEnd : undefined;
+    });
+    expect((await look()).mounted).toBeLessThan(40);
+    await scrollTo("top");
+  });
+
+  it("keeps an edit that was scrolled out of sight", async () => {
+    await app.session.click(await app.session.find("article [aria-label=Bearbeiten]"));
+    const field = await app.session.waitFor("textarea[aria-label=Text]");
+    await app.session.replaceText(field, "Noch nicht gespeichert.");
+    await scrollTo("end");
+    await until("the last card in sight", async () => ((await look()).inSight.at(-1)?.includes(units[299].text) ? true : undefined));
+    await scrollTo("top");
+    expect(await app.session.execute<string>('return document.querySelector("textarea[aria-label=Text]")?.value ?? ""')).toBe(
+      "Noch nicht gespeichert.",
+    );
+  });
+});
