@@ -5,10 +5,8 @@
 // (CLOCK_MONOTONIC in nanoseconds, the clock of Node's process.hrtime) and how many
 // pixels still differ from the settled screen. Prints "ready" once it watches.
 //   orvalen_screen_paint_watch   (DISPLAY as usual)
-#include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
-#include <X11/extensions/Xdamage.h>
 #include <poll.h>
 #include <sys/ipc.h>
 #include <sys/shm.h>
@@ -21,6 +19,8 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "x_screen.hpp"
 
 namespace {
 
@@ -37,10 +37,6 @@ std::int64_t monotonicNanoseconds() {
 struct Picture {
   std::int64_t takenAt;
   std::vector<std::uint32_t> pixels;
-};
-
-struct DisplayCloser {
-  void operator()(Display* display) const { XCloseDisplay(display); }
 };
 
 // The screen read through shared memory, so that a picture costs one copy.
@@ -94,23 +90,6 @@ class ScreenReader {
   XImage* image_{};
 };
 
-// Reports of drawing anywhere on the screen, for as long as it lives.
-class ScreenDamage {
- public:
-  ScreenDamage(Display* display, Window root)
-      : display_(display), damage_(XDamageCreate(display, root, XDamageReportNonEmpty)) {}
-  ScreenDamage(const ScreenDamage&) = delete;
-  ScreenDamage& operator=(const ScreenDamage&) = delete;
-  ~ScreenDamage() { XDamageDestroy(display_, damage_); }
-
-  // Re-arms the report: the next drawing sends one more event.
-  void rearm() { XDamageSubtract(display_, damage_, None, None); }
-
- private:
-  Display* display_;
-  Damage damage_;
-};
-
 std::size_t differingPixels(const std::vector<std::uint32_t>& a,
                             const std::vector<std::uint32_t>& b) {
   std::size_t count = 0;
@@ -121,20 +100,15 @@ std::size_t differingPixels(const std::vector<std::uint32_t>& a,
 }  // namespace
 
 int main() {
-  const std::unique_ptr<Display, DisplayCloser> display(XOpenDisplay(nullptr));
-  if (!display) {
-    std::fprintf(stderr, "cannot open display\n");
-    return 1;
-  }
   int damageEvent = 0;
-  int damageError = 0;
-  if (XShmQueryExtension(display.get()) == False ||
-      XDamageQueryExtension(display.get(), &damageEvent, &damageError) == False) {
-    std::fprintf(stderr, "the X server lacks MIT-SHM or DAMAGE\n");
+  const DisplayHandle display = openDamageDisplay(damageEvent);
+  if (!display) return 1;
+  if (XShmQueryExtension(display.get()) == False) {
+    std::fprintf(stderr, "the X server lacks MIT-SHM\n");
     return 1;
   }
   ScreenReader screen(display.get());
-  ScreenDamage damage(display.get(), screen.root());
+  WindowDamage damage(display.get(), screen.root(), XDamageReportNonEmpty);
 
   std::vector<Picture> pictures;
   pictures.push_back({monotonicNanoseconds(), screen.take()});
@@ -166,13 +140,7 @@ int main() {
       continue;
     }
     if (poll(watched, 2, -1) < 0) return 1;
-    if ((watched[1].revents & (POLLIN | POLLHUP)) != 0) {
-      char buffer[64];
-      const ssize_t read = ::read(STDIN_FILENO, buffer, sizeof buffer);
-      if (read <= 0) return 0;
-      command.append(buffer, static_cast<std::size_t>(read));
-      if (command.find("end") != std::string::npos) break;
-    }
+    if ((watched[1].revents & (POLLIN | POLLHUP)) != 0 && standardInputEnds(command)) break;
   }
 
   const std::vector<std::uint32_t> settled = screen.take();
