@@ -3,6 +3,7 @@
 // to the end shows the last card in its place, and a card being edited keeps what
 // was typed while it is scrolled out of sight.
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import { cardsInSight, type CardsInSight } from "../support/cards-in-sight";
 import { isolatedEnvironment, removeHome, startApp, writeSettingsFile, type RunningApp } from "../support/app";
 import { json, startScriptedBackend, wellBehaved, type ScriptedBackend } from "../support/scripted-backend";
 import { clickButton } from "../support/sign-in";
@@ -37,21 +38,7 @@ describe("the knowledge base's cards in the real window", () => {
     await backend?.close();
   });
 
-  // How many cards are mounted, whether the ones in sight stand 8 px apart (give or
-  // take the half pixel a measured height is rounded by), and which texts are in sight.
-  const look = () =>
-    app.session.execute<{ mounted: number; apart: boolean; inSight: string[] }>(`
-      const sight = document.querySelector("main").getBoundingClientRect();
-      const cards = [...document.querySelectorAll("article")];
-      const shown = cards
-        .map((card) => ({ box: card.getBoundingClientRect(), text: card.textContent }))
-        .filter(({ box }) => box.bottom > sight.top && box.top < sight.bottom)
-        .sort((a, b) => a.box.top - b.box.top);
-      return {
-        mounted: cards.length,
-        apart: shown.slice(1).every(({ box }, i) => Math.abs(box.top - shown[i].box.bottom - 8) <= 0.5),
-        inSight: shown.map(({ text }) => text),
-      };`);
+  const look = () => app.session.execute<CardsInSight>(`return (${cardsInSight.toString()})();`);
   const scrollTo = (where: "top" | "end") =>
     app.session.execute(`const main = document.querySelector("main"); main.scrollTo(0, ${where === "top" ? 0 : "main.scrollHeight"});`);
 

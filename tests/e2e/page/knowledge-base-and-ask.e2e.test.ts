@@ -9,6 +9,7 @@ import { join } from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import type { KnowledgeUnit } from "@client/backend";
 import { artifactFolder } from "../support/app";
+import { cardsInSight } from "../support/cards-in-sight";
 import { launchChromium } from "../support/chromium";
 import { fakeBridgeScript } from "../support/fake-bridge";
 import { startDevBackend, type DevBackend } from "../support/sorterra-dev";
@@ -100,17 +101,7 @@ describe("knowledge base and asking in Chromium against sorterra-dev", () => {
       expect(count).toBeGreaterThan(5);
       expect(count).toBeLessThan(40);
     };
-    // The cards in sight stand one below the other, 8 px apart (give or take the half
-    // pixel a measured height is rounded by), none over another and no hole between.
-    const cardsApart = () =>
-      page.evaluate(() => {
-        const sight = document.querySelector("main")!.getBoundingClientRect();
-        const boxes = [...document.querySelectorAll("article")]
-          .map((card) => card.getBoundingClientRect())
-          .filter((box) => box.bottom > sight.top && box.top < sight.bottom);
-        boxes.sort((a, b) => a.top - b.top);
-        return boxes.slice(1).every((box, i) => Math.abs(box.top - boxes[i].bottom - 8) <= 0.5);
-      });
+    const cardsApart = async () => (await page.evaluate(cardsInSight)).apart;
     await mounted();
     await expect.poll(cardsApart).toBe(true);
 

@@ -17,6 +17,9 @@ interface Viewport {
   margin: number;
 }
 
+const sameViewport = (a: Viewport | null, b: Viewport | null) =>
+  a === b || (a !== null && b !== null && a.scroller === b.scroller && a.margin === b.margin);
+
 interface UnitListProps<T> {
   items: readonly T[];
   keyOf: (item: T) => string;
@@ -43,9 +46,7 @@ export function UnitList<T>({ items, keyOf, kept, children }: UnitListProps<T>) 
     if (list === null) return;
     const scroller = scrollParentOf(list);
     const next = scroller !== null && scroller.clientHeight > 0 ? { scroller, margin: offsetWithin(list, scroller) } : null;
-    setViewport((last) =>
-      last?.scroller === next?.scroller && last?.margin === next?.margin && last !== undefined ? last : next,
-    );
+    setViewport((last) => (last !== undefined && sameViewport(last, next) ? last : next));
   });
 
   const alwaysMounted = useMemo(() => {
