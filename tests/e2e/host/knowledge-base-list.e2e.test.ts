@@ -1,7 +1,10 @@
-// The knowledge base's card list in the real window (WebKitGTK), against a scripted
-// backend listing 300 units: only the cards in and near sight are mounted, scrolling
-// to the end shows the last card in its place, and a card being edited keeps what
-// was typed while it is scrolled out of sight.
+// The knowledge base's card list in the real window (WebKitGTK), on a light and on a
+// dark desktop, against a scripted backend listing 300 units, one of them far taller
+// than the view: only the cards in and near sight are mounted, scrolling to the end
+// shows the last card in its place, and a card being edited keeps what was typed
+// while it is scrolled out of sight.
+import { mkdirSync, writeFileSync } from "node:fs";
+import { join } from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { cardsInSight, type CardsInSight } from "../support/cards-in-sight";
 import { isolatedEnvironment, removeHome, startApp, writeSettingsFile, type RunningApp } from "../support/app";
@@ -12,13 +15,17 @@ import { until } from "../support/webdriver";
 const units = Array.from({ length: 300 }, (_, i) => ({
   id: `u${i}`,
   kind: "fakt",
-  text: `Regal ${i} steht ${"im hinteren Teil der Halle, ".repeat(i % 4)}neben dem Tor.`,
+  // The fourth, in the first view, runs to some 30,000 characters.
+  text: `Regal ${i} steht ${"im hinteren Teil der Halle, ".repeat(i === 3 ? 1100 : i % 4)}neben dem Tor.`,
   question: null,
   tags: [],
   source: { source_name: "lager.txt" },
 }));
 
-describe("the knowledge base's cards in the real window", () => {
+describe.each([
+  ["light", "Adwaita", false],
+  ["dark", "Adwaita-dark", true],
+] as const)("the knowledge base's cards in the real window, %s", (scheme, theme, dark) => {
   let backend: ScriptedBackend;
   let home: string;
   let app: RunningApp;
@@ -27,10 +34,13 @@ describe("the knowledge base's cards in the real window", () => {
     backend = await startScriptedBackend({ ...wellBehaved(), "/curate": json(units) });
     home = isolatedEnvironment().home;
     writeSettingsFile(home, { connection: { email: "kim@example.com", localDirectPort: backend.port, token: "tok" } });
+    mkdirSync(join(home, "config", "gtk-3.0"), { recursive: true });
+    writeFileSync(join(home, "config", "gtk-3.0", "settings.ini"), `[Settings]\ngtk-theme-name=${theme}\n`);
     app = await startApp({}, home);
     await app.session.waitForText("System-Status");
     await clickButton(app, "Wissensdatenbank");
     await app.session.waitForText("300 Wissens-Einheiten");
+    expect(await app.session.execute<boolean>("return matchMedia('(prefers-color-scheme: dark)').matches")).toBe(dark);
   });
   afterAll(async () => {
     await app?.stop();
@@ -55,6 +65,7 @@ describe("the knowledge base's cards in the real window", () => {
       return atEnd.apart && atEnd.inSight.at(-1)?.includes(units[299].text) ? atEnd : undefined;
     });
     expect((await look()).mounted).toBeLessThan(40);
+    await app.screenshot(`kb-list-${scheme}-end`);
     await scrollTo("top");
   });
 
