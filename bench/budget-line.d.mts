@@ -1,1 +1,1 @@
-export function budgetLine(what: string, measured: number, budget: number, unit: string): void;
+export function budgetLine(what: string, measured: number, budget: number, unit: string, spread: string): void;

@@ -1,10 +1,13 @@
 // The floor for the host's start-up figures: a GTK window with one web view that
 // loads one small page from a custom scheme, and nothing else. Prints
 // "load-finished" when the page has loaded, like the host does for measurements.
+// Draws as ORVALEN_DRAWING says, the way the host takes it: "cpu" turns WebKit's
+// hardware acceleration off, anything else leaves WebKit's default (OpenGL).
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -36,6 +39,12 @@ int main(int argc, char** argv) {
   GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   gtk_window_set_default_size(GTK_WINDOW(window), 1280, 820);
   GtkWidget* view = webkit_web_view_new_with_context(context);
+  const char* drawing = std::getenv("ORVALEN_DRAWING");
+  if (drawing != nullptr && std::strcmp(drawing, "cpu") == 0) {
+    webkit_settings_set_hardware_acceleration_policy(
+        webkit_web_view_get_settings(WEBKIT_WEB_VIEW(view)),
+        WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+  }
   gtk_container_add(GTK_CONTAINER(window), view);
   g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
   g_signal_connect(view, "load-changed", G_CALLBACK(reportLoadFinished), nullptr);

@@ -1,23 +1,26 @@
-// Start-up of the host against the minimal window: time from exec to the page
+// Start-up of the host against the minimal window: time from exec to the first view
 // painted, that is to the first picture of the X screen that shows what the screen
-// settles on (the login view for the host, the page for the minimal window), taken
-// whenever the X server reports drawing; also exec to load-finished and to the window
-// on screen, and the proportional memory (PSS, so pages shared between the host, web
-// and network processes count once) of the whole process tree once settled. The two
-// programs run alternately, each as it draws by default and in the other drawing
-// mode (the host chooses CPU drawing where OpenGL would run in software, the minimal
-// window always takes WebKit's default), so that the ratio of like with like is seen
-// beside the budgeted one; medians with quartiles and ratios.
+// settles on (the login view, or the overview for a signed-in user; the page for
+// the minimal window), taken whenever the X server reports drawing; also exec to
+// load-finished and to the window on screen, and the proportional memory (PSS, so
+// pages shared between the host, web and network processes count once) of the whole
+// process tree once settled. The anchor is the minimal window drawing the way the
+// host does here (on the CPU where there is no GPU render node, else with OpenGL);
+// both also run in the other drawing mode, for information. All variants take
+// turns, and each budgeted ratio is the median over the rounds of the host's figure
+// over the minimal window's of the same round, with the quartiles.
 //   node bench/startup.mjs HOST_BINARY MINIMAL_BINARY [RUNS]
-import { spawn } from "node:child_process";
-import { mkdtempSync, readFileSync, readdirSync, rmSync } from "node:fs";
+import { execFileSync, spawn } from "node:child_process";
+import { mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { dirname, join } from "node:path";
 import { budgetLine } from "./budget-line.mjs";
+import { pairedRatio, quartiles } from "./figures.mjs";
 
 const [hostBinary, minimalBinary, runsText = "9"] = process.argv.slice(2);
 const runs = Number(runsText);
 const screenWatchBinary = join(dirname(minimalBinary), "orvalen_screen_paint_watch");
+const backendBinary = join(dirname(hostBinary), "sorterra-dev");
 
 function childrenOf(pid) {
   const children = [];
@@ -87,9 +90,14 @@ const settledWithin = 100;
 // How long after load-finished the page has to reach the screen it settles on.
 const settleMilliseconds = 4000;
 
-async function measureOnce({ binary, drawing }) {
+async function measureOnce({ binary, drawing, settings }) {
   const watch = await startScreenWatch();
   const home = mkdtempSync(join(tmpdir(), "orvalen-bench-"));
+  if (settings) {
+    const folder = join(home, "config", "com.orvalen.studio");
+    mkdirSync(folder, { recursive: true });
+    writeFileSync(join(folder, "studio.json"), JSON.stringify(settings));
+  }
   const env = {
     ...process.env,
     ORVALEN_REPORT_LOAD_FINISHED: "1",
@@ -97,7 +105,7 @@ async function measureOnce({ binary, drawing }) {
     XDG_DATA_HOME: join(home, "data"),
     XDG_CACHE_HOME: join(home, "cache"),
     MESA_SHADER_CACHE_DISABLE: "true",
-    ...drawing,
+    ORVALEN_DRAWING: drawing,
   };
   const started = process.hrtime.bigint();
   const child = spawn(binary, [], { env, stdio: ["ignore", "pipe", "ignore"] });
@@ -135,35 +143,40 @@ async function measureOnce({ binary, drawing }) {
   }
 }
 
-// The value below which the fraction `p` of the sorted values lies.
-const quantile = (values, p) => {
-  const sorted = [...values].sort((a, b) => a - b);
-  return sorted[Math.min(sorted.length - 1, Math.floor(p * sorted.length))];
-};
-const spread = (values, unit) =>
-  `${quantile(values, 0.5).toFixed(0)} ${unit} (quartiles ${quantile(values, 0.25).toFixed(0)}–${quantile(values, 0.75).toFixed(0)})`;
-
-const variants = {
-  minimal: { name: "minimal", binary: minimalBinary, drawing: {} },
-  host: { name: "host", binary: hostBinary, drawing: {} },
-  minimalCpu: { name: "minimal, CPU drawing", binary: minimalBinary, drawing: { WEBKIT_DISABLE_COMPOSITING_MODE: "1" } },
-  hostGl: { name: "host, OpenGL drawing", binary: hostBinary, drawing: { ORVALEN_DRAWING: "gpu" } },
-};
-
-// One run of each first warms the disk cache; then they take turns, so that a
-// change in the machine's load falls on all alike.
-const samples = {};
-for (const [key, variant] of Object.entries(variants)) {
-  await measureOnce(variant);
-  samples[key] = [];
+// A signed-in user: the e-mail in the settings file, the token in the session's
+// Secret Service, and a backend that answers the overview. Without an e-mail in the
+// settings the host shows the login view, token or not.
+function startBackend(token) {
+  const data = mkdtempSync(join(tmpdir(), "orvalen-bench-backend-"));
+  const child = spawn(backendBinary, ["--port", "0", "--data", data], {
+    env: { ...process.env, SORTERRA_TOKENS: token },
+    stdio: ["ignore", "pipe", "inherit"],
+  });
+  return new Promise((resolve, reject) => {
+    let seen = "";
+    child.stdout.on("data", (chunk) => {
+      seen += chunk.toString();
+      const match = /http:\/\/127\.0\.0\.1:(\d+)/.exec(seen);
+      if (match) {
+        child.stdout.removeAllListeners("data");
+        child.stdout.resume();
+        resolve({
+          port: Number(match[1]),
+          stop: () => {
+            child.kill("SIGTERM");
+            rmSync(data, { recursive: true, force: true });
+          },
+        });
+      }
+    });
+    child.once("exit", (code) => reject(new Error(`sorterra-dev ended with ${code}: ${seen}`)));
+  });
 }
-for (let i = 0; i < runs; i += 1) {
-  for (const [key, variant] of Object.entries(variants)) samples[key].push(await measureOnce(variant));
-}
-const figure = (key, measure) => samples[key].map((sample) => sample[measure]);
-const ratioOfMedians = (key, anchor, measure) => quantile(figure(key, measure), 0.5) / quantile(figure(anchor, measure), 0.5);
-const row = (name, value) => console.log(`${name.padEnd(56)} ${value}`);
-row(`runs of each, alternated`, String(runs));
+const token = "bench-token";
+const tokenItem = ["service", "com.orvalen.studio", "account", "token"];
+execFileSync("secret-tool", ["store", "--label=Orvalen Studio", ...tokenItem], { input: token });
+const backend = await startBackend(token);
+
 const renderNode = (() => {
   try {
     return readdirSync("/dev/dri").some((name) => name.startsWith("renderD"));
@@ -171,22 +184,58 @@ const renderNode = (() => {
     return false;
   }
 })();
-row("the host draws by default", renderNode ? "with OpenGL (a GPU render node)" : "on the CPU (no GPU render node)");
+// The host's own choice without a setting (shell/gtk/drawing_mode.cpp), given to both.
+const same = renderNode ? "gpu" : "cpu";
+const other = renderNode ? "cpu" : "gpu";
+const signedIn = { connection: { email: "bench@example.com", localDirectPort: backend.port } };
+const variants = {
+  minimal: { name: `minimal, ${same}`, binary: minimalBinary, drawing: same },
+  host: { name: `host login view, ${same}`, binary: hostBinary, drawing: same },
+  hostSignedIn: { name: `host overview signed in, ${same}`, binary: hostBinary, drawing: same, settings: signedIn },
+  minimalOther: { name: `minimal, ${other}`, binary: minimalBinary, drawing: other },
+  hostOther: { name: `host login view, ${other}`, binary: hostBinary, drawing: other },
+};
+
+// One run of each first warms the disk cache; then they take turns, so that a
+// change in the machine's load falls on all alike.
+const samples = {};
+try {
+  for (const [key, variant] of Object.entries(variants)) {
+    await measureOnce(variant);
+    samples[key] = [];
+  }
+  for (let i = 0; i < runs; i += 1) {
+    for (const [key, variant] of Object.entries(variants)) samples[key].push(await measureOnce(variant));
+  }
+} finally {
+  backend.stop();
+  execFileSync("secret-tool", ["clear", ...tokenItem]);
+}
+const figure = (key, measure) => samples[key].map((sample) => sample[measure]);
+const row = (name, value) => console.log(`${name.padEnd(60)} ${value}`);
+row("runs of each, alternated", String(runs));
+row("the host draws here by default", renderNode ? "with OpenGL (a GPU render node)" : "on the CPU (no GPU render node)");
 for (const [measure, what, unit] of [
   ["loadMilliseconds", "exec to load-finished", "ms"],
   ["shownMilliseconds", "exec to window on screen", "ms"],
-  ["paintedMilliseconds", "exec to page painted", "ms"],
+  ["paintedMilliseconds", "exec to first view painted", "ms"],
   ["pssMiB", "PSS once settled", "MiB"],
 ]) {
-  for (const [key, variant] of Object.entries(variants)) row(`${what}, ${variant.name}`, spread(figure(key, measure), unit));
-  row(`${what}, ratio host / minimal`, ratioOfMedians("host", "minimal", measure).toFixed(2));
-  row(`${what}, ratio host / minimal, both on the CPU`, ratioOfMedians("host", "minimalCpu", measure).toFixed(2));
-  row(`${what}, ratio host / host with OpenGL`, ratioOfMedians("host", "hostGl", measure).toFixed(2));
+  for (const [key, variant] of Object.entries(variants)) row(`${what}, ${variant.name}`, quartiles(figure(key, measure), unit));
+  for (const [key, anchor, name] of [
+    ["host", "minimal", `host login / minimal, both ${same}`],
+    ["hostSignedIn", "minimal", `host overview / minimal, both ${same}`],
+    ["hostOther", "minimalOther", `host login / minimal, both ${other}`],
+  ]) {
+    const { ratio, spread } = pairedRatio(figure(key, measure), figure(anchor, measure));
+    row(`${what}, ${name}`, `${ratio.toFixed(2)} (${spread})`);
+  }
 }
-budgetLine(
-  "host start (exec to login view painted) vs minimal window",
-  ratioOfMedians("host", "minimal", "paintedMilliseconds"),
-  1.15,
-  "×",
-);
-budgetLine("memory (PSS) after start vs minimal window", ratioOfMedians("host", "minimal", "pssMiB"), 1.1, "×");
+const budgeted = (what, key, measure, budget) => {
+  const { ratio, spread } = pairedRatio(figure(key, measure), figure("minimal", measure));
+  budgetLine(`${what} vs minimal window, both drawing ${same === "cpu" ? "on the CPU" : "with OpenGL"}`, ratio, budget, "×", spread);
+};
+budgeted("start: exec to login view painted", "host", "paintedMilliseconds", 1.15);
+budgeted("start: exec to overview painted (signed in)", "hostSignedIn", "paintedMilliseconds", 1.15);
+budgeted("memory: PSS after start, login view", "host", "pssMiB", 1.1);
+budgeted("memory: PSS after start, overview (signed in)", "hostSignedIn", "pssMiB", 1.1);

@@ -14,7 +14,7 @@ import { chromium } from "playwright-core";
 import { budgetLine } from "../budget-line.mjs";
 import { bundleReactPage } from "../react-page.mjs";
 import { CHROMIUM, CHROMIUM_ARGS } from "../chromium.mjs";
-import { percentile } from "../kb-narrowing/keystrokes.mjs";
+import { percentile, tail } from "../figures.mjs";
 import { measureTokens } from "./tokens.mjs";
 
 const here = fileURLToPath(new URL(".", import.meta.url));
@@ -61,8 +61,13 @@ try {
       "long tasks": result.longTasks.length,
       "longest task ms": Math.max(0, ...result.longTasks).toFixed(0),
     });
-    if (size === 1_000_000) budgetLine("answer token at 1 MB (Chromium), p95 work", percentile(result.times, 0.95), TOKEN_BUDGET_MS, "ms");
-    if (size === 8_000_000) budgetLine("answer at 8 MB (Chromium), longest task", Math.max(0, ...result.longTasks, ...result.times), LONG_TASK_MS, "ms");
+    if (size === 1_000_000) {
+      budgetLine("answer token at 1 MB (Chromium), p95 work", percentile(result.times, 0.95), TOKEN_BUDGET_MS, "ms", tail(result.times));
+    }
+    if (size === 8_000_000) {
+      const longest = Math.max(0, ...result.longTasks, ...result.times);
+      budgetLine("answer at 8 MB (Chromium), longest task", longest, LONG_TASK_MS, "ms", `the longest over ${result.times.length} tokens, ${result.longTasks.length} long tasks`);
+    }
   }
   console.log(`Chromium ${context.browser()?.version() ?? CHROMIUM}; ${TOKENS} tokens after growing the answer to each size`);
   console.table(rows);

@@ -7,6 +7,10 @@
 // page's thread stayed busy meanwhile is taken. Each word is also timed from its
 // arrival to the first drawing the X server reports after it: the pixels themselves
 // (the answer's caret is kept from blinking, so that its drawings are a word's).
+// That is the budgeted figure at 1 MB: within the word budget of the floor of the
+// same window, the answer repainted with no script halfway between the words and
+// timed the same way. A word that drew nothing before the floor's repaint counts
+// until that repaint.
 import type { ServerResponse } from "node:http";
 import { it } from "vitest";
 import { isolatedEnvironment, removeHome, startApp, writeSettingsFile, type RunningApp } from "../../tests/e2e/support/app";
@@ -15,8 +19,8 @@ import { clickButton } from "../../tests/e2e/support/sign-in";
 import { startScriptedBackend, wellBehaved } from "../../tests/e2e/support/scripted-backend";
 import { until } from "../../tests/e2e/support/webdriver";
 import { budgetLine } from "../budget-line.mjs";
-import { percentile } from "../kb-narrowing/keystrokes.mjs";
-import { startDamageLog, timesToScreen } from "../screen-damage.mjs";
+import { percentile, tail } from "../figures.mjs";
+import { interleavedTimesToScreen, startDamageLog } from "../screen-damage.mjs";
 import { answerWords } from "./answer-text.mjs";
 import { installAnswerClock } from "./window-tokens.mjs";
 
@@ -32,6 +36,7 @@ interface Clock {
   script: number[];
   frame: number[];
   arrivals: { at: number }[];
+  floor: { at: number }[];
   longestBlock: number;
 }
 
@@ -92,7 +97,7 @@ it("streams answers up to 8 MB into the real window", async () => {
       await sleep(1000);
       const damageLog = await startDamageLog(buildFolder);
       stopDamageLog = () => damageLog.stop();
-      await session.execute("window.answerClock.start()");
+      await session.execute(`window.answerClock.start(${PACE_MS / 2})`);
       release();
       await until("the last word", async () =>
         (await session.execute<boolean>("return [...document.querySelectorAll('button')].some((b) => b.textContent === 'Fragen')"))
@@ -101,12 +106,12 @@ it("streams answers up to 8 MB into the real window", async () => {
       );
       await sleep(500);
       const clock = await session.execute<Clock>(
-        "window.answerClock.measuring = false; const { times, script, frame, arrivals, longestBlock } = window.answerClock; return { times, script, frame, arrivals, longestBlock };",
+        "window.answerClock.measuring = false; const { times, script, frame, arrivals, floor, longestBlock } = window.answerClock; return { times, script, frame, arrivals, floor, longestBlock };",
       );
       stopDamageLog = undefined;
-      const toScreen = timesToScreen(clock.arrivals, await damageLog.stop()).filter(
-        (time): time is number => time !== undefined,
-      );
+      const { drawings, stoppedAt } = await damageLog.stop();
+      const screen = interleavedTimesToScreen({ words: clock.arrivals, floor: clock.floor }, drawings, stoppedAt);
+      const toScreen = screen.words;
       // The token's own work, without the wait for the frame.
       const work = clock.script.map((script, i) => script + clock.frame[i]);
       rows.push({
@@ -116,13 +121,25 @@ it("streams answers up to 8 MB into the real window", async () => {
         "p95 ms": percentile(clock.times, 0.95).toFixed(2),
         "max ms": Math.max(...clock.times).toFixed(2),
         "to screen p50/p95 ms": `${percentile(toScreen, 0.5).toFixed(0)}/${percentile(toScreen, 0.95).toFixed(0)} (${toScreen.length})`,
+        "floor p50/p95 ms": `${percentile(screen.floor, 0.5).toFixed(0)}/${percentile(screen.floor, 0.95).toFixed(0)} (${screen.floor.length})`,
         "work p50/p95 ms": `${percentile(work, 0.5).toFixed(0)}/${percentile(work, 0.95).toFixed(0)}`,
         "script p50/p95 ms": `${percentile(clock.script, 0.5).toFixed(0)}/${percentile(clock.script, 0.95).toFixed(0)}`,
         "frame p50/p95 ms": `${percentile(clock.frame, 0.5).toFixed(0)}/${percentile(clock.frame, 0.95).toFixed(0)}`,
         "longest block ms": clock.longestBlock.toFixed(0),
       });
-      if (size === 1_000_000) budgetLine("answer token at 1 MB (WebKitGTK), p95 work", percentile(work, 0.95), TOKEN_BUDGET_MS, "ms");
-      if (size === 8_000_000) budgetLine("answer at 8 MB (WebKitGTK), longest block", clock.longestBlock, LONG_TASK_MS, "ms");
+      if (size === 1_000_000) {
+        const floorP95 = percentile(screen.floor, 0.95);
+        budgetLine(
+          `answer word at 1 MB (WebKitGTK), p95 arrival to screen, budget the floor's p95 + ${TOKEN_BUDGET_MS} ms`,
+          percentile(toScreen, 0.95),
+          floorP95 + TOKEN_BUDGET_MS,
+          "ms",
+          `words ${tail(toScreen)}; floor ${tail(screen.floor)}, taken in turns; work alone ${tail(work)}`,
+        );
+      }
+      if (size === 8_000_000) {
+        budgetLine("answer at 8 MB (WebKitGTK), longest block", clock.longestBlock, LONG_TASK_MS, "ms", `the longest over ${clock.times.length} words, a heartbeat every 5 ms`);
+      }
     }
     console.log(`WebKitGTK window; ${TOKENS} words a ${PACE_MS} ms apart after streaming the answer to each size`);
     console.table(rows);

@@ -5,13 +5,23 @@
 // React's render and commit) and the frame's (its start to its end: style, layout,
 // paint), which leaves out the wait for the frame. A heartbeat every 5 ms records
 // the longest time the page's thread was busy. Each chunk's wall-clock arrival is
-// kept too, for timing it to the screen from outside the page.
+// kept too, for timing it to the screen from outside the page. Given `floorAfterMs`,
+// that long after each arrival the answer is repainted with no script and no layout
+// (its background flipped between two nearly equal colours): the floor of the same
+// window, taken in turns with the words; each repaint's wall-clock start is kept.
 // Only chunks that arrive while `answerClock.measuring` is set count. Self-contained,
 // since it is sent to the page as its source text.
 export function installAnswerClock() {
-  const clock = { measuring: false, times: [], script: [], frame: [], arrivals: [], longestBlock: 0 };
+  const clock = { measuring: false, times: [], script: [], frame: [], arrivals: [], floor: [], longestBlock: 0, floorAfterMs: 0 };
+  const repaintFloor = () => {
+    const answer = document.querySelector("[aria-label=Antwort]");
+    if (!answer || !clock.measuring) return;
+    clock.floor.push({ at: performance.timeOrigin + performance.now() });
+    answer.style.backgroundColor = clock.floor.length % 2 === 0 ? "rgba(74, 114, 255, 0.02)" : "rgba(74, 114, 255, 0.03)";
+  };
   const timeChunk = (arrived) => {
     clock.arrivals.push({ at: performance.timeOrigin + arrived });
+    if (clock.floorAfterMs > 0) setTimeout(repaintFloor, clock.floorAfterMs);
     const observer = new MutationObserver(() => {
       observer.disconnect();
       const changed = performance.now();
@@ -41,11 +51,13 @@ export function installAnswerClock() {
     );
     return new Response(timed, { status: response.status, statusText: response.statusText, headers: response.headers });
   };
-  clock.start = () => {
+  clock.start = (floorAfterMs = 0) => {
     clock.times = [];
     clock.script = [];
     clock.frame = [];
     clock.arrivals = [];
+    clock.floor = [];
+    clock.floorAfterMs = floorAfterMs;
     clock.longestBlock = 0;
     clock.measuring = true;
     let last = performance.now();

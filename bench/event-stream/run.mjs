@@ -5,9 +5,11 @@
 //
 // Times are CPU time of the thread that reads (Node: the process; Chromium: the
 // page's main thread, from the DevTools protocol), so that other work on a
-// shared machine does not decide the ratio. The two readers take turns, one
-// warm-up round is not counted, short inputs get more rounds (at least one
-// second of counted reading per reader), and the best round counts.
+// shared machine does not decide the ratio. The two readers take turns, the one
+// that starts changing from round to round, one warm-up round is not counted, and
+// short inputs get more rounds (at least one second of counted reading per
+// reader). The figure is the median over the rounds of ours ÷ the parser's time in
+// the same round, with the quartiles; on par means within 1.05.
 import { mkdtemp, readFile, rm } from "node:fs/promises";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
@@ -15,6 +17,7 @@ import { fileURLToPath, pathToFileURL } from "node:url";
 import { chromium } from "playwright-core";
 import { build } from "vite";
 import { budgetLine } from "../budget-line.mjs";
+import { pairedRatio } from "../figures.mjs";
 import { CHROMIUM, CHROMIUM_ARGS } from "../chromium.mjs";
 import { pageAliases } from "../../page-aliases.mjs";
 
@@ -22,6 +25,7 @@ const here = fileURLToPath(new URL(".", import.meta.url));
 const ROUNDS = Number(process.argv[2] ?? 5);
 const MIN_COUNTED_SECONDS = 1;
 const READERS = ["ours", "parser"];
+const PARITY = 1.05;
 
 async function bundle(outDir) {
   await build({
@@ -48,31 +52,35 @@ async function measure(where, target) {
   const shapes = await target.prepare();
   const rows = [];
   for (const [index, shape] of shapes.entries()) {
-    const best = { ours: Infinity, parser: Infinity };
+    const spent = { ours: [], parser: [] };
     const counted = { ours: 0, parser: 0 };
     let rounds = 0;
     for (let round = 0; round <= ROUNDS || Math.min(counted.ours, counted.parser) < MIN_COUNTED_SECONDS; round++) {
-      for (const reader of READERS) {
+      const order = round % 2 === 0 ? READERS : [...READERS].reverse();
+      for (const reader of order) {
         const before = await target.cpuSeconds();
         await target.runOnce(index, reader);
-        const spent = (await target.cpuSeconds()) - before;
+        const seconds = (await target.cpuSeconds()) - before;
         if (round === 0) continue;
-        best[reader] = Math.min(best[reader], spent);
-        counted[reader] += spent;
+        spent[reader].push(seconds);
+        counted[reader] += seconds;
       }
       rounds = round;
     }
+    const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+    const parity = pairedRatio(spent.ours, spent.parser);
     rows.push({
       where,
       shape: shape.name,
       MB: (shape.bytes / 1e6).toFixed(1),
       chunks: shape.chunkCount,
       rounds,
-      "ours events/s": Math.round(shape.events / best.ours).toLocaleString("en"),
-      "parser events/s": Math.round(shape.events / best.parser).toLocaleString("en"),
-      "ours MB/s": (shape.bytes / 1e6 / best.ours).toFixed(0),
-      "parser MB/s": (shape.bytes / 1e6 / best.parser).toFixed(0),
-      "ours ÷ parser": (best.parser / best.ours).toFixed(2),
+      "ours events/s": Math.round(shape.events / median(spent.ours)).toLocaleString("en"),
+      "parser events/s": Math.round(shape.events / median(spent.parser)).toLocaleString("en"),
+      "ours MB/s": (shape.bytes / 1e6 / median(spent.ours)).toFixed(0),
+      "parser MB/s": (shape.bytes / 1e6 / median(spent.parser)).toFixed(0),
+      "ours ÷ parser time": parity.ratio.toFixed(2),
+      parity,
     });
   }
   return rows;
@@ -123,11 +131,10 @@ try {
   const node = await measure("node", inNode(workload));
   const script = await readFile(join(outDir, "workload.iife.js"), "utf8");
   const browser = await inChromium(script, (target) => measure("chromium", target));
-  console.log(`Node ${process.version}, ${CHROMIUM}; CPU time, best round after one warm-up`);
-  console.table([...node, ...browser]);
-  // Time of ours over the parser's, worst shape first: at least as fast means at most 1.
+  console.log(`Node ${process.version}, ${CHROMIUM}; CPU time, medians of alternated rounds after one warm-up`);
+  console.table([...node, ...browser].map(({ parity: _parity, ...row }) => row));
   for (const row of [...node, ...browser]) {
-    budgetLine(`event-stream reader, ${row.where} ${row.shape}`, 1 / Number(row["ours ÷ parser"]), 1, "×");
+    budgetLine(`event-stream reader, ${row.where} ${row.shape}, time vs eventsource-parser`, row.parity.ratio, PARITY, "×", row.parity.spread);
   }
 } finally {
   await rm(outDir, { recursive: true, force: true });

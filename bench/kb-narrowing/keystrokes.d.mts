@@ -11,10 +11,10 @@ export interface KeystrokeTimes {
   changingFrame: number[];
   /** Every keystroke of `all`: when it was sent (ms since the epoch), and whether it changed the list. */
   sent: { at: number; changing: boolean }[];
+  /** With `floorBetween`: when each repaint of the view between the keystrokes was made (ms since the epoch). */
+  floor: { at: number }[];
   least: number;
   most: number;
   settled: number;
 }
-export function measureKeystrokes(query: string, rounds: number, paceMs: number): Promise<KeystrokeTimes>;
-export function measureRepaints(steps: number, rounds: number, paceMs: number): Promise<{ at: number; changing: boolean }[]>;
-export function percentile(values: readonly number[], p: number): number;
+export function measureKeystrokes(query: string, rounds: number, paceMs: number, floorBetween?: boolean): Promise<KeystrokeTimes>;

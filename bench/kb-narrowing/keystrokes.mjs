@@ -10,7 +10,7 @@
 // The list's length is the count its subtitle gives at that frame. Each measured keystroke's
 // wall-clock start is kept too, for timing it to the screen from outside the page.
 // Self-contained, since it is sent to the page as its source text.
-export function measureKeystrokes(query, rounds, paceMs) {
+export function measureKeystrokes(query, rounds, paceMs, floorBetween = false) {
   const field = document.querySelector("input[aria-label='Suche']");
   const setValue = Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, "value").set;
   // The count the subtitle gives ("n von m", or m alone) is what the list holds.
@@ -34,7 +34,9 @@ export function measureKeystrokes(query, rounds, paceMs) {
     const changingScript = [];
     const changingFrame = [];
     const sent = [];
+    const floor = [];
     const counts = new Set();
+    const view = document.querySelector("main");
     let cards = listed();
     for (let round = 0; round <= rounds; round++) {
       for (const value of steps) {
@@ -58,38 +60,20 @@ export function measureKeystrokes(query, rounds, paceMs) {
         }
         cards = total;
         counts.add(total);
-        await pause(paceMs);
+        if (!floorBetween) {
+          await pause(paceMs);
+          continue;
+        }
+        await pause(Math.max(0, paceMs / 2 - (performance.now() - start)));
+        const flippedAt = performance.timeOrigin + performance.now();
+        view.style.backgroundColor = floor.length % 2 === 0 ? "#fdfdfd" : "#fcfcfc";
+        if (round > 0) floor.push({ at: flippedAt });
+        await pause(Math.max(0, paceMs - (performance.now() - start)));
       }
     }
+    if (view) view.style.backgroundColor = "";
     // Settle, so that the next run starts from the full list.
     await pause(3000);
-    return { all, changing, work, changingScript, changingFrame, sent, least: Math.min(...counts), most: Math.max(...counts), settled: listed() };
-  })();
-}
-
-export const percentile = (values, p) => {
-  const sorted = [...values].sort((a, b) => a - b);
-  return sorted[Math.min(sorted.length - 1, Math.floor(p * sorted.length))];
-};
-
-// The floor for a list-changing keystroke in the same window: every step repaints
-// the whole view area with no script and no layout, by flipping the view's
-// background between two nearly equal colours. Paced and timed like the keystrokes;
-// gives each measured step's wall-clock start. Self-contained like measureKeystrokes.
-export function measureRepaints(steps, rounds, paceMs) {
-  const view = document.querySelector("main");
-  const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
-  return (async () => {
-    const sent = [];
-    for (let round = 0; round <= rounds; round++) {
-      for (let step = 0; step < steps; step++) {
-        const at = performance.timeOrigin + performance.now();
-        view.style.backgroundColor = step % 2 === 0 ? "#fdfdfd" : "#fcfcfc";
-        if (round > 0) sent.push({ at, changing: true });
-        await pause(paceMs);
-      }
-    }
-    view.style.backgroundColor = "";
-    return sent;
+    return { all, changing, work, changingScript, changingFrame, sent, floor, least: Math.min(...counts), most: Math.max(...counts), settled: listed() };
   })();
 }

@@ -14,7 +14,8 @@ import { chromium } from "playwright-core";
 import { budgetLine } from "../budget-line.mjs";
 import { bundleReactPage } from "../react-page.mjs";
 import { CHROMIUM, CHROMIUM_ARGS } from "../chromium.mjs";
-import { measureKeystrokes, percentile } from "./keystrokes.mjs";
+import { percentile, tail } from "../figures.mjs";
+import { measureKeystrokes } from "./keystrokes.mjs";
 import { benchUnits } from "./units.mjs";
 
 const here = fileURLToPath(new URL(".", import.meta.url));
@@ -79,12 +80,12 @@ try {
       summary(units, "changing the list", result.changing),
       summary(units, "all, work without the wait for the frame", result.work),
     );
-    lines.push([`narrowing ${units} units (Chromium), p95 keystroke to paint`, percentile(result.all, 0.95)]);
-    lines.push([`narrowing ${units} units (Chromium), p95 list-changing keystroke`, percentile(result.changing, 0.95)]);
+    lines.push([`narrowing ${units} units (Chromium), p95 keystroke to paint`, result.all]);
+    lines.push([`narrowing ${units} units (Chromium), p95 list-changing keystroke`, result.changing]);
   }
   console.log(`Chromium ${context.browser()?.version() ?? CHROMIUM}; "${QUERY}" typed and erased, ${ROUNDS} rounds, a key every ${PACE_MS} ms`);
   console.table(rows);
-  for (const [what, value] of lines) budgetLine(what, value, BUDGET_MS, "ms");
+  for (const [what, times] of lines) budgetLine(what, percentile(times, 0.95), BUDGET_MS, "ms", tail(times));
 } finally {
   await context?.close();
   server?.close();

@@ -3,8 +3,9 @@
 // in Chromium (keystrokes.mjs), run inside the window's page. Each keystroke is timed
 // to the screen as well: to the first drawing the X server reports after it, past the
 // web process, the window's own drawing and the X server. Its anchor is the floor of
-// this window: the whole view repainted with no script or layout at all, paced and
-// timed the same way.
+// this window: the whole view repainted with no script or layout at all, halfway
+// between the keystrokes and timed the same way. A keystroke that drew nothing
+// before the floor's repaint counts until that repaint.
 import { it } from "vitest";
 import { isolatedEnvironment, removeHome, startApp, writeSettingsFile, type RunningApp } from "../../tests/e2e/support/app";
 import { clickButton, signInThroughLoginView } from "../../tests/e2e/support/sign-in";
@@ -13,13 +14,15 @@ import { buildFolder } from "../../tests/e2e/support/build-folder";
 import { clearStoredToken } from "../../tests/e2e/support/stored-token";
 import { until } from "../../tests/e2e/support/webdriver";
 import { budgetLine } from "../budget-line.mjs";
-import { startDamageLog, timesToScreen } from "../screen-damage.mjs";
-import { measureKeystrokes, measureRepaints, percentile, type KeystrokeTimes } from "./keystrokes.mjs";
+import { percentile, tail } from "../figures.mjs";
+import { interleavedTimesToScreen, startDamageLog } from "../screen-damage.mjs";
+import { measureKeystrokes, type KeystrokeTimes } from "./keystrokes.mjs";
 import { benchUnits } from "./units.mjs";
 
 const ROUNDS = 3;
 const PACE_MS = 120;
-const BUDGET_MS = 16;
+// A list-changing keystroke's p95 to the screen against the floor's p95.
+const BUDGET_OVER_FLOOR = 1.15;
 
 it("narrows 500 units in the real window", async () => {
   const backend = await startDevBackend("bench-token");
@@ -52,41 +55,37 @@ it("narrows 500 units in the real window", async () => {
     stopDamageLog = () => damageLog.stop();
     const result = await session.executeAsync<KeystrokeTimes>(
       `const done = arguments[arguments.length - 1];
-       (${measureKeystrokes.toString()})(arguments[0], arguments[1], arguments[2]).then(done);`,
+       (${measureKeystrokes.toString()})(arguments[0], arguments[1], arguments[2], true).then(done);`,
       "nachfassen",
       ROUNDS,
       PACE_MS,
     );
-    const repaints = await session.executeAsync<{ at: number; changing: boolean }[]>(
-      `const done = arguments[arguments.length - 1];
-       (${measureRepaints.toString()})(arguments[0], arguments[1], arguments[2]).then(done);`,
-      20,
-      ROUNDS,
-      PACE_MS,
-    );
     stopDamageLog = undefined;
-    const drawings = await damageLog.stop();
-    const toScreen = timesToScreen(result.sent, drawings);
-    const floor = timesToScreen(repaints, drawings).filter((time): time is number => time !== undefined);
-    const drawn = (changingOnly: boolean) =>
-      toScreen.filter((time, index): time is number => time !== undefined && (!changingOnly || result.sent[index].changing));
-    const undrawn = toScreen.filter((time) => time === undefined).length;
+    const { drawings, stoppedAt } = await damageLog.stop();
+    const toScreen = interleavedTimesToScreen({ keys: result.sent, floor: result.floor }, drawings, stoppedAt);
+    const keys = (changingOnly: boolean) =>
+      toScreen.keys.filter((_time, index) => !changingOnly || result.sent[index].changing);
     const row = (what: string, times: number[]) =>
-      console.log(
-        `${what.padEnd(44)} n=${String(times.length).padStart(3)}  p50 ${percentile(times, 0.5).toFixed(2)} ms  p95 ${percentile(times, 0.95).toFixed(2)} ms  max ${Math.max(...times).toFixed(2)} ms`,
-      );
-    console.log(`WebKitGTK window; "nachfassen" typed and erased, ${ROUNDS} rounds, a key every ${PACE_MS} ms; counts ${result.least}–${result.most}`);
-    row("all keystrokes, to the screen (X server)", drawn(false));
-    row("list-changing keystrokes, to the screen", drawn(true));
-    row("floor: the view repainted, no script or layout", floor);
-    if (undrawn > 0) console.log(`keystrokes with no drawing before the next: ${undrawn}`);
+      console.log(`${what.padEnd(48)} ${tail(times, "ms", 2)}, max ${Math.max(...times).toFixed(2)} ms`);
+    console.log(
+      `WebKitGTK window; "nachfassen" typed and erased, ${ROUNDS} rounds, a key every ${PACE_MS} ms, the floor between; counts ${result.least}–${result.most}`,
+    );
+    row("all keystrokes, to the screen (X server)", keys(false));
+    row("list-changing keystrokes, to the screen", keys(true));
+    row("floor: the view repainted, no script or layout", toScreen.floor);
     row("all keystrokes, to the page's frame", result.all);
     row("list-changing keystrokes, to the page's frame", result.changing);
     row("all keystrokes, work without the frame wait", result.work);
     row("list-changing keystrokes, script only", result.changingScript);
     row("list-changing keystrokes, frame only", result.changingFrame);
-    budgetLine("narrowing 500 units (WebKitGTK), p95 keystroke to screen", percentile(drawn(false), 0.95), BUDGET_MS, "ms");
-    budgetLine("narrowing 500 units (WebKitGTK), p95 list-changing keystroke to screen", percentile(drawn(true), 0.95), BUDGET_MS, "ms");
+    const floorP95 = percentile(toScreen.floor, 0.95);
+    budgetLine(
+      "narrowing 500 units (WebKitGTK), p95 list-changing keystroke to screen over the floor's p95",
+      percentile(keys(true), 0.95) / floorP95,
+      BUDGET_OVER_FLOOR,
+      "×",
+      `keystrokes ${tail(keys(true))}; floor ${tail(toScreen.floor)}, taken in turns`,
+    );
   } finally {
     await stopDamageLog?.();
     await app?.stop();

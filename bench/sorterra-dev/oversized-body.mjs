@@ -90,7 +90,13 @@ try {
   const growth = (after - before) / MiB;
   console.log(`answer: ${result.status}; body sent before the server closed: ${result.sentMiB.toFixed(0)} MiB`);
   console.log(`peak RSS before ${(before / MiB).toFixed(1)} MiB, after ${(after / MiB).toFixed(1)} MiB; /health afterwards: ${health.status}`);
-  budgetLine("sorterra-dev peak RSS growth refusing a 300 MB body", growth, JSON_LIMIT_MIB, "MiB");
+  budgetLine(
+    "sorterra-dev peak RSS growth refusing a 300 MB body",
+    growth,
+    JSON_LIMIT_MIB,
+    "MiB",
+    `one refusal: peak ${(before / MiB).toFixed(0)} → ${(after / MiB).toFixed(0)} MiB (a fault would grow by the body)`,
+  );
 } finally {
   const ended = new Promise((resolve) => child.once("exit", resolve));
   child.kill("SIGTERM");

@@ -1,7 +1,8 @@
 // The updater's two heavy steps on a 100 MB package: checking its minisign signature
 // (BLAKE2b-512 of the package, then Ed25519) against libsodium hashing the same bytes
-// alone, and downloading it from an HTTPS server on the loopback interface. Medians
-// over several rounds after one warm-up.
+// alone, taken in turns and on par within 1.05 (bench/alternated_rounds.hpp), and
+// downloading it from an HTTPS server on the loopback interface, the median of
+// several rounds after one warm-up.
 #include <sodium.h>
 
 #include <algorithm>
@@ -11,16 +12,19 @@
 #include <string>
 #include <vector>
 
-#include "updater/http_download.hpp"
-#include "updater/minisign_verify.hpp"
+#include "../alternated_rounds.hpp"
 #include "testing/updater_fixtures.hpp"
 #include "testing/updater_https_server.hpp"
+#include "updater/http_download.hpp"
+#include "updater/minisign_verify.hpp"
 
 namespace orvalen {
 namespace {
 
 constexpr std::size_t kPackageBytes = 100u * 1000 * 1000;
 constexpr int kRounds = 5;
+constexpr int kParityRounds = 11;
+constexpr double kParity = 1.05;
 
 double medianSeconds(const std::function<void()>& work) {
   work();
@@ -62,17 +66,21 @@ int run() {
   if (!key || !signature) fail("the package could not be signed");
   if (!signature.value().prehashed) fail("minisign made no prehashed signature");
 
-  const double verifying = medianSeconds([&] {
-    if (const Status verified = verifyMinisign(package, key.value(), signature.value());
-        !verified) {
-      fail("verification failed: " + verified.error());
-    }
-  });
-  const double hashing = medianSeconds([&] {
-    unsigned char hash[crypto_generichash_BYTES_MAX];
-    crypto_generichash(hash, sizeof hash, reinterpret_cast<const unsigned char*>(package.data()),
-                       package.size(), nullptr, 0);
-  });
+  const bench::AlternatedRounds checking = bench::alternate(
+      [&] {
+        if (const Status verified = verifyMinisign(package, key.value(), signature.value());
+            !verified) {
+          fail("verification failed: " + verified.error());
+        }
+      },
+      [&] {
+        unsigned char hash[crypto_generichash_BYTES_MAX];
+        crypto_generichash(hash, sizeof hash,
+                           reinterpret_cast<const unsigned char*>(package.data()), package.size(),
+                           nullptr, 0);
+      },
+      kParityRounds);
+  const bench::Parity parity = bench::pairedRatio(checking);
 
   const testing::TestCertificates& tls = testing::testCertificates();
   testing::HttpsTestServer server(tls.serverCertificate, tls.serverKey);
@@ -84,13 +92,15 @@ int run() {
   });
 
   const double megabytes = static_cast<double>(kPackageBytes) / 1e6;
-  row("verify 100 MB (BLAKE2b+Ed25519)", fixed(verifying * 1000, 0) + " ms");
-  row("libsodium BLAKE2b-512 of 100 MB", fixed(hashing * 1000, 0) + " ms");
-  row("verification ratio (budget 1.2)", fixed(verifying / hashing, 2));
+  const auto cpuMillis = [](const std::vector<double>& seconds) {
+    return fixed(bench::percentile(seconds, 0.5) * 1000, 0) + " ms CPU (quartiles " +
+           fixed(bench::percentile(seconds, 0.25) * 1000, 0) + "–" +
+           fixed(bench::percentile(seconds, 0.75) * 1000, 0) + ")";
+  };
+  row("verify 100 MB (BLAKE2b+Ed25519)", cpuMillis(checking.measured));
+  row("libsodium BLAKE2b-512 of 100 MB", cpuMillis(checking.anchor));
   row("download over loopback HTTPS", fixed(megabytes / downloading, 0) + " MB/s");
-  // Collected by the summary at the end of `make bench`.
-  std::printf("budget\tupdate verification vs libsodium hashing\t%s\t1.2\t×\n",
-              fixed(verifying / hashing, 2).c_str());
+  bench::printBudgetLine("update verification vs libsodium hashing", parity, kParity);
   return 0;
 }
 

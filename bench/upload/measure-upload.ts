@@ -93,7 +93,13 @@ it("uploads a 2 GB file without holding it in memory", async () => {
     );
     // Growth as a share of the file; holding the file would show as 100 %.
     for (const [what, before, peak] of [["web", idle.web, after.web], ["network", idle.network, after.network]] as const) {
-      budgetLine(`2 GB upload, ${what} process growth`, ((peak.peakKiB - before.peakKiB) * 1024 * 100) / FILE_BYTES, 5, "% of file");
+      budgetLine(
+        `2 GB upload, ${what} process growth`,
+        ((peak.peakKiB - before.peakKiB) * 1024 * 100) / FILE_BYTES,
+        5,
+        "% of file",
+        `one upload: peak ${(before.peakKiB / 1024).toFixed(0)} → ${(peak.peakKiB / 1024).toFixed(0)} MiB (a fault would be near 100 %)`,
+      );
     }
   } finally {
     app.kill("SIGTERM");
