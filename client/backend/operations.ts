@@ -16,6 +16,7 @@ import { checkRecord } from "./check-record";
 import { commitResult, diagnosticsInfo, healthInfo, searchHits, unitChanges, unitList } from "./record-schemas";
 import { baseUrlOnly, requireToken, type Session } from "./session";
 import { bodyBytes, jsonBody, listBody } from "./json-body";
+import { reach } from "./reach";
 import { failedWithStatus, requireOk, requireOkBodyFirst, streamBody } from "./status";
 
 // Failures reach the views as texts, like those of the host's commands, whether
@@ -32,11 +33,11 @@ function asTextFailure<A extends unknown[], R>(operation: (...args: A) => Promis
 
 // Only the token header and, for JSON bodies, the content type: nothing else is set.
 function send(session: Session, method: string, path: string, body?: FormData): Promise<Response> {
-  return fetch(session.baseUrl + path, { method, headers: { "X-Sorterra-Token": session.token }, body });
+  return reach(session.baseUrl, path, { method, headers: { "X-Sorterra-Token": session.token }, body });
 }
 
 function sendJson(session: Session, method: string, path: string, value: unknown): Promise<Response> {
-  return fetch(session.baseUrl + path, {
+  return reach(session.baseUrl, path, {
     method,
     headers: { "X-Sorterra-Token": session.token, "Content-Type": "application/json" },
     body: JSON.stringify(value),
@@ -47,7 +48,7 @@ function sendJson(session: Session, method: string, path: string, value: unknown
 const unitPath = (id: string) => "/curate/" + encodeURIComponent(id);
 
 export const probeHealth = asTextFailure(async (): Promise<HealthInfo> => {
-  const response = await fetch((await baseUrlOnly()) + "/health");
+  const response = await reach(await baseUrlOnly(), "/health");
   requireOk(response, "Sorterra /health HTTP " + response.status);
   return checkRecord(healthInfo, await jsonBody(response));
 });

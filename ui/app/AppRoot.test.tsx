@@ -25,7 +25,9 @@ describe("before the settings are there", () => {
     const { container } = render(<AppRoot />);
 
     await waitFor(() => expect(host.calls.map((call) => call.command)).toContain("store:get"));
-    expect(container.innerHTML).toBe("");
+    // Only the live region, empty, waits for what may be announced.
+    expect(container.textContent).toBe("");
+    expect([...container.children].map((child) => child.getAttribute("role"))).toEqual(["status"]);
 
     answer();
     await loginShown();

@@ -1,5 +1,6 @@
 import { useEffect, useState } from "react";
 import { loadSettings, saveSettings } from "@client/settings";
+import { Announcer } from "@ui/components/Announcer";
 import { AppLayout } from "./AppLayout";
 import styles from "./AppRoot.module.css";
 import { LoginView } from "./LoginView";
@@ -39,6 +40,10 @@ export function AppRoot({ initial }: AppRootProps) {
     }
   }
 
+  return <Announcer>{screenOf(gate, () => setGate({ state: "signed-in" }), () => void signOut())}</Announcer>;
+}
+
+function screenOf(gate: Gate, signedIn: () => void, signOut: () => void) {
   switch (gate.state) {
     case "loading":
       return null;
@@ -51,7 +56,7 @@ export function AppRoot({ initial }: AppRootProps) {
         </div>
       );
     case "signed-out":
-      return <LoginView loaded={gate.settings} onLoggedIn={() => setGate({ state: "signed-in" })} />;
+      return <LoginView loaded={gate.settings} onLoggedIn={signedIn} />;
     case "signed-in":
       return <AppLayout onLogout={signOut} />;
   }

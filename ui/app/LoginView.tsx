@@ -1,6 +1,7 @@
 import { useEffect, useState, type FormEvent } from "react";
 import { probeHealth } from "@client/backend";
 import { defaultSettings, loadSettings, saveSettings, type ConnectionSettings } from "@client/settings";
+import { CapsText } from "@ui/components/CapsText";
 import { failureMessage } from "@ui/components/failure-message";
 import styles from "./LoginView.module.css";
 import { ModeSelect } from "@ui/components/ModeSelect";
@@ -20,6 +21,9 @@ export function LoginView({ loaded, onLoggedIn }: LoginViewProps) {
   const [password, setPassword] = useState("");
   const [busy, setBusy] = useState(false);
   const [error, setError] = useState<string | null>(null);
+  // A field reports "invalid" only once the user has been in it and left it empty.
+  const [touched, setTouched] = useState({ email: false, password: false });
+  const touch = (field: keyof typeof touched) => () => setTouched((was) => (was[field] ? was : { ...was, [field]: true }));
 
   useEffect(() => {
     if (loaded) return;
@@ -57,20 +61,22 @@ export function LoginView({ loaded, onLoggedIn }: LoginViewProps) {
   }
 
   return (
-    <div className={styles.screen}>
-      <form className={styles.card} onSubmit={signIn}>
+    <main className={styles.screen}>
+      <form className={styles.card} onSubmit={signIn} aria-labelledby="login-title">
         <div className={styles.header}>
           <div className={styles.brandMark} aria-hidden="true">
             O
           </div>
           <div>
-            <div className={styles.name}>Orvalen Studio</div>
+            <h1 id="login-title" className={styles.name}>
+              Orvalen Studio
+            </h1>
             <div className={styles.tagline}>Video &amp; Material → Wissen</div>
           </div>
         </div>
 
         <label className={styles.label} htmlFor="login-mode">
-          Modus
+          <CapsText text="Modus" />
         </label>
         <ModeSelect
           id="login-mode"
@@ -80,13 +86,16 @@ export function LoginView({ loaded, onLoggedIn }: LoginViewProps) {
         />
 
         <label className={styles.label} htmlFor="login-email">
-          E-Mail
+          <CapsText text="E-Mail" />
         </label>
         <input
           id="login-email"
           className={styles.field}
           type="email"
           required
+          // Said explicitly: without it the engine reports the empty field as invalid at once.
+          aria-invalid={touched.email && email.trim() === ""}
+          onBlur={touch("email")}
           autoComplete="username"
           placeholder="name@example.com"
           value={email}
@@ -94,13 +103,16 @@ export function LoginView({ loaded, onLoggedIn }: LoginViewProps) {
         />
 
         <label className={styles.label} htmlFor="login-password">
-          Drag-&amp;-Drop-Passwort
+          <CapsText text="Drag-&-Drop-Passwort" />
         </label>
         <input
           id="login-password"
           className={styles.field}
           type="password"
           required
+          // Said explicitly: without it the engine reports the empty field as invalid at once.
+          aria-invalid={touched.password && password === ""}
+          onBlur={touch("password")}
           autoComplete="current-password"
           placeholder="Spezialpasswort"
           value={password}
@@ -126,6 +138,6 @@ export function LoginView({ loaded, onLoggedIn }: LoginViewProps) {
           Nur fürs Draggen &amp; Droppen in die Knowledge Base. Kein Zugriff aufs Orvalen-Konto.
         </div>
       </form>
-    </div>
+    </main>
   );
 }

@@ -1,3 +1,4 @@
+import type { Ref } from "react";
 import styles from "./IconButton.module.css";
 
 interface IconButtonProps {
@@ -8,11 +9,20 @@ interface IconButtonProps {
   /** The user's size and spacing. */
   className: string;
   onClick: () => void;
+  /** For handing the focus back to the button after what it opened closes. */
+  ref?: Ref<HTMLButtonElement>;
 }
 
-export function IconButton({ glyph, label, className, onClick }: IconButtonProps) {
+export function IconButton({ glyph, label, className, onClick, ref }: IconButtonProps) {
   return (
-    <button type="button" className={`${styles.button} ${className}`} title={label} aria-label={label} onClick={onClick}>
+    <button
+      ref={ref}
+      type="button"
+      className={`${styles.button} ${className}`}
+      title={label}
+      aria-label={label}
+      onClick={onClick}
+    >
       {glyph}
     </button>
   );

@@ -1,4 +1,6 @@
+import type { KeyboardEvent } from "react";
 import type { KnowledgeUnit } from "@client/backend";
+import { CapsText } from "./CapsText";
 import { canSaveEdit, savedEdit, showsQuestionField, type UnitEdit } from "./unit-edit";
 import styles from "./UnitEditor.module.css";
 
@@ -21,11 +23,22 @@ interface UnitEditorProps {
 // A unit card in edit mode; the card holds what is typed.
 export function UnitEditor(props: UnitEditorProps) {
   const { unit, text, question, saving } = props;
+  const asksQuestion = showsQuestionField(unit, question);
+  // Escape leaves edit mode like "Abbrechen".
+  function onKeyDown(event: KeyboardEvent) {
+    if (event.key !== "Escape") return;
+    event.preventDefault();
+    props.onCancel();
+  }
+  // The first field takes the focus from the ✎ button the editor replaced.
   return (
-    <article className={`${styles.card} ${styles[props.surface]}`}>
-      <div className={styles.kind}>{unit.kind + " · bearbeiten"}</div>
-      {showsQuestionField(unit, question) && (
+    <article className={`${styles.card} ${styles[props.surface]}`} aria-label={unit.kind + " bearbeiten"} onKeyDown={onKeyDown}>
+      <div className={styles.kind}>
+        <CapsText text={unit.kind + " · bearbeiten"} />
+      </div>
+      {asksQuestion && (
         <input
+          autoFocus
           className={styles.question}
           aria-label="Frage"
           placeholder={props.questionPlaceholder}
@@ -34,6 +47,7 @@ export function UnitEditor(props: UnitEditorProps) {
         />
       )}
       <textarea
+        autoFocus={!asksQuestion}
         className={styles.text}
         aria-label="Text"
         rows={3}

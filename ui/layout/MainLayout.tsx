@@ -1,5 +1,6 @@
-import { useEffect, useState, type ReactNode } from "react";
+import { useEffect, useLayoutEffect, useRef, useState, type MouseEvent, type ReactNode } from "react";
 import { loadSettings } from "@client/settings";
+import { focusDropped } from "@ui/components/use-focus-intent";
 import { ViewErrorBoundary } from "@ui/components/ViewErrorBoundary";
 import styles from "./MainLayout.module.css";
 import { NAV_ENTRIES, type ViewKey } from "@ui/components/navigation";
@@ -21,6 +22,19 @@ interface MainLayoutProps {
 export function MainLayout({ renderView, onLogout }: MainLayoutProps) {
   const [viewKey, setViewKey] = useState<ViewKey>("home");
   const [email, setEmail] = useState("");
+  const main = useRef<HTMLElement>(null);
+
+  // Signing in replaced the login form that had the focus, or a control inside the
+  // last view chose the next view: the new view's heading takes the focus.
+  useLayoutEffect(() => {
+    if (focusDropped()) focusHeading(main.current);
+  }, [viewKey]);
+
+  // The skip link moves the focus, not the address: the window shows one document.
+  function skipToContent(event: MouseEvent) {
+    event.preventDefault();
+    focusHeading(main.current);
+  }
 
   useEffect(() => {
     let alive = true;
@@ -37,6 +51,9 @@ export function MainLayout({ renderView, onLogout }: MainLayoutProps) {
 
   return (
     <div className={styles.root}>
+      <a className="skip-link" href="#main-content" onClick={skipToContent}>
+        Zum Inhalt springen
+      </a>
       <UpdateBanner />
       <div className={styles.row}>
         <nav className={styles.sidebar} aria-label="Navigation">
@@ -69,10 +86,19 @@ export function MainLayout({ renderView, onLogout }: MainLayoutProps) {
             <div className={styles.footer}>Orvalen · Null-Egress</div>
           </div>
         </nav>
-        <main className={styles.main}>
+        <main ref={main} id="main-content" className={styles.main} tabIndex={-1}>
           <ViewErrorBoundary key={viewKey}>{renderView(viewKey, email, setViewKey)}</ViewErrorBoundary>
         </main>
       </div>
     </div>
   );
+}
+
+// The heading is focused by script only; without one the main region takes the focus.
+function focusHeading(main: HTMLElement | null) {
+  const heading = main?.querySelector<HTMLElement>("h1");
+  if (heading) {
+    heading.tabIndex = -1;
+    heading.focus();
+  } else main?.focus();
 }

@@ -1,7 +1,8 @@
-import { useEffect, useState } from "react";
+import { useEffect, useRef, useState } from "react";
 import { checkForUpdate, type UpdateOffer } from "@client/update";
 import { IconButton } from "@ui/components/IconButton";
 import { scorePercent } from "@ui/components/score-percent";
+import { focusableAfter } from "@ui/components/use-focus-intent";
 import { installFailureText, progressLabel, versionLine } from "./update-banner-texts";
 import styles from "./UpdateBanner.module.css";
 
@@ -15,6 +16,7 @@ export function UpdateBanner() {
   const [percentage, setPercentage] = useState(0);
   const [error, setError] = useState<string>();
   const [dismissed, setDismissed] = useState(false);
+  const banner = useRef<HTMLDivElement>(null);
 
   useEffect(() => {
     let alive = true;
@@ -39,10 +41,17 @@ export function UpdateBanner() {
     );
   }
 
+  // The bar goes with its button: the focus moves on to what followed the bar.
+  function putOff() {
+    const successor = banner.current && focusableAfter(banner.current);
+    setDismissed(true);
+    successor?.focus();
+  }
+
   if (!offer || dismissed) return null;
 
   return (
-    <div className={styles.banner} role="region" aria-label="Update verfügbar">
+    <div ref={banner} className={styles.banner} role="region" aria-label="Update verfügbar">
       <span className={styles.title}>Update verfügbar</span>
       <span className={styles.version}>{versionLine(offer.version, error)}</span>
       <div className={styles.actions}>
@@ -53,7 +62,7 @@ export function UpdateBanner() {
             <button type="button" className={styles.install} onClick={() => install(offer)}>
               Jetzt aktualisieren
             </button>
-            <IconButton glyph="×" label="Später" className={styles.later} onClick={() => setDismissed(true)} />
+            <IconButton glyph="×" label="Später" className={styles.later} onClick={putOff} />
           </>
         )}
       </div>

@@ -109,13 +109,14 @@ describe("a new user's journey in the application window", () => {
     await clickButton(app, "Wissensdatenbank");
     await untilText("the list", async () => (await subtitle()) === `${total} Wissens-Einheiten`);
     const tagChip = await session.execute<{ label: string; count: number } | null>(
-      `const chip = [...document.querySelectorAll("[role=group][aria-label=Tags] button")].find((b) => b.textContent.startsWith("#"));
+      `const chip = [...document.querySelectorAll("[role=toolbar][aria-label=Tags] button")].find((b) => b.textContent.startsWith("#"));
        if (!chip) return null;
        chip.click();
        return { label: chip.textContent, count: Number(chip.querySelector("span").textContent) };`,
     );
     expect(tagChip).not.toBeNull();
-    await untilText("the tag's units", async () => (await subtitle()) === `${tagChip!.count} Wissens-Einheiten`);
+    const tagUnits = tagChip!.count === 1 ? "1 Wissens-Einheit" : `${tagChip!.count} Wissens-Einheiten`;
+    await untilText("the tag's units", async () => (await subtitle()) === tagUnits);
     await shot("tag");
     await clickButton(app, "alle");
     await clickButton(app, "Bedeutung");

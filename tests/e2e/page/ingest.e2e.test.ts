@@ -113,7 +113,10 @@ describe("ingesting in Chromium against sorterra-dev", () => {
           const queue = document.querySelector("[role=group][aria-label=Warteschlange]");
           if (!queue) return;
           for (const span of queue.querySelectorAll("span")) seen.add(span.textContent ?? "");
-          const busy = [...queue.querySelectorAll("span")].filter((span) => span.textContent === "verarbeite…").length;
+          // Leaf spans only: a status label holds its text in a span of its own.
+          const busy = [...queue.querySelectorAll("span")].filter(
+            (span) => span.childElementCount === 0 && span.textContent === "verarbeite…",
+          ).length;
           mostAtOnce = Math.max(mostAtOnce, busy);
         }).observe(document.body, { subtree: true, childList: true, characterData: true });
         Object.assign(window, { queueLabels: () => ({ seen: [...seen], mostAtOnce }) });

@@ -82,13 +82,13 @@ describe("knowledge base and asking in Chromium against sorterra-dev", () => {
     await expect.poll(subtitle).toBe("1 von 500 Wissens-Einheiten");
     await expect.poll(() => cards().first().textContent()).toContain("Urlaubsrückstellungen");
     await search.fill("");
-    await page.getByRole("group", { name: "Tags" }).getByRole("button", { name: /^#vertrieb / }).click();
+    await page.getByRole("toolbar", { name: "Tags" }).getByRole("button", { name: /^#vertrieb / }).click();
     await expect.poll(subtitle).toBe("2 Wissens-Einheiten");
     await search.fill("einwände");
     await expect.poll(subtitle).toBe("1 von 500 Wissens-Einheiten");
     await page.screenshot({ path: join(artifactFolder, "kb-01-narrowed.png") });
     await search.fill("");
-    await page.getByRole("group", { name: "Tags" }).getByRole("button", { name: "alle", exact: true }).click();
+    await page.getByRole("toolbar", { name: "Tags" }).getByRole("button", { name: "alle", exact: true }).click();
     await expect.poll(subtitle).toBe("500 Wissens-Einheiten");
   });
 

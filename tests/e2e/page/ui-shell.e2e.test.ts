@@ -119,11 +119,11 @@ describe("user interface shell in Chromium", () => {
         await page.getByText("gespeichert ✓").waitFor();
         await shot(page, `shell-${scheme}-connection-beta`);
         await page.getByRole("button", { name: "Verbindung testen" }).click();
-        await page.getByText(/^Fehler: /).waitFor();
+        await page.getByText(/^Fehler: /).first().waitFor();
         await page.getByLabel("Modus").selectOption("local");
         await expect.poll(() => page.getByText("ssh -N -L").count()).toBe(0);
         await page.getByRole("button", { name: "Verbindung testen" }).click();
-        await page.getByText(/^OK · /).waitFor();
+        await page.getByText(/^OK · /).first().waitFor();
         await shot(page, `shell-${scheme}-connection-ok`);
         expect(await unnamedControls(page)).toEqual([]);
         const token = page.getByLabel("Sorterra-Token (X-Sorterra-Token)");

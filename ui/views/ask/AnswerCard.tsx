@@ -1,4 +1,5 @@
 import { memo } from "react";
+import { CapsText } from "@ui/components/CapsText";
 import { chaptersOf, sameBlocks, type AnswerText } from "./answer-text";
 import styles from "./AnswerCard.module.css";
 
@@ -35,7 +36,9 @@ const AnswerChapter = memo(
 export function AnswerCard({ text, receiving }: AnswerCardProps) {
   return (
     <section className={styles.card} aria-label="Antwort">
-      <div className={styles.heading}>Antwort aus deinem Wissen</div>
+      <div className={styles.heading}>
+        <CapsText text="Antwort aus deinem Wissen" />
+      </div>
       <div className={styles.text}>
         {chaptersOf(text.blocks).map((blocks, index) => (
           <AnswerChapter key={index} blocks={blocks} />

@@ -66,8 +66,9 @@ const field = () => screen.getByRole<HTMLInputElement>("textbox", { name: "Frage
 const askButton = () => screen.getByRole<HTMLButtonElement>("button", { name: /^(Fragen|…)$/ });
 const samples = () => screen.queryAllByRole("button", { name: /^Wie / }).map((button) => button.textContent);
 const answerCard = () => screen.queryByRole("region", { name: "Antwort" });
-const shownAnswer = () => within(answerCard()!).getByText("Antwort aus deinem Wissen").nextElementSibling!;
-const caret = () => answerCard()?.querySelector("[aria-hidden='true']") ?? null;
+const shownAnswer = () => within(answerCard()!).getByText("Antwort aus deinem Wissen").parentElement!.nextElementSibling!;
+// The heading's drawn capitals are hidden too, and carry their text as data-text.
+const caret = () => answerCard()?.querySelector("[aria-hidden='true']:not([data-text])") ?? null;
 const sourceBoxes = () => {
   const list = screen.queryByRole("region", { name: "Quellen" });
   return list ? [...list.children[1].children].map((box) => [...box.children].map((line) => line.textContent)) : [];

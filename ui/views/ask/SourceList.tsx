@@ -1,4 +1,5 @@
 import type { KnowledgeUnit } from "@client/backend";
+import { CapsText } from "@ui/components/CapsText";
 import { sourcesHeading } from "./ask-texts";
 import styles from "./SourceList.module.css";
 
@@ -10,7 +11,9 @@ interface SourceListProps {
 export function SourceList({ sources }: SourceListProps) {
   return (
     <section aria-label="Quellen">
-      <div className={styles.heading}>{sourcesHeading(sources.length)}</div>
+      <div className={styles.heading}>
+        <CapsText text={sourcesHeading(sources.length)} />
+      </div>
       <div className={styles.boxes}>
         {sources.map((unit, index) => (
           <div key={index} className={styles.box}>

@@ -2,7 +2,9 @@
 import { useCallback, useEffect, useRef, useState } from "react";
 import { askQuestion, type KnowledgeUnit } from "@client/backend";
 import { failureMessage } from "@ui/components/failure-message";
-import { NO_ANSWER, withPiece, type AnswerText } from "./answer-text";
+import { useAnnounce } from "@ui/components/announce-context";
+import { answerString, NO_ANSWER, withPiece, type AnswerText } from "./answer-text";
+import { answerAnnouncement } from "./ask-texts";
 import { canAsk } from "./ask-texts";
 
 export interface Answer {
@@ -28,6 +30,9 @@ export function useAnswer(): Answer {
   const busyNow = useRef(false);
   // The call is not cancelled when the view goes; what it still delivers is dropped.
   const alive = useRef(true);
+  // The answer as received, read once it has finished to announce it whole.
+  const received = useRef(NO_ANSWER);
+  const announce = useAnnounce();
 
   useEffect(() => {
     alive.current = true;
@@ -41,6 +46,7 @@ export function useAnswer(): Answer {
     busyNow.current = true;
     setBusy(true);
     setError(undefined);
+    received.current = NO_ANSWER;
     setText(NO_ANSWER);
     setSources([]);
     setAsked(true);
@@ -50,9 +56,13 @@ export function useAnswer(): Answer {
         if (alive.current) setSources(received);
       },
       (piece) => {
-        if (alive.current) setText((received) => withPiece(received, piece));
+        received.current = withPiece(received.current, piece);
+        if (alive.current) setText(received.current);
       },
     )
+      .then(() => {
+        if (alive.current) announce(answerAnnouncement(answerString(received.current)));
+      })
       .catch((reason: unknown) => {
         if (alive.current) setError(failureMessage(reason, "Frage fehlgeschlagen"));
       })
@@ -60,7 +70,7 @@ export function useAnswer(): Answer {
         busyNow.current = false;
         if (alive.current) setBusy(false);
       });
-  }, []);
+  }, [announce]);
 
   return { text, sources, asked, busy, error, ask };
 }

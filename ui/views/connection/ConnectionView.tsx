@@ -1,6 +1,7 @@
 import { useEffect, useState } from "react";
 import { probeHealth } from "@client/backend";
 import { defaultSettings, loadSettings, saveSettings, type ConnectionSettings } from "@client/settings";
+import { useAnnounce } from "@ui/components/announce-context";
 import { ModeSelect } from "@ui/components/ModeSelect";
 import { isSuccessResult, TESTING, testFailureText, testSuccessText } from "./connection-texts";
 import styles from "./ConnectionView.module.css";
@@ -14,6 +15,7 @@ export function ConnectionView() {
   const [record, setRecord] = useState<ConnectionSettings>(defaultSettings);
   const [result, setResult] = useState("");
   const [saved, markSaved] = useSavedMark();
+  const announce = useAnnounce();
 
   useEffect(() => {
     let alive = true;
@@ -35,6 +37,8 @@ export function ConnectionView() {
     } catch {
       return; // a failed save is not shown here; the mark just stays away
     }
+    // Said when the mark appears, not at every keystroke that keeps it shown.
+    if (!saved) announce("gespeichert");
     markSaved();
   }
 
@@ -42,11 +46,14 @@ export function ConnectionView() {
   // Each click starts a test of its own, and each writes its result when it ends.
   async function testConnection() {
     setResult(TESTING);
+    let outcome: string;
     try {
-      setResult(testSuccessText(await probeHealth()));
+      outcome = testSuccessText(await probeHealth());
     } catch (reason) {
-      setResult(testFailureText(reason));
+      outcome = testFailureText(reason);
     }
+    setResult(outcome);
+    announce(outcome);
   }
 
   return (

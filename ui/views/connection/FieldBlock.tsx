@@ -1,4 +1,5 @@
 import type { ReactNode } from "react";
+import { CapsText } from "@ui/components/CapsText";
 import styles from "./FieldBlock.module.css";
 
 interface FieldBlockProps {
@@ -12,7 +13,7 @@ export function FieldBlock({ label, htmlFor, children }: FieldBlockProps) {
   return (
     <div className={styles.block}>
       <label className={styles.label} htmlFor={htmlFor}>
-        {label}
+        <CapsText text={label} />
       </label>
       {children}
     </div>

@@ -49,8 +49,8 @@ describe("a processing answer that goes wrong", () => {
     await waitFor(
       () =>
         expect(rowLines()).toEqual([
-          ["a.pdf", "Fehler", "0 KB"],
-          ["b.pdf", "prüfen", "0 KB · 1 Einheiten"],
+          ["a.pdf", "Fehler", "10 Bytes"],
+          ["b.pdf", "prüfen", "10 Bytes · 1 Einheit"],
         ]),
       { timeout: 30_000 },
     );
@@ -66,7 +66,7 @@ describe("a processing call that is never answered", () => {
 
     await user.click(row("a.pdf"));
     await user.click(panel("a.pdf").getByRole("button", { name: "In KB übernehmen (1)" }));
-    await waitFor(() => expect(rowLines()[0]).toEqual(["a.pdf", "in KB", "0 KB · 1 in KB"]));
+    await waitFor(() => expect(rowLines()[0]).toEqual(["a.pdf", "in KB", "10 Bytes · 1 in KB"]));
     expect(rowLines()[1]).toEqual(["b.pdf", "verarbeite…", "Start…"]);
   });
 });

@@ -35,7 +35,7 @@ describe("reviewing", () => {
     expect(info()).toBe(
       "5 Einheiten · 4 Seite(n)/Frame(s) · 2 wörtliche Passage(n) verworfen (copyright-sicher) · 2 bereits in der KB",
     );
-    const banner = "2 Einheit(en) sind sinngemäß schon in der KB — doppelt speichern lohnt nicht.";
+    const banner = "2 Einheiten sind sinngemäß schon in der KB — doppelt speichern lohnt nicht.";
     expect(review.getByText(banner)).toBeTruthy();
     expect(review.getAllByRole("article")).toHaveLength(5);
     const badge = card("Doppelt eins.").getByText("≈ bereits in KB (88%)");
@@ -103,7 +103,7 @@ describe("reviewing", () => {
     ]);
     commit.release();
     expect(await review.findByText("✓ 2 Einheiten in der Knowledge Base.")).toBeTruthy();
-    expect(rowLines()).toEqual([["bericht.pdf", "in KB", "2 KB · 2 in KB"]]);
+    expect(rowLines()).toEqual([["bericht.pdf", "in KB", "2 kB · 2 in KB"]]);
     expect(review.queryByRole("article")).toBeNull();
   });
 
@@ -143,7 +143,7 @@ describe("reviewing", () => {
     expect((await panel("bericht.pdf").findByRole("alert")).textContent).toBe("Sink nicht erreichbar");
     expect(panel("bericht.pdf").queryByRole("article")).toBeNull();
     expect(panel("bericht.pdf").queryByRole("button", { name: /übernehmen/ })).toBeNull();
-    expect(rowLines()).toEqual([["bericht.pdf", "Fehler", "2 KB"]]);
+    expect(rowLines()).toEqual([["bericht.pdf", "Fehler", "2 kB"]]);
   });
 });
 
@@ -177,9 +177,9 @@ describe("the bulk commit", () => {
     commit.release();
     await waitFor(() =>
       expect(rowLines()).toEqual([
-        ["a.pdf", "in KB", "2 KB · 2 in KB"],
-        ["b.pdf", "in KB", "2 KB · 1 in KB"],
-        ["c.pdf", "prüfen", "2 KB · 0 Einheiten"],
+        ["a.pdf", "in KB", "2 kB · 2 in KB"],
+        ["b.pdf", "in KB", "2 kB · 1 in KB"],
+        ["c.pdf", "prüfen", "2 kB · 0 Einheiten"],
       ]),
     );
   });

@@ -13,8 +13,8 @@ describe("the queue", () => {
 
     expect(rowLines()).toEqual([
       ["a.pdf", "verarbeite…", "Start…"],
-      ["b.mp4", "wartet", "3.0 MB"],
-      ["c.txt", "wartet", "0 KB"],
+      ["b.mp4", "wartet", "3,0 MB"],
+      ["c.txt", "wartet", "100 Bytes"],
     ]);
     expect(selectedRows()).toEqual([expect.stringMatching(/^a\.pdf/)]);
     expect(panel("a.pdf").getByRole("status").textContent).toBe("Start…");
@@ -29,7 +29,7 @@ describe("the queue", () => {
 
     // Without a label the row shows the size again, the panel its fallback line.
     first.progress();
-    await waitFor(() => expect(rowLines()[0]).toEqual(["a.pdf", "verarbeite…", "2 KB"]));
+    await waitFor(() => expect(rowLines()[0]).toEqual(["a.pdf", "verarbeite…", "2 kB"]));
     expect(panel("a.pdf").getByRole("status").textContent).toBe("Wird ausgelesen & destilliert…");
     expect(rowLines()[1][1]).toBe("wartet");
     expect(uploads()).toHaveLength(1);
@@ -38,7 +38,7 @@ describe("the queue", () => {
     const second = await upload(1);
     expect(second.fileName).toBe("b.mp4");
     expect(rowLines().slice(0, 2)).toEqual([
-      ["a.pdf", "prüfen", "2 KB · 1 Einheiten"],
+      ["a.pdf", "prüfen", "2 kB · 1 Einheit"],
       ["b.mp4", "verarbeite…", "Start…"],
     ]);
     expect(uploads()).toHaveLength(2);
@@ -50,9 +50,9 @@ describe("the queue", () => {
 
     await waitFor(() =>
       expect(rowLines()).toEqual([
-        ["a.pdf", "prüfen", "2 KB · 1 Einheiten"],
-        ["b.mp4", "Fehler", "3.0 MB"],
-        ["c.txt", "Fehler", "0 KB"],
+        ["a.pdf", "prüfen", "2 kB · 1 Einheit"],
+        ["b.mp4", "Fehler", "3,0 MB"],
+        ["c.txt", "Fehler", "100 Bytes"],
       ]),
     );
     expect(uploads()).toHaveLength(3);
@@ -102,7 +102,7 @@ describe("the queue", () => {
     await waitFor(() => expect(rowLines()[0][2]).toBe("Seite 1/9"));
 
     await user.click(panel("a.pdf").getByRole("button", { name: "Aus Liste entfernen" }));
-    expect(rowLines()).toEqual([["b.pdf", "wartet", "0 KB"]]);
+    expect(rowLines()).toEqual([["b.pdf", "wartet", "10 Bytes"]]);
     expect(screen.getByText("Datei links wählen.")).toBeTruthy();
 
     first.progress("Seite 2/9");
@@ -149,7 +149,7 @@ describe("adding files", () => {
 
     expect(rowLines()).toEqual([
       ["notizen.pdf", "verarbeite…", "Start…"],
-      ["notizen.pdf", "wartet", "4 KB"],
+      ["notizen.pdf", "wartet", "4 kB"],
     ]);
   });
 

@@ -1,4 +1,5 @@
-import { useState } from "react";
+import { useRef, useState } from "react";
+import { useFocusIntent } from "@ui/components/use-focus-intent";
 import { DropZone } from "./DropZone";
 import styles from "./IngestView.module.css";
 import { bulkCommitItems } from "./queue";
@@ -14,19 +15,29 @@ export function IngestView() {
   const [selectedId, setSelectedId] = useState<string>();
   const selected = queue.items.find((item) => item.id === selectedId);
   const bulk = bulkCommitItems(queue.items);
+  const view = useRef<HTMLDivElement>(null);
+  const focusAfter = useFocusIntent();
 
   function addFiles(files: File[]) {
     const added = queue.add(files);
     if (selectedId === undefined && added.length > 0) setSelectedId(added[0].id);
   }
 
+  // The removed item's panel had the focus: it goes to the next row, else the drop zone.
   function remove(id: string) {
+    const at = queue.items.findIndex((item) => item.id === id);
+    const successor = queue.items[at + 1] ?? queue.items[at - 1];
+    focusAfter(() => {
+      const rows = view.current?.querySelectorAll<HTMLElement>("[data-item-id]") ?? [];
+      const row = [...rows].find((element) => element.dataset.itemId === successor?.id);
+      return row ?? view.current?.querySelector<HTMLElement>("[role=button]") ?? null;
+    });
     queue.remove(id);
     setSelectedId(undefined);
   }
 
   return (
-    <div className={styles.column}>
+    <div ref={view} className={styles.column}>
       <header className={styles.header}>
         <h1 className={styles.title}>Wissen einspielen</h1>
         <p className={styles.subtitle}>

@@ -1,4 +1,5 @@
 import { STATUS_LABELS, type IngestItem } from "./ingest-item";
+import { CapsText } from "@ui/components/CapsText";
 import { secondaryText } from "./queue-texts";
 import styles from "./QueueRow.module.css";
 
@@ -23,7 +24,9 @@ export function QueueRow({ item, selected, onSelect }: QueueRowProps) {
         <span className={styles.name} title={item.file.name}>
           {item.file.name}
         </span>
-        <span className={styles.status}>{STATUS_LABELS[item.status]}</span>
+        <span className={styles.status}>
+          <CapsText text={STATUS_LABELS[item.status]} />
+        </span>
       </span>
       <span className={styles.secondary}>{secondaryText(item)}</span>
     </button>

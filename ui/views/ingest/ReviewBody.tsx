@@ -5,6 +5,8 @@ import styles from "./ReviewBody.module.css";
 import { commitButtonText, NO_UNITS_TEXT } from "./review-texts";
 import { ReviewUnitCard } from "./ReviewUnitCard";
 import type { UnitEdit } from "@ui/components/unit-edit";
+import { unitCardIn, useFocusIntent } from "@ui/components/use-focus-intent";
+import { useRef } from "react";
 
 interface ReviewBodyProps {
   /** A "ready" or "committing" item. */
@@ -22,25 +24,39 @@ interface ReviewBodyProps {
 // only editing and committing again are not.
 export function ReviewBody({ item, hints, duplicates, onCommit, onDiscardUnit, onEditUnit, onRemove }: ReviewBodyProps) {
   const committing = item.status === "committing";
+  const units = useRef<HTMLDivElement>(null);
+  const commitButton = useRef<HTMLButtonElement>(null);
+  const focusAfter = useFocusIntent();
+
+  // Discarding removes the focused card's buttons: the focus goes to the card that
+  // followed, else the one before, else the commit button.
+  function discard(ids: readonly string[]) {
+    const left = item.units.filter((unit) => !ids.includes(unit.id));
+    const at = item.units.findIndex((unit) => unit.id === ids[0]);
+    const successor = left.find((_, index) => index >= at) ?? left[left.length - 1];
+    focusAfter(() => (successor ? unitCardIn(units.current, successor.id) : null) ?? commitButton.current);
+    ids.forEach((id) => onDiscardUnit(id));
+  }
+
   return (
     <>
       {duplicates.length > 0 && (
         <DuplicateBanner
           count={duplicates.length}
-          onRemoveDuplicates={() => duplicates.forEach((unit) => onDiscardUnit(unit.id))}
+          onRemoveDuplicates={() => discard(duplicates.map((unit) => unit.id))}
         />
       )}
       {item.units.length === 0 ? (
         <p className={styles.empty}>{NO_UNITS_TEXT}</p>
       ) : (
-        <div className={styles.units}>
+        <div ref={units} className={styles.units}>
           {item.units.map((unit) => (
             <ReviewUnitCard
               key={unit.id}
               unit={unit}
               dup={hints.get(unit.id)}
               editable={item.status === "ready"}
-              onDiscard={() => onDiscardUnit(unit.id)}
+              onDiscard={() => discard([unit.id])}
               onSave={(edit) => onEditUnit(unit.id, edit)}
             />
           ))}
@@ -48,6 +64,7 @@ export function ReviewBody({ item, hints, duplicates, onCommit, onDiscardUnit, o
       )}
       <div className={styles.actions}>
         <button
+          ref={commitButton}
           type="button"
           className={styles.commit}
           disabled={committing || item.units.length === 0}

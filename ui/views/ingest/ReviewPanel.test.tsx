@@ -59,7 +59,7 @@ describe("the header", () => {
       pages: 3,
     });
     expect(panel().getByText(/bereits in der KB$/).textContent).toBe(" · 1 bereits in der KB");
-    expect(panel().getByText(/sinngemäß/).textContent).toMatch(/^1 Einheit\(en\)/);
+    expect(panel().getByText(/sinngemäß/).textContent).toMatch(/^1 Einheit ist /);
   });
 });
 

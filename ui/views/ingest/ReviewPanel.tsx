@@ -1,4 +1,4 @@
-import { useId } from "react";
+import { useId, useRef } from "react";
 import { IconButton } from "@ui/components/IconButton";
 import { BusyLine } from "./BusyLine";
 import { duplicateIndex, duplicateUnits } from "./duplicates";
@@ -7,6 +7,7 @@ import { ReviewBody } from "./ReviewBody";
 import styles from "./ReviewPanel.module.css";
 import { committedText, infoLinePieces, PROCESSING_FALLBACK, QUEUED_TEXT } from "./review-texts";
 import type { UnitEdit } from "@ui/components/unit-edit";
+import { focusDropped, useFocusIntent } from "@ui/components/use-focus-intent";
 
 interface ReviewPanelProps {
   item: IngestItem;
@@ -21,6 +22,15 @@ export function ReviewPanel({ item, onCommit, onDiscardUnit, onEditUnit, onRemov
   const nameId = useId();
   const hints = duplicateIndex(item.duplicates);
   const duplicates = duplicateUnits(item.units, hints);
+  const outcome = useRef<HTMLDivElement>(null);
+  const focusAfter = useFocusIntent();
+
+  // Committing replaces the buttons: once the outcome shows, the focus goes to it,
+  // unless the user has moved on meanwhile.
+  function commit() {
+    focusAfter(() => (outcome.current === null ? undefined : focusDropped() ? outcome.current : null));
+    onCommit();
+  }
 
   return (
     <section className={styles.panel} aria-labelledby={nameId}>
@@ -43,17 +53,21 @@ export function ReviewPanel({ item, onCommit, onDiscardUnit, onEditUnit, onRemov
       {item.status === "queued" && <BusyLine text={QUEUED_TEXT} spin={false} />}
       {item.status === "processing" && <BusyLine text={item.progress ?? PROCESSING_FALLBACK} spin />}
       {item.status === "error" && (
-        <div className={styles.failed} role="alert">
+        <div ref={outcome} className={styles.failed} role="alert" tabIndex={-1}>
           {item.error}
         </div>
       )}
-      {item.status === "committed" && <div className={styles.committed}>{committedText(item.added)}</div>}
+      {item.status === "committed" && (
+        <div ref={outcome} className={styles.committed} tabIndex={-1}>
+          {committedText(item.added)}
+        </div>
+      )}
       {(item.status === "ready" || item.status === "committing") && (
         <ReviewBody
           item={item}
           hints={hints}
           duplicates={duplicates}
-          onCommit={onCommit}
+          onCommit={commit}
           onDiscardUnit={onDiscardUnit}
           onEditUnit={onEditUnit}
           onRemove={onRemove}

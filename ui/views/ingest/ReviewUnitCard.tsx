@@ -1,8 +1,11 @@
-import { useState } from "react";
+import { useRef, useState } from "react";
+import { CapsText } from "@ui/components/CapsText";
 import type { DuplicateHint, KnowledgeUnit } from "@client/backend";
 import { IconButton } from "@ui/components/IconButton";
 import { hasQuestion, type UnitEdit } from "@ui/components/unit-edit";
 import { UnitEditor } from "@ui/components/UnitEditor";
+import { useFocusIntent } from "@ui/components/use-focus-intent";
+import { unitName } from "@ui/components/unit-names";
 import { hintBadgeText, hintTooltip } from "./review-texts";
 import styles from "./ReviewUnitCard.module.css";
 
@@ -21,6 +24,14 @@ export function ReviewUnitCard({ unit, dup, editable, onDiscard, onSave }: Revie
   const [editing, setEditing] = useState(false);
   const [text, setText] = useState(unit.text);
   const [question, setQuestion] = useState(unit.question ?? "");
+  const editButton = useRef<HTMLButtonElement>(null);
+  const focusAfter = useFocusIntent();
+
+  // The focus goes back to ✎ when the editor closes.
+  function stopEditing() {
+    focusAfter(() => editButton.current);
+    setEditing(false);
+  }
 
   // Every edit begins from the unit's current values.
   function startEditing() {
@@ -39,19 +50,28 @@ export function ReviewUnitCard({ unit, dup, editable, onDiscard, onSave }: Revie
         surface="sunken"
         onTextChange={setText}
         onQuestionChange={setQuestion}
-        onCancel={() => setEditing(false)}
+        onCancel={stopEditing}
         onSave={(edit) => {
           onSave(edit);
-          setEditing(false);
+          stopEditing();
         }}
       />
     );
   }
 
   return (
-    <article className={styles.card} data-duplicate={dup !== undefined}>
+    // Focusable by script only: where the focus goes when the card before it is discarded.
+    <article
+      className={styles.card}
+      data-duplicate={dup !== undefined}
+      data-unit-id={unit.id}
+      aria-label={unitName(unit)}
+      tabIndex={-1}
+    >
       <div className={styles.head}>
-        <span className={styles.kind}>{unit.kind}</span>
+        <span className={styles.kind}>
+          <CapsText text={unit.kind} />
+        </span>
         {dup && (
           <span className={styles.badge} title={hintTooltip(dup.existing_text)}>
             {hintBadgeText(dup.score)}
@@ -62,7 +82,7 @@ export function ReviewUnitCard({ unit, dup, editable, onDiscard, onSave }: Revie
       <div className={styles.text}>{unit.text}</div>
       <div className={styles.actions}>
         {editable && (
-          <IconButton glyph="✎" label="Bearbeiten" className={styles.edit} onClick={startEditing} />
+          <IconButton ref={editButton} glyph="✎" label="Bearbeiten" className={styles.edit} onClick={startEditing} />
         )}
         <IconButton glyph="×" label="Einheit verwerfen" className={styles.discard} onClick={onDiscard} />
       </div>

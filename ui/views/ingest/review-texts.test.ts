@@ -27,7 +27,7 @@ describe("infoLinePieces", () => {
       "ready and nothing else",
       { status: "ready", units: units(1), pages: 1 },
       0,
-      [["1 Einheiten · 1 Seite(n)/Frame(s)", "plain"]],
+      [["1 Einheit · 1 Seite(n)/Frame(s)", "plain"]],
     ],
     [
       "committed begins with the green piece",
@@ -65,7 +65,9 @@ describe("panel texts", () => {
   });
 
   it("counts the duplicates in the banner and the taken units in the notice", () => {
-    expect(duplicateBannerText(3)).toBe("3 Einheit(en) sind sinngemäß schon in der KB — doppelt speichern lohnt nicht.");
-    expect(committedText(1)).toBe("✓ 1 Einheiten in der Knowledge Base.");
+    expect(duplicateBannerText(3)).toBe("3 Einheiten sind sinngemäß schon in der KB — doppelt speichern lohnt nicht.");
+    expect(duplicateBannerText(1)).toBe("1 Einheit ist sinngemäß schon in der KB — doppelt speichern lohnt nicht.");
+    expect(committedText(1)).toBe("✓ 1 Einheit in der Knowledge Base.");
+    expect(committedText(4)).toBe("✓ 4 Einheiten in der Knowledge Base.");
   });
 });

@@ -1,5 +1,6 @@
 // The texts of the review panel.
 import type { IngestItem } from "./ingest-item";
+import { unitsText } from "@ui/components/count-text";
 import { scorePercent } from "@ui/components/score-percent";
 
 export type InfoTone = "plain" | "success" | "warning";
@@ -14,7 +15,7 @@ export interface InfoPiece {
 export function infoLinePieces(item: IngestItem, duplicateCount: number): InfoPiece[] {
   const pieces: InfoPiece[] = [];
   if (item.status === "ready") {
-    pieces.push({ text: item.units.length + " Einheiten · " + item.pages + " Seite(n)/Frame(s)", tone: "plain" });
+    pieces.push({ text: unitsText(item.units.length) + " · " + item.pages + " Seite(n)/Frame(s)", tone: "plain" });
   }
   if (item.rejected > 0) {
     pieces.push({
@@ -35,7 +36,7 @@ export function hintTooltip(existingText: string): string {
 }
 
 export function duplicateBannerText(count: number): string {
-  return count + " Einheit(en) sind sinngemäß schon in der KB — doppelt speichern lohnt nicht.";
+  return unitsText(count) + (count === 1 ? " ist" : " sind") + " sinngemäß schon in der KB — doppelt speichern lohnt nicht.";
 }
 
 export function commitButtonText(item: IngestItem): string {
@@ -43,7 +44,7 @@ export function commitButtonText(item: IngestItem): string {
 }
 
 export function committedText(added: number | undefined): string {
-  return "✓ " + added + " Einheiten in der Knowledge Base.";
+  return "✓ " + unitsText(added ?? 0) + " in der Knowledge Base.";
 }
 
 export const QUEUED_TEXT = "In der Warteschlange…";

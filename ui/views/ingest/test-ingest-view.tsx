@@ -55,7 +55,7 @@ export const rows = () => within(screen.getByRole("group", { name: "Warteschlang
 export const row = (name: string) => rows().find((entry) => entry.textContent.startsWith(name))!;
 /** Name, status label and secondary text of each row. */
 export const rowLines = () =>
-  rows().map((entry) => [...entry.querySelectorAll("span span, :scope > span:last-child")].map((span) => span.textContent));
+  rows().map((entry) => [...entry.querySelectorAll(":scope > span:first-child > span, :scope > span:last-child")].map((span) => span.textContent));
 export const selectedRows = () =>
   rows()
     .filter((entry) => entry.getAttribute("aria-current") === "true")

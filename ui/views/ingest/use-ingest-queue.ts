@@ -18,7 +18,9 @@ import {
   withUnitEdit,
   type ItemUpdate,
 } from "./queue";
+import { useAnnounce } from "@ui/components/announce-context";
 import type { UnitEdit } from "@ui/components/unit-edit";
+import { committedText } from "./review-texts";
 
 export interface IngestQueue {
   items: IngestItem[];
@@ -38,6 +40,7 @@ export function useIngestQueue(): IngestQueue {
   // Set while one processing call runs, even when its item has been removed,
   // so that files are sent strictly one at a time.
   const [busy, setBusy] = useState(false);
+  const announce = useAnnounce();
 
   const update = (id: string, changes: ItemUpdate) => setItems((current) => updateItem(current, id, changes));
 
@@ -67,7 +70,10 @@ export function useIngestQueue(): IngestQueue {
     if (!canCommit(item)) return;
     update(item.id, committingChanges);
     commitUnits(item.units).then(
-      (result) => update(item.id, committedChanges(result)),
+      (result) => {
+        update(item.id, committedChanges(result));
+        announce(item.file.name + ": " + committedText(result.added));
+      },
       (reason: unknown) => update(item.id, failedChanges(reason)),
     );
   }

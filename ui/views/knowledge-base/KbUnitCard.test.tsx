@@ -54,7 +54,7 @@ describe("view mode", () => {
     ["no source", { unit: { ...UNIT, source: undefined }, score: 0 }, "regel0% Treffer"],
   ])("top line: %s", (_case, setup, expected) => {
     renderCard(setup);
-    expect(within(card()).getByText(UNIT.kind).parentElement!.textContent).toBe(expected);
+    expect(within(card()).getByText(UNIT.kind).parentElement!.parentElement!.textContent).toBe(expected);
   });
 
   it.each<[string, KnowledgeUnit["question"], boolean]>([
@@ -92,9 +92,9 @@ describe("deleting", () => {
     expect(button("Bearbeiten")).toBeNull();
     expect(button("Löschen")).toBeNull();
 
-    await user.click(button("löschen")!);
+    await user.click(screen.getByRole("button", { name: /löschen$/ }));
     expect(onDelete).toHaveBeenCalledWith("u1");
-    await user.click(button("×")!);
+    await user.click(button("Abbrechen")!);
     expect(onCancelDelete).toHaveBeenCalledTimes(1);
   });
 });

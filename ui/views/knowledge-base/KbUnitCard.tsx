@@ -1,10 +1,13 @@
-import { memo, useEffect, useState } from "react";
+import { memo, useEffect, useRef, useState, type KeyboardEvent } from "react";
+import { CapsText } from "@ui/components/CapsText";
 import type { KnowledgeUnit } from "@client/backend";
 import styles from "./KbUnitCard.module.css";
 import { IconButton } from "@ui/components/IconButton";
 import { scorePercent } from "@ui/components/score-percent";
 import { hasQuestion, type UnitEdit } from "@ui/components/unit-edit";
 import { UnitEditor } from "@ui/components/UnitEditor";
+import { useFocusIntent } from "@ui/components/use-focus-intent";
+import { deleteConfirmName, unitName } from "@ui/components/unit-names";
 
 interface KbUnitCardProps {
   unit: KnowledgeUnit;
@@ -35,6 +38,10 @@ export const KbUnitCard = memo(function KbUnitCard({
   onEditingChange,
 }: KbUnitCardProps) {
   const [editing, setEditing] = useState(false);
+  const editButton = useRef<HTMLButtonElement>(null);
+  const deleteButton = useRef<HTMLButtonElement>(null);
+  const confirmButton = useRef<HTMLButtonElement>(null);
+  const focusAfter = useFocusIntent();
 
   useEffect(() => {
     if (!editing) return;
@@ -46,6 +53,7 @@ export const KbUnitCard = memo(function KbUnitCard({
   const [saving, setSaving] = useState(false);
 
   function cancelEdit() {
+    focusAfter(() => editButton.current);
     setEditing(false);
     setEditedText(unit.text);
     setEditedQuestion(unit.question ?? "");
@@ -56,6 +64,7 @@ export const KbUnitCard = memo(function KbUnitCard({
     setSaving(true);
     try {
       await onSave(unit.id, fields);
+      focusAfter(() => editButton.current);
       setEditing(false);
       // The fields hold what was saved, so a later edit starts from there.
       setEditedText(fields.text);
@@ -84,12 +93,32 @@ export const KbUnitCard = memo(function KbUnitCard({
     );
   }
 
+  function askToDelete() {
+    focusAfter(() => confirmButton.current);
+    onConfirmDelete(unit.id);
+  }
+
+  function cancelDelete() {
+    focusAfter(() => deleteButton.current);
+    onCancelDelete();
+  }
+
+  function onKeyDown(event: KeyboardEvent) {
+    if (event.key === "Escape" && confirming) {
+      event.preventDefault();
+      cancelDelete();
+    }
+  }
+
   const sourceName = unit.source?.source_name;
   const tags = unit.tags ?? [];
   return (
-    <article className={styles.card}>
+    // Focusable by script only: where the focus goes when the card before it is deleted.
+    <article className={styles.card} aria-label={unitName(unit)} tabIndex={-1} data-unit-id={unit.id} onKeyDown={onKeyDown}>
       <div className={styles.head}>
-        <span className={styles.kind}>{unit.kind}</span>
+        <span className={styles.kind}>
+          <CapsText text={unit.kind} />
+        </span>
         {score !== undefined && <span className={styles.score}>{scorePercent(score) + "% Treffer"}</span>}
         {sourceName && <span className={styles.source}>{"· " + sourceName}</span>}
       </div>
@@ -107,17 +136,35 @@ export const KbUnitCard = memo(function KbUnitCard({
       <div className={styles.actions}>
         {confirming ? (
           <>
-            <button type="button" className={styles.confirmDelete} onClick={() => onDelete(unit.id)}>
+            <button
+              ref={confirmButton}
+              type="button"
+              className={styles.confirmDelete}
+              aria-label={deleteConfirmName(unit)}
+              onClick={() => onDelete(unit.id)}
+            >
               löschen
             </button>
-            <button type="button" className={styles.cancelDelete} onClick={onCancelDelete}>
+            <button
+              type="button"
+              className={styles.cancelDelete}
+              title="Abbrechen"
+              aria-label="Abbrechen"
+              onClick={cancelDelete}
+            >
               ×
             </button>
           </>
         ) : (
           <>
-            <IconButton glyph="✎" label="Bearbeiten" className={styles.edit} onClick={() => setEditing(true)} />
-            <IconButton glyph="🗑" label="Löschen" className={styles.delete} onClick={() => onConfirmDelete(unit.id)} />
+            <IconButton
+              ref={editButton}
+              glyph="✎"
+              label="Bearbeiten"
+              className={styles.edit}
+              onClick={() => setEditing(true)}
+            />
+            <IconButton ref={deleteButton} glyph="🗑" label="Löschen" className={styles.delete} onClick={askToDelete} />
           </>
         )}
       </div>

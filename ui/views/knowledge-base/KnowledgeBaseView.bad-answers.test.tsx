@@ -77,7 +77,7 @@ describe("a reload that is never answered", () => {
     await waitFor(() => expect(cards()).toHaveLength(1));
     const card = cards()[0];
     await user.click(within(card).getByRole("button", { name: "Löschen" }));
-    await user.click(within(card).getByRole("button", { name: "löschen" }));
+    await user.click(within(card).getByRole("button", { name: /löschen$/ }));
     await waitFor(() => expect(cards()).toHaveLength(0));
     expect(backend().requests.filter((request) => request.method === "DELETE").map((request) => request.url)).toEqual([
       "/curate/u1",

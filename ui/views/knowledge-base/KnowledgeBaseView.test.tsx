@@ -79,7 +79,7 @@ const subtitle = () => screen.getByRole("heading", { name: "Wissensdatenbank" })
 const searchField = () => screen.getByRole<HTMLInputElement>("textbox", { name: "Suche" });
 const button = (name: string) => screen.queryByRole("button", { name });
 const chips = () =>
-  within(screen.getByRole("group", { name: "Tags" }))
+  within(screen.getByRole("toolbar", { name: "Tags" }))
     .getAllByRole("button")
     .map((chip) => [chip.textContent, chip.getAttribute("aria-pressed")]);
 const alertText = () => screen.queryByRole("alert")?.textContent;
@@ -134,7 +134,7 @@ describe("loading", () => {
     expect(button("↓ .md")).toBeNull();
     expect(button("↓ .json")).toBeNull();
     expect(button("Aktualisieren")).not.toBeNull();
-    expect(screen.queryByRole("group", { name: "Tags" })).toBeNull();
+    expect(screen.queryByRole("toolbar", { name: "Tags" })).toBeNull();
   });
 });
 
@@ -216,11 +216,11 @@ describe("narrowing in mode text", () => {
     const user = await renderView();
     await user.click(button("#team 1")!);
     await user.click(button("Bedeutung")!);
-    expect(screen.queryByRole("group", { name: "Tags" })).toBeNull();
+    expect(screen.queryByRole("toolbar", { name: "Tags" })).toBeNull();
 
     await user.click(button("Text")!);
     await user.click(button("Aktualisieren")!);
-    await waitFor(() => expect(subtitle()).toBe("1 Wissens-Einheiten"));
+    await waitFor(() => expect(subtitle()).toBe("1 Wissens-Einheit"));
     expect(shownTexts()).toEqual(textsOf(C));
     expect(button("#team 1")!.getAttribute("aria-pressed")).toBe("true");
   });
@@ -289,7 +289,7 @@ describe("search by meaning", () => {
     expect(cards()).toEqual([]);
     expect(emptyLine()).toBe("Kein Treffer für die Suche.");
     expect(subtitle()).toBe("4 Wissens-Einheiten");
-    expect(screen.queryByRole("group", { name: "Tags" })).toBeNull();
+    expect(screen.queryByRole("toolbar", { name: "Tags" })).toBeNull();
     await settle();
     expect(arrived("search")).toEqual([]);
   });
@@ -405,35 +405,35 @@ describe("deleting", () => {
   it("moves the confirmation to the card asked last, and × takes it back", async () => {
     const user = await renderView();
     await user.click(within(cardOf(A)).getByRole("button", { name: "Löschen" }));
-    expect(within(cardOf(A)).queryByRole("button", { name: "löschen" })).not.toBeNull();
+    expect(within(cardOf(A)).queryByRole("button", { name: /löschen$/ })).not.toBeNull();
 
     await user.click(within(cardOf(B)).getByRole("button", { name: "Löschen" }));
-    expect(screen.getAllByRole("button", { name: "löschen" })).toHaveLength(1);
-    expect(within(cardOf(B)).queryByRole("button", { name: "löschen" })).not.toBeNull();
+    expect(screen.getAllByRole("button", { name: /löschen$/ })).toHaveLength(1);
+    expect(within(cardOf(B)).queryByRole("button", { name: /löschen$/ })).not.toBeNull();
 
-    await user.click(within(cardOf(B)).getByRole("button", { name: "×" }));
-    expect(screen.queryAllByRole("button", { name: "löschen" })).toEqual([]);
+    await user.click(within(cardOf(B)).getByRole("button", { name: "Abbrechen" }));
+    expect(screen.queryAllByRole("button", { name: /löschen$/ })).toEqual([]);
     expect(arrived("delete")).toEqual([]);
   });
 
   it("deletes the unit by its encoded id and removes its card", async () => {
     const user = await renderView({ delete: answerText("", 204) });
     await user.click(within(cardOf(D)).getByRole("button", { name: "Löschen" }));
-    await user.click(within(cardOf(D)).getByRole("button", { name: "löschen" }));
+    await user.click(within(cardOf(D)).getByRole("button", { name: /löschen$/ }));
 
     await waitFor(() => expect(shownTexts()).toEqual(textsOf(A, B, C)));
     expect(arrived("delete").map((request) => [request.method, request.url])).toEqual([["DELETE", "/curate/d%2F2%20x"]]);
     expect(subtitle()).toBe("3 Wissens-Einheiten");
-    expect(button("löschen")).toBeNull();
+    expect(screen.queryByRole("button", { name: /löschen$/ })).toBeNull();
   });
 
   it("keeps the card in its confirm state when deleting fails", async () => {
     const user = await renderView({ delete: answerText("", 500) });
     await user.click(within(cardOf(A)).getByRole("button", { name: "Löschen" }));
-    await user.click(within(cardOf(A)).getByRole("button", { name: "löschen" }));
+    await user.click(within(cardOf(A)).getByRole("button", { name: /löschen$/ }));
 
     await waitFor(() => expect(alertText()).toBe("Löschen fehlgeschlagen (HTTP 500)"));
-    expect(within(cardOf(A)).queryByRole("button", { name: "löschen" })).not.toBeNull();
+    expect(within(cardOf(A)).queryByRole("button", { name: /löschen$/ })).not.toBeNull();
     expect(shownTexts()).toEqual(textsOf(...UNITS));
   });
 
@@ -448,7 +448,7 @@ describe("deleting", () => {
     const user = search.asUser();
 
     await user.click(within(cardOf(C)).getByRole("button", { name: "Löschen" }));
-    await user.click(within(cardOf(C)).getByRole("button", { name: "löschen" }));
+    await user.click(within(cardOf(C)).getByRole("button", { name: /löschen$/ }));
     await waitFor(() => expect(shownTexts()).toEqual(textsOf(A)));
     expect(subtitle()).toBe("1 Treffer (nach Bedeutung)");
 
@@ -507,8 +507,8 @@ describe("editing", () => {
 
 describe("exporting", () => {
   it.each([
-    ["↓ .md", "Als Markdown exportieren", "md", "orvalen-wissen.md"],
-    ["↓ .json", "Als JSON exportieren", "json", "orvalen-wissen.json"],
+    ["Als Markdown exportieren – .md", "Als Markdown exportieren", "md", "orvalen-wissen.md"],
+    ["Als JSON exportieren – .json", "Als JSON exportieren", "json", "orvalen-wissen.json"],
   ])("%s (%s) downloads the %s export once", async (name, tooltip, format, fileName) => {
     const downloads: string[] = [];
     vi.spyOn(HTMLAnchorElement.prototype, "click").mockImplementation(function (this: HTMLAnchorElement) {
@@ -525,7 +525,7 @@ describe("exporting", () => {
 
   it("shows a failed export until the next load", async () => {
     const user = await renderView({ export: answerText("", 500) });
-    await user.click(button("↓ .md")!);
+    await user.click(button("Als Markdown exportieren – .md")!);
     await waitFor(() => expect(alertText()).toBe("Export fehlgeschlagen (HTTP 500)"));
 
     await user.type(searchField(), "team");

@@ -2,6 +2,7 @@ import { useCallback, useEffect, useMemo, useRef, useState } from "react";
 import { deleteUnit, editUnit, exportKnowledge, listUnits, type KnowledgeUnit } from "@client/backend";
 import { failureMessage } from "@ui/components/failure-message";
 import type { UnitEdit } from "@ui/components/unit-edit";
+import { unitCardIn, useFocusIntent } from "@ui/components/use-focus-intent";
 import { kbSubtitle } from "./kb-subtitle";
 import { KbUnitCard } from "./KbUnitCard";
 import styles from "./KnowledgeBaseView.module.css";
@@ -10,6 +11,7 @@ import { narrowUnits } from "./narrow-units";
 import { tagList } from "./tag-list";
 import { TagChips } from "./TagChips";
 import { hitsWithEdit, hitsWithout, unitsWithEdit, unitsWithout } from "./unit-list-changes";
+import { useAnnouncedCount } from "./use-announced-count";
 import { UnitList } from "./UnitList";
 import { useSemanticSearch } from "./use-semantic-search";
 
@@ -23,11 +25,13 @@ const PLACEHOLDERS: Record<SearchMode, string> = {
 
 type ExportFormat = "md" | "json";
 
-// The header's export buttons, each labelled "↓ ." + its format.
+// The header's export buttons, each labelled "↓ ." + its format and named in words.
+// The name keeps the visible ".md", so that voice control finds the button by it.
 const EXPORTS: readonly { format: ExportFormat; title: string }[] = [
   { format: "md", title: "Als Markdown exportieren" },
   { format: "json", title: "Als JSON exportieren" },
 ];
+const exportName = (format: ExportFormat, title: string) => title + " – ." + format;
 
 const unitKey = (unit: KnowledgeUnit) => unit.id;
 
@@ -49,6 +53,9 @@ export function KnowledgeBaseView({ listedUnits = LISTED_UNITS }: KnowledgeBaseV
   const [confirming, setConfirming] = useState<string>();
   const [editing, setEditing] = useState<ReadonlySet<string>>(new Set());
   const { hits, searching, setHits } = useSemanticSearch(query, mode, setError);
+  const column = useRef<HTMLDivElement>(null);
+  const search = useRef<HTMLInputElement>(null);
+  const focusAfter = useFocusIntent();
 
   const loading = runningLoads > 0;
 
@@ -96,11 +103,22 @@ export function KnowledgeBaseView({ listedUnits = LISTED_UNITS }: KnowledgeBaseV
     });
   }, []);
 
+  // Read when a delete ends, to pass the focus on to the card that followed.
+  const shownNow = useRef(shown);
+  useEffect(() => {
+    shownNow.current = shown;
+  }, [shown]);
+
   // On failure the confirmation stays, so the card keeps offering "löschen".
+  // On success the focus goes to the next card, else the one before, else the search field.
   const remove = useCallback(
     (id: string) => {
       deleteUnit(id).then(
         () => {
+          const list = shownNow.current;
+          const at = list.findIndex((unit) => unit.id === id);
+          const successor = list[at + 1] ?? list[at - 1];
+          focusAfter(() => (successor ? unitCardIn(column.current, successor.id) : null) ?? search.current);
           setUnits((current) => unitsWithout(current, id));
           setHits((current) => hitsWithout(current, id));
           setConfirming(undefined);
@@ -108,7 +126,7 @@ export function KnowledgeBaseView({ listedUnits = LISTED_UNITS }: KnowledgeBaseV
         (reason: unknown) => setError(failureMessage(reason, "Löschen fehlgeschlagen")),
       );
     },
-    [setHits],
+    [setHits, focusAfter],
   );
 
   // Fails along with the edit call, so the card stays in edit mode.
@@ -135,9 +153,10 @@ export function KnowledgeBaseView({ listedUnits = LISTED_UNITS }: KnowledgeBaseV
     narrowedCount: narrowed.length,
     hitCount: hits.length,
   });
+  useAnnouncedCount(subtitle, !loading && !searching);
 
   return (
-    <div className={styles.column}>
+    <div ref={column} className={styles.column}>
       <div className={styles.header}>
         <div>
           <h1 className={styles.title}>Wissensdatenbank</h1>
@@ -151,6 +170,7 @@ export function KnowledgeBaseView({ listedUnits = LISTED_UNITS }: KnowledgeBaseV
                 type="button"
                 className={styles.headerButton}
                 title={title}
+                aria-label={exportName(format, title)}
                 onClick={() => exportAs(format)}
               >
                 {"↓ ." + format}
@@ -164,6 +184,7 @@ export function KnowledgeBaseView({ listedUnits = LISTED_UNITS }: KnowledgeBaseV
 
       <div className={styles.searchRow}>
         <input
+          ref={search}
           className={styles.search}
           aria-label="Suche"
           placeholder={PLACEHOLDERS[mode]}
@@ -189,7 +210,7 @@ export function KnowledgeBaseView({ listedUnits = LISTED_UNITS }: KnowledgeBaseV
         </p>
       )}
 
-      <UnitList items={shown} keyOf={unitKey} kept={kept}>
+      <UnitList items={shown} keyOf={unitKey} kept={kept} label="Wissens-Einheiten">
         {(unit) => (
           <KbUnitCard
             unit={unit}

@@ -25,13 +25,17 @@ interface UnitListProps<T> {
   keyOf: (item: T) => string;
   /** Items whose cards stay mounted out of sight (being edited or confirmed). */
   kept: ReadonlySet<string>;
+  /** The list's name for assistive technology. */
+  label: string;
   children: (item: T) => ReactNode;
 }
 
 // Only the cards in and near sight are mounted, so a keystroke that changes the list
 // costs the cards on screen, not the length of the list. A list whose view has no
 // height (not laid out) shows every card, since it cannot know which are in sight.
-export function UnitList<T>({ items, keyOf, kept, children }: UnitListProps<T>) {
+// The list tells assistive technology its full length and each mounted card's place,
+// since most cards are not in the document.
+export function UnitList<T>({ items, keyOf, kept, label, children }: UnitListProps<T>) {
   const listRef = useRef<HTMLDivElement>(null);
   // undefined: not yet measured; null: no view to window to.
   const [viewport, setViewport] = useState<Viewport | null>();
@@ -74,9 +78,11 @@ export function UnitList<T>({ items, keyOf, kept, children }: UnitListProps<T>) 
 
   if (viewport === null) {
     return (
-      <div ref={listRef} className={styles.flow}>
-        {items.map((item) => (
-          <div key={keyOf(item)}>{children(item)}</div>
+      <div ref={listRef} className={styles.flow} role="list" aria-label={label}>
+        {items.map((item, index) => (
+          <div key={keyOf(item)} role="listitem" aria-setsize={items.length} aria-posinset={index + 1}>
+            {children(item)}
+          </div>
         ))}
       </div>
     );
@@ -84,13 +90,22 @@ export function UnitList<T>({ items, keyOf, kept, children }: UnitListProps<T>) 
 
   const margin = viewport?.margin ?? 0;
   return (
-    <div ref={listRef} className={styles.windowed} style={{ height: virtualizer.getTotalSize() }}>
+    <div
+      ref={listRef}
+      className={styles.windowed}
+      style={{ height: virtualizer.getTotalSize() }}
+      role="list"
+      aria-label={label}
+    >
       {viewport !== undefined &&
         virtualizer.getVirtualItems().map((slot) => (
           <div
             key={slot.key}
             ref={virtualizer.measureElement}
             data-index={slot.index}
+            role="listitem"
+            aria-setsize={items.length}
+            aria-posinset={slot.index + 1}
             className={styles.slot}
             style={{ transform: `translateY(${slot.start - margin}px)` }}
             onFocus={onFocus(String(slot.key))}

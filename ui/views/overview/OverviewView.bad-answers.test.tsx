@@ -15,7 +15,7 @@ const backend = backendForEachTest(answerJson({}));
 
 const figures = () =>
   ["Wissens-Einheiten", "Quellen", "Backend"].map((label) => {
-    const [, value, hint] = [...screen.getByText(label).parentElement!.children].map((child) => child.textContent);
+    const [, value, hint] = [...screen.getByText(label).parentElement!.parentElement!.children].map((child) => child.textContent);
     return [label, value, hint];
   });
 

@@ -34,7 +34,8 @@ function renderOverview(routes: Record<string, Route>, options: { signedIn?: boo
 }
 
 const arrived = () => backend().requests.map((request) => request.url);
-const card = (label: string) => screen.getByText(label).parentElement!;
+// The label is read from a hidden text of its own inside the card's first child.
+const card = (label: string) => screen.getByText(label).parentElement!.parentElement!;
 const figures = () =>
   ["Wissens-Einheiten", "Quellen", "Backend"].map((label) => {
     const [, value, hint] = [...card(label).children].map((child) => child.textContent);

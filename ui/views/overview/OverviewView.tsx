@@ -1,4 +1,5 @@
 import { useEffect, useState } from "react";
+import { CapsText } from "@ui/components/CapsText";
 import {
   fetchDiagnostics,
   listUnits,
@@ -97,7 +98,9 @@ export function OverviewView({ email, onNavigate }: OverviewViewProps) {
 
       {diagnostics && (
         <section className={styles.status} aria-label="System-Status">
-          <div className={styles.statusHeading}>System-Status</div>
+          <div className={styles.statusHeading}>
+            <CapsText text="System-Status" />
+          </div>
           <div className={styles.statusRows}>
             {statusLines(diagnostics).map((line, index) => (
               <StatusRow key={index} {...line} />

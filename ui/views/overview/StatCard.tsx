@@ -1,4 +1,5 @@
 import styles from "./StatCard.module.css";
+import { CapsText } from "@ui/components/CapsText";
 
 /** Colours a value may take instead of the main text colour. */
 export type ValueColor = "success" | "danger" | "secondary";
@@ -13,7 +14,9 @@ interface StatCardProps {
 export function StatCard({ label, value, hint, valueColor }: StatCardProps) {
   return (
     <div className={styles.card}>
-      <div className={styles.label}>{label}</div>
+      <div className={styles.label}>
+        <CapsText text={label} />
+      </div>
       <div className={valueColor ? `${styles.value} ${styles[valueColor]}` : styles.value}>{value}</div>
       <div className={styles.hint}>{hint}</div>
     </div>

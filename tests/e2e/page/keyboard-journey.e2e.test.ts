@@ -1,0 +1,150 @@
+// The journey with the keyboard alone (Tab and Shift+Tab, Enter, Space, Escape) in Chromium against
+// a scripted backend: after every action the focus lands on the natural next place,
+// never on the document, and the results are said in the live region.
+import type { Browser, Page } from "playwright-core";
+import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import { launchChromium } from "../support/chromium";
+import { fakeBridgeScript } from "../support/fake-bridge";
+import { json, startScriptedBackend, wellBehaved, type ScriptedBackend } from "../support/scripted-backend";
+import { servePageBuild, type PageServer } from "../support/static-server";
+
+const units = [
+  { id: "u1", kind: "fakt", text: "Wasser siedet auf Meereshöhe bei 100 °C.", question: null, tags: ["physik"] },
+  { id: "u2", kind: "fakt", text: "Eis schmilzt bei 0 °C.", question: null, tags: ["physik"] },
+  { id: "u3", kind: "regel", text: "Nach drei Tagen nachfassen.", question: null, tags: ["vertrieb"] },
+];
+
+describe("the journey by keyboard in Chromium", () => {
+  let browser: Browser;
+  let server: PageServer;
+  let backend: ScriptedBackend;
+
+  beforeAll(async () => {
+    server = await servePageBuild();
+    backend = await startScriptedBackend({
+      ...wellBehaved(),
+      "/curate": json(units),
+      "/curate/u1": (request, response) => {
+        response.writeHead(200, { "Content-Type": "application/json" });
+        response.end(request.method === "PATCH" ? JSON.stringify({ text: "Wasser siedet bei 100 °C." }) : "{}");
+      },
+      "/commit": json({ added: 1 }),
+    });
+    browser = await launchChromium();
+  });
+  afterAll(async () => {
+    await browser?.close();
+    await server?.close();
+    await backend?.close();
+  });
+
+  // The focused element as "tag name", its name being its label or its text.
+  const focused = (page: Page) =>
+    page.evaluate(() => {
+      const element = document.activeElement as HTMLElement | null;
+      if (!element || element === document.body) return "document";
+      const labelled = (element as HTMLInputElement).labels?.[0]?.textContent;
+      const name = element.getAttribute("aria-label") ?? labelled ?? element.textContent ?? "";
+      return element.tagName.toLowerCase() + " " + name.replace(/\s+/g, " ").trim().slice(0, 60);
+    });
+  const liveRegion = (page: Page) => page.locator("[data-live-region]").textContent();
+
+  // Tabs until the focus is on an element whose description starts with `target`.
+  async function tabTo(page: Page, target: string, key = "Tab", most = 24): Promise<string[]> {
+    const passed: string[] = [];
+    for (let step = 0; step < most; step++) {
+      await page.keyboard.press(key);
+      const now = await focused(page);
+      passed.push(now);
+      if (now.startsWith(target)) return passed;
+    }
+    throw new Error(`"${target}" not reached; passed ${passed.join(" | ")}`);
+  }
+
+  it("reaches and operates every step, and the focus follows each action", async () => {
+    const context = await browser.newContext({ viewport: { width: 1280, height: 820 } });
+    await context.addInitScript(
+      fakeBridgeScript({
+        store: { connection: { mode: "local", email: "", localDirectPort: backend.port, localTunnelPort: 18800 } },
+        savedFile: null,
+        credential: null,
+      }),
+    );
+    const page = await context.newPage();
+    try {
+      await page.goto(server.url);
+      await page.getByRole("button", { name: "Anmelden" }).waitFor();
+
+      // Sign in: the overview's heading takes the focus from the vanished form.
+      await tabTo(page, "select Modus");
+      await page.keyboard.press("Tab");
+      await page.keyboard.type("anna@example.com");
+      await page.keyboard.press("Tab");
+      await page.keyboard.type("geheim");
+      await page.keyboard.press("Enter");
+      await expect.poll(() => focused(page)).toBe("h1 Willkommen, anna 👋");
+
+      // A tile opens its view; the view's heading takes the focus.
+      await tabTo(page, "button WissensdatenbankGespeichertes");
+      await page.keyboard.press("Enter");
+      await expect.poll(() => focused(page)).toBe("h1 Wissensdatenbank");
+
+      // The export buttons are named in words; the tags are one stop; then the first card.
+      await page.locator("h1 + p", { hasText: "3 Wissens-Einheiten" }).waitFor();
+      expect(await tabTo(page, "button Bearbeiten")).toEqual([
+        "button Als Markdown exportieren – .md",
+        "button Als JSON exportieren – .json",
+        "button Aktualisieren",
+        "input Suche",
+        "button Text",
+        "button Bedeutung",
+        "button alle",
+        "button Bearbeiten",
+      ]);
+
+      // Edit: the field takes the focus; Escape and "Speichern" hand it back to ✎.
+      await page.keyboard.press("Enter");
+      expect(await focused(page)).toMatch(/^textarea /);
+      await page.keyboard.press("Escape");
+      await expect.poll(() => focused(page)).toBe("button Bearbeiten");
+      await page.keyboard.press("Space");
+      await page.keyboard.type(" Gekürzt.");
+      await tabTo(page, "button Speichern");
+      await page.keyboard.press("Enter");
+      await page.getByText("Wasser siedet bei 100 °C.", { exact: true }).waitFor();
+      await expect.poll(() => focused(page)).toBe("button Bearbeiten");
+
+      // Delete: the confirmation takes the focus and names the unit; Escape cancels to 🗑;
+      // a confirmed delete passes the focus to the next card.
+      await page.keyboard.press("Tab");
+      expect(await focused(page)).toBe("button Löschen");
+      await page.keyboard.press("Enter");
+      await expect.poll(() => focused(page)).toBe("button Einheit „Wasser siedet bei 100 °C.“ löschen");
+      await page.keyboard.press("Escape");
+      await expect.poll(() => focused(page)).toBe("button Löschen");
+      await page.keyboard.press("Enter");
+      await page.keyboard.press("Enter");
+      await expect.poll(() => focused(page)).toBe("article fakt: Eis schmilzt bei 0 °C.");
+      await expect.poll(() => liveRegion(page)).toBe("2 Wissens-Einheiten");
+
+      // Ingest: the chooser opens from the drop zone; the commit's outcome takes the
+      // focus and is announced.
+      // The navigation's entry stays where it is, and keeps the focus.
+      await tabTo(page, "button Wissen einspielen", "Shift+Tab", 40);
+      await page.keyboard.press("Enter");
+      await page.getByRole("heading", { name: "Wissen einspielen" }).waitFor();
+      expect(await focused(page)).toBe("button Wissen einspielen");
+      const chooser = page.waitForEvent("filechooser");
+      await tabTo(page, "div Dateien hierher ziehen");
+      await page.keyboard.press("Enter");
+      await (await chooser).setFiles({ name: "notiz.txt", mimeType: "text/plain", buffer: Buffer.from("Notiz") });
+      await page.getByRole("button", { name: /^In KB übernehmen/ }).waitFor();
+      await tabTo(page, "button In KB übernehmen (1)");
+      await page.keyboard.press("Enter");
+      await expect.poll(() => focused(page)).toBe("div ✓ 1 Einheit in der Knowledge Base.");
+      await expect.poll(() => liveRegion(page)).toBe("notiz.txt: ✓ 1 Einheit in der Knowledge Base.");
+    } finally {
+      await context.close();
+    }
+  });
+});
