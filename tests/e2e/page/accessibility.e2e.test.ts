@@ -61,6 +61,37 @@ describe("accessibility of every view in Chromium (axe-core, WCAG 2.2 AA)", () =
     return found;
   }
 
+  // axe does not judge a field's edge (WCAG 1.4.11): every visible field's border must
+  // stand 3:1 against the surface it sits on. Answers "field: ratio" for each that fails.
+  async function faintFieldEdges(page: Page): Promise<string[]> {
+    return page.evaluate(() => {
+      const rgb = (colour: string) => (colour.match(/[\d.]+/g) ?? []).map(Number);
+      const luminance = ([r, g, b]: number[]) =>
+        [r, g, b]
+          .map((c) => c / 255)
+          .map((c) => (c <= 0.03928 ? c / 12.92 : ((c + 0.055) / 1.055) ** 2.4))
+          .reduce((sum, c, i) => sum + c * [0.2126, 0.7152, 0.0722][i], 0);
+      const surface = (element: Element): number[] => {
+        for (let at = element.parentElement; at; at = at.parentElement) {
+          const colour = rgb(getComputedStyle(at).backgroundColor);
+          if (colour.length === 3 || colour[3] === 1) return colour;
+        }
+        return rgb(getComputedStyle(document.body).backgroundColor);
+      };
+      return [...document.querySelectorAll("input, select, textarea")].flatMap((field) => {
+        const style = getComputedStyle(field);
+        if (field.getClientRects().length === 0 || style.borderTopStyle === "none") return [];
+        // A translucent border is seen blended over the surface.
+        const under = surface(field);
+        const [r, g, b, alpha = 1] = rgb(style.borderTopColor);
+        const seen = [r, g, b].map((c, i) => c * alpha + under[i] * (1 - alpha));
+        const [edge, behind] = [luminance(seen), luminance(under)];
+        const ratio = (Math.max(edge, behind) + 0.05) / (Math.min(edge, behind) + 0.05);
+        return ratio >= 3 ? [] : [`${field.getAttribute("aria-label") ?? field.id ?? field.tagName}: ${ratio.toFixed(2)}`];
+      });
+    });
+  }
+
   for (const scheme of ["dark", "light"] as const) {
     it(`finds no violation in any view or state (${scheme})`, async () => {
       backend.answers = {
@@ -92,7 +123,7 @@ describe("accessibility of every view in Chromium (axe-core, WCAG 2.2 AA)", () =
       const checked: Record<string, string[]> = {};
       const check = async (state: string) => {
         await page.addScriptTag({ content: axe.source });
-        checked[state] = await violations(page);
+        checked[state] = [...(await violations(page)), ...(await faintFieldEdges(page)).map((field) => `field edge: ${field}`)];
       };
       try {
         await page.goto(server.url);

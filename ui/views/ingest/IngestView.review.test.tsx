@@ -170,6 +170,8 @@ describe("the bulk commit", () => {
       ["c.pdf", "prüfen"],
     ]);
     expect(bulkButton()).toBeNull();
+    // The focus the button held is not dropped to the document.
+    expect(document.activeElement).toBe(row("a.pdf"));
     await waitFor(() => expect(commits()).toHaveLength(2));
     const sent = commits().map((request) => committedUnits(request).map((unit) => unit.id));
     expect(sent.sort()).toEqual([["a1", "a2"], ["b1"]]);

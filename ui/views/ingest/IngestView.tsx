@@ -1,5 +1,5 @@
 import { useRef, useState } from "react";
-import { useFocusIntent } from "@ui/components/use-focus-intent";
+import { focusDropped, useFocusIntent } from "@ui/components/use-focus-intent";
 import { DropZone } from "./DropZone";
 import styles from "./IngestView.module.css";
 import { bulkCommitItems } from "./queue";
@@ -36,6 +36,16 @@ export function IngestView() {
     setSelectedId(undefined);
   }
 
+  // The bulk button goes once its items are committed: the focus it held goes to the
+  // first row, unless the user has moved it meanwhile.
+  function commitAll() {
+    focusAfter(() => {
+      if (view.current?.querySelector("[data-bulk-commit]")) return undefined;
+      return focusDropped() ? (view.current?.querySelector<HTMLElement>("[data-item-id]") ?? null) : null;
+    });
+    queue.commitAll();
+  }
+
   return (
     <div ref={view} className={styles.column}>
       <header className={styles.header}>
@@ -64,7 +74,7 @@ export function IngestView() {
               ))}
             </div>
             {bulk.length > 1 && (
-              <button type="button" className={styles.bulk} onClick={queue.commitAll}>
+              <button type="button" className={styles.bulk} data-bulk-commit onClick={commitAll}>
                 {bulkCommitText(bulk.length)}
               </button>
             )}
