@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <deque>
 
 #include "extract/xml_scanner.hpp"
 
@@ -30,29 +31,29 @@ std::vector<std::string> numberedParts(const ZipArchive& archive, std::string_vi
 }
 
 // Text of DrawingML paragraphs (slides): <a:t> runs, a blank line after each <a:p>.
-std::string drawingText(std::string_view xml) {
+std::string drawingText(std::string_view xml, TextBudget& budget) {
   std::string text;
   bool in_run = false;
   scanXml(xml, {
                    .open =
                        [&](std::string_view name, std::string_view, bool) {
                          if (name == "a:t") in_run = true;
-                         if (name == "a:br") text += '\n';
+                         if (name == "a:br") budget.append(text, "\n");
                        },
                    .close =
                        [&](std::string_view name) {
                          if (name == "a:t") in_run = false;
-                         if (name == "a:p") text += "\n\n";
+                         if (name == "a:p") budget.append(text, "\n\n");
                        },
                    .text =
                        [&](const std::string& chunk) {
-                         if (in_run) text += chunk;
+                         if (in_run) budget.append(text, chunk);
                        },
                });
   return text;
 }
 
-std::vector<std::string> sharedStrings(const ZipArchive& archive) {
+std::vector<std::string> sharedStrings(const ZipArchive& archive, TextBudget& budget) {
   std::vector<std::string> strings;
   const auto xml = archive.read("xl/sharedStrings.xml", kMaxPartBytes);
   if (!xml) return strings;
@@ -64,6 +65,8 @@ std::vector<std::string> sharedStrings(const ZipArchive& archive) {
                         [&](std::string_view name, std::string_view, bool) {
                           if (name == "si") {
                             in_item = true;
+                            // Millions of empty items cost memory too.
+                            budget.spend(sizeof(std::string));
                             strings.emplace_back();
                           }
                           if (name == "rPh") ++phonetic_depth;
@@ -77,34 +80,48 @@ std::vector<std::string> sharedStrings(const ZipArchive& archive) {
                         },
                     .text =
                         [&](const std::string& chunk) {
-                          if (in_item && in_text && phonetic_depth == 0) strings.back() += chunk;
+                          if (in_item && in_text && phonetic_depth == 0)
+                            budget.append(strings.back(), chunk);
                         },
                 });
   return strings;
 }
 
 // A row reads "first: second, third", so that a table of terms and explanations
-// becomes sentences that explain terms.
-std::string rowText(const std::vector<std::string>& cells) {
-  std::string row;
-  for (const std::string& cell : cells) {
+// becomes sentences that explain terms; appended to `text` with a blank line after it.
+void appendRow(std::string& text, const std::vector<std::string_view>& cells, TextBudget& budget) {
+  bool started = false;
+  bool has_colon = false;
+  for (const std::string_view cell : cells) {
     if (cell.empty()) continue;
-    row += row.empty() ? "" : (row.find(": ") == std::string::npos ? ": " : ", ");
-    row += cell;
+    if (started) {
+      budget.append(text, has_colon ? ", " : ": ");
+      has_colon = true;
+    }
+    started = true;
+    has_colon = has_colon || cell.find(": ") != std::string_view::npos;
+    budget.append(text, cell);
   }
-  return row;
+  if (started) budget.append(text, "\n\n");
 }
 
-std::string sheetText(std::string_view xml, const std::vector<std::string>& shared) {
+std::string sheetText(std::string_view xml, const std::vector<std::string>& shared,
+                      TextBudget& budget) {
   std::string text;
-  std::vector<std::string> cells;
+  // A row refers to the shared strings instead of copying them; its own values are kept
+  // where the references stay valid.
+  std::vector<std::string_view> cells;
+  std::deque<std::string> own_values;
   std::string cell_type;
   std::string value;
   bool in_value = false;
   scanXml(xml, {
                    .open =
                        [&](std::string_view name, std::string_view attributes, bool) {
-                         if (name == "row") cells.clear();
+                         if (name == "row") {
+                           cells.clear();
+                           own_values.clear();
+                         }
                          if (name == "c") {
                            cell_type = xmlAttribute(attributes, "t").value_or("");
                            value.clear();
@@ -118,19 +135,17 @@ std::string sheetText(std::string_view xml, const std::vector<std::string>& shar
                            if (cell_type == "s") {
                              std::size_t index = shared.size();
                              std::from_chars(value.data(), value.data() + value.size(), index);
-                             cells.push_back(index < shared.size() ? shared[index] : "");
+                             cells.push_back(index < shared.size() ? std::string_view(shared[index])
+                                                                   : std::string_view());
                            } else {
-                             cells.push_back(value);
+                             cells.push_back(own_values.emplace_back(value));
                            }
                          }
-                         if (name == "row") {
-                           const std::string row = rowText(cells);
-                           if (!row.empty()) text += row + "\n\n";
-                         }
+                         if (name == "row") appendRow(text, cells, budget);
                        },
                    .text =
                        [&](const std::string& chunk) {
-                         if (in_value) value += chunk;
+                         if (in_value) budget.append(value, chunk);
                        },
                });
   return text;
@@ -138,7 +153,7 @@ std::string sheetText(std::string_view xml, const std::vector<std::string>& shar
 
 }  // namespace
 
-std::optional<std::vector<std::string>> wordPages(const ZipArchive& archive) {
+std::optional<std::vector<std::string>> wordPages(const ZipArchive& archive, TextBudget& budget) {
   const auto xml = archive.read("word/document.xml", kMaxPartBytes);
   if (!xml) return std::nullopt;
   std::vector<std::string> pages(1);
@@ -147,49 +162,50 @@ std::optional<std::vector<std::string>> wordPages(const ZipArchive& archive) {
                     .open =
                         [&](std::string_view name, std::string_view attributes, bool) {
                           if (name == "w:t") in_run = true;
-                          if (name == "w:tab") pages.back() += ' ';
+                          if (name == "w:tab") budget.append(pages.back(), " ");
                           if (name == "w:br") {
                             if (xmlAttribute(attributes, "w:type") == "page") {
+                              budget.spend(sizeof(std::string));
                               pages.emplace_back();
                             } else {
-                              pages.back() += '\n';
+                              budget.append(pages.back(), "\n");
                             }
                           }
                         },
                     .close =
                         [&](std::string_view name) {
                           if (name == "w:t") in_run = false;
-                          if (name == "w:p") pages.back() += "\n\n";
+                          if (name == "w:p") budget.append(pages.back(), "\n\n");
                         },
                     .text =
                         [&](const std::string& chunk) {
-                          if (in_run) pages.back() += chunk;
+                          if (in_run) budget.append(pages.back(), chunk);
                         },
                 });
   return pages;
 }
 
-std::optional<std::vector<std::string>> slidePages(const ZipArchive& archive) {
+std::optional<std::vector<std::string>> slidePages(const ZipArchive& archive, TextBudget& budget) {
   const std::vector<std::string> slides = numberedParts(archive, "ppt/slides/slide");
   if (slides.empty()) return std::nullopt;
   std::vector<std::string> pages;
   for (const std::string& slide : slides) {
     const auto xml = archive.read(slide, kMaxPartBytes);
     if (!xml) return std::nullopt;
-    pages.push_back(drawingText(*xml));
+    pages.push_back(drawingText(*xml, budget));
   }
   return pages;
 }
 
-std::optional<std::vector<std::string>> sheetPages(const ZipArchive& archive) {
+std::optional<std::vector<std::string>> sheetPages(const ZipArchive& archive, TextBudget& budget) {
   const std::vector<std::string> sheets = numberedParts(archive, "xl/worksheets/sheet");
   if (sheets.empty()) return std::nullopt;
-  const std::vector<std::string> shared = sharedStrings(archive);
+  const std::vector<std::string> shared = sharedStrings(archive, budget);
   std::vector<std::string> pages;
   for (const std::string& sheet : sheets) {
     const auto xml = archive.read(sheet, kMaxPartBytes);
     if (!xml) return std::nullopt;
-    pages.push_back(sheetText(*xml, shared));
+    pages.push_back(sheetText(*xml, shared, budget));
   }
   return pages;
 }

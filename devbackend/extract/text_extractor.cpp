@@ -6,6 +6,7 @@
 #include "extract/html_text.hpp"
 #include "extract/markdown_text.hpp"
 #include "extract/office_text.hpp"
+#include "extract/text_budget.hpp"
 #include "extract/tool_text.hpp"
 #include "extract/zip_archive.hpp"
 #include "text/utf8.hpp"
@@ -48,13 +49,21 @@ void readTextLike(Extraction& result, const std::filesystem::path& file, std::st
   result.pages.push_back(std::move(text));
 }
 
-void readOffice(Extraction& result, const std::filesystem::path& file, std::string_view name) {
-  const ZipArchive archive(file);
+void readOffice(Extraction& result, const std::filesystem::path& file, std::string_view name,
+                std::size_t max_text) {
   std::optional<std::vector<std::string>> pages;
-  if (archive.valid()) {
-    if (result.format == FileFormat::Word) pages = wordPages(archive);
-    if (result.format == FileFormat::Slides) pages = slidePages(archive);
-    if (result.format == FileFormat::Sheet) pages = sheetPages(archive);
+  try {
+    const ZipArchive archive(file);
+    TextBudget budget(max_text);
+    if (archive.valid()) {
+      if (result.format == FileFormat::Word) pages = wordPages(archive, budget);
+      if (result.format == FileFormat::Slides) pages = slidePages(archive, budget);
+      if (result.format == FileFormat::Sheet) pages = sheetPages(archive, budget);
+    }
+  } catch (const ExtractionRefused& refused) {
+    result.error =
+        "Die Office-Datei " + quoted(name) + " wird nicht gelesen: " + refused.what() + ".";
+    return;
   }
   if (!pages) {
     result.error = "Die Office-Datei " + quoted(name) + " lässt sich nicht lesen.";
@@ -77,7 +86,8 @@ bool hasText(const std::vector<std::string>& pages) {
 
 }  // namespace
 
-Extraction extractText(const std::filesystem::path& file, std::string_view file_name) {
+Extraction extractText(const std::filesystem::path& file, std::string_view file_name,
+                       const ExtractLimits& limits) {
   Extraction result;
   result.format = detectFormat(file_name, file);
   switch (result.format) {
@@ -89,13 +99,13 @@ Extraction extractText(const std::filesystem::path& file, std::string_view file_
     case FileFormat::Word:
     case FileFormat::Slides:
     case FileFormat::Sheet:
-      readOffice(result, file, file_name);
+      readOffice(result, file, file_name, limits.max_text_bytes);
       break;
     case FileFormat::Pdf:
-      takeToolText(result, pdfPages(file));
+      takeToolText(result, pdfPages(file, limits.max_text_bytes, limits.tool_time_limit));
       break;
     case FileFormat::Image:
-      takeToolText(result, imageText(file));
+      takeToolText(result, imageText(file, limits.max_text_bytes, limits.tool_time_limit));
       break;
     case FileFormat::Video:
     case FileFormat::Audio:

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "extract/extract_limits.hpp"
 #include "extract/file_format.hpp"
 
 namespace sorterra {
@@ -16,7 +17,9 @@ struct Extraction {
   std::optional<std::string> error;  // German, when the file cannot be read
 };
 
-// Reads the text of an uploaded file. `file_name` is the name the client gave it.
-Extraction extractText(const std::filesystem::path& file, std::string_view file_name);
+// Reads the text of an uploaded file within `limits`. `file_name` is the name the
+// client gave it.
+Extraction extractText(const std::filesystem::path& file, std::string_view file_name,
+                       const ExtractLimits& limits = {});
 
 }  // namespace sorterra

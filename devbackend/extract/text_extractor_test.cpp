@@ -214,13 +214,44 @@ TEST(ImageText, IsReadByOcr) {
       runProcess(*renderer,
                  {"-png", "-r", "200", "-singlefile", (dir.path() / "seite.pdf").string(),
                   (dir.path() / "seite").string()},
-                 1024);
+                 1024, std::chrono::seconds(60));
   ASSERT_EQ(rendered.exit_code, 0);
   const Extraction result = extractText(dir.path() / "seite.png", "foto.png");
   ASSERT_FALSE(result.error) << *result.error;
   EXPECT_NE(joinPages(result.pages).find("Angebote werden nach zwei Tagen nachgefasst."),
             std::string::npos)
       << joinPages(result.pages);
+}
+
+// Every office format spends one budget for the text it expands to, whatever part the
+// text comes from.
+TEST(OfficeText, StopsAtTheTextBudget) {
+  const std::string mebibyte_of_words = [] {
+    std::string words;
+    for (int i = 0; words.size() < 1024 * 1024; ++i) words += "Wort" + std::to_string(i) + " ";
+    return words;
+  }();
+  const struct {
+    const char* file_name;
+    std::string bytes;
+  } cases[] = {
+      {"lang.docx", testing::docxBytes({mebibyte_of_words, mebibyte_of_words})},
+      {"lang.pptx", testing::pptxBytes({{mebibyte_of_words}, {mebibyte_of_words}})},
+      {"lang.xlsx", testing::xlsxSharedStringBytes(mebibyte_of_words, 2)},
+  };
+  const ExtractLimits limits{.max_text_bytes = 2 * 1024 * 1024};
+  for (const auto& c : cases) {
+    const TempDir dir;
+    std::ofstream(dir.path() / "upload", std::ios::binary) << c.bytes;
+    const Extraction result = extractText(dir.path() / "upload", c.file_name, limits);
+    ASSERT_TRUE(result.error) << c.file_name;
+    EXPECT_EQ(*result.error, std::string("Die Office-Datei »") + c.file_name +
+                                 "« wird nicht gelesen: sie ergäbe mehr als 2 MiB Text.");
+  }
+  // Half of it is well within the budget.
+  const TempDir dir;
+  std::ofstream(dir.path() / "upload", std::ios::binary) << testing::docxBytes({mebibyte_of_words});
+  EXPECT_FALSE(extractText(dir.path() / "upload", "halb.docx", limits).error);
 }
 
 TEST(UnreadableImage, GivesAnError) {

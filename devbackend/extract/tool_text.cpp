@@ -6,13 +6,26 @@
 namespace sorterra {
 namespace {
 
-constexpr std::size_t kMaxToolOutput = 64 * 1024 * 1024;
+// Listing the installed languages takes a moment, not minutes.
+constexpr std::chrono::milliseconds kListTimeLimit{10000};
+
+std::string timeoutText(const char* what, std::chrono::milliseconds time_limit) {
+  const auto seconds = std::chrono::ceil<std::chrono::seconds>(time_limit).count();
+  return std::string(what) + " ließ sich nicht in " +
+         (seconds == 1 ? std::string("1 Sekunde") : std::to_string(seconds) + " Sekunden") +
+         " lesen; das Auslesen wurde abgebrochen.";
+}
+
+std::string tooMuchText(const char* what, std::size_t max_text) {
+  return std::string(what) + " enthält zu viel Text (mehr als " +
+         std::to_string(max_text / (1024 * 1024)) + " MiB).";
+}
 
 // German and English, as far as their language data is installed; empty for
 // Tesseract's default. Asked once: the answer does not change while the server runs.
 std::string ocrLanguages(const std::filesystem::path& program) {
   static const std::string languages = [&program] {
-    const ProcessResult listed = runProcess(program, {"--list-langs"}, 64 * 1024);
+    const ProcessResult listed = runProcess(program, {"--list-langs"}, 64 * 1024, kListTimeLimit);
     std::string wanted;
     for (const char* language : {"deu", "eng"}) {
       if (listed.output.find(std::string("\n") + language + "\n") != std::string::npos) {
@@ -26,7 +39,8 @@ std::string ocrLanguages(const std::filesystem::path& program) {
 
 }  // namespace
 
-ToolText pdfPages(const std::filesystem::path& file) {
+ToolText pdfPages(const std::filesystem::path& file, std::size_t max_text,
+                  std::chrono::milliseconds time_limit) {
   ToolText result;
   const auto program = findOnPath("pdftotext");
   if (!program) {
@@ -34,9 +48,13 @@ ToolText pdfPages(const std::filesystem::path& file) {
     return result;
   }
   const ProcessResult run =
-      runProcess(*program, {"-enc", "UTF-8", "-q", file.string(), "-"}, kMaxToolOutput);
+      runProcess(*program, {"-enc", "UTF-8", "-q", file.string(), "-"}, max_text, time_limit);
+  if (run.timed_out) {
+    result.error = timeoutText("Die PDF-Datei", time_limit);
+    return result;
+  }
   if (run.truncated) {
-    result.error = "Die PDF-Datei enthält zu viel Text (mehr als 64 MiB).";
+    result.error = tooMuchText("Die PDF-Datei", max_text);
     return result;
   }
   if (!run.started || run.exit_code != 0) {
@@ -61,7 +79,8 @@ bool tesseractAvailable() {
   return findOnPath("tesseract").has_value();
 }
 
-ToolText imageText(const std::filesystem::path& file) {
+ToolText imageText(const std::filesystem::path& file, std::size_t max_text,
+                   std::chrono::milliseconds time_limit) {
   ToolText result;
   const auto program = findOnPath("tesseract");
   if (!program) {
@@ -72,8 +91,16 @@ ToolText imageText(const std::filesystem::path& file) {
   if (const std::string languages = ocrLanguages(*program); !languages.empty()) {
     args.insert(args.end(), {"-l", languages});
   }
-  const ProcessResult run = runProcess(*program, args, kMaxToolOutput);
-  if (!run.started || run.exit_code != 0 || run.truncated) {
+  const ProcessResult run = runProcess(*program, args, max_text, time_limit);
+  if (run.timed_out) {
+    result.error = timeoutText("Das Bild", time_limit);
+    return result;
+  }
+  if (run.truncated) {
+    result.error = tooMuchText("Das Bild", max_text);
+    return result;
+  }
+  if (!run.started || run.exit_code != 0) {
     result.error = "Das Bild lässt sich nicht lesen.";
     return result;
   }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -14,11 +15,14 @@ struct ToolText {
   std::optional<std::string> error;
 };
 
-// PDF through pdftotext (poppler-utils); one entry per page.
-ToolText pdfPages(const std::filesystem::path& file);
+// PDF through pdftotext (poppler-utils); one entry per page. At most `max_text` bytes
+// of text, and the program is stopped after `time_limit`.
+ToolText pdfPages(const std::filesystem::path& file, std::size_t max_text,
+                  std::chrono::milliseconds time_limit);
 
-// Image through Tesseract OCR, German and English; one page.
-ToolText imageText(const std::filesystem::path& file);
+// Image through Tesseract OCR, German and English; one page. Limits as above.
+ToolText imageText(const std::filesystem::path& file, std::size_t max_text,
+                   std::chrono::milliseconds time_limit);
 
 bool tesseractAvailable();
 

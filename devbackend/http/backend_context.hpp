@@ -3,6 +3,7 @@
 #include <chrono>
 #include <filesystem>
 
+#include "extract/extract_limits.hpp"
 #include "http/cors.hpp"
 #include "http/host_guard.hpp"
 #include "http/token_guard.hpp"
@@ -17,13 +18,15 @@ inline constexpr const char* kSinkKind = "sqlite";
 struct BackendContext {
   BackendContext(const std::filesystem::path& database_file, std::vector<std::string> token_list,
                  std::vector<std::string> origins, std::vector<std::string> extra_hosts,
-                 std::filesystem::path uploads, std::chrono::milliseconds pace)
+                 std::filesystem::path uploads, std::chrono::milliseconds pace,
+                 const ExtractLimits& extract)
       : store(database_file),
         tokens(std::move(token_list)),
         hosts(std::move(extra_hosts)),
         cors(std::move(origins)),
         upload_dir(std::move(uploads)),
-        answer_pace(pace) {}
+        answer_pace(pace),
+        extract_limits(extract) {}
 
   UnitStore store;
   TokenGuard tokens;
@@ -31,6 +34,7 @@ struct BackendContext {
   CorsPolicy cors;
   std::filesystem::path upload_dir;
   std::chrono::milliseconds answer_pace;
+  ExtractLimits extract_limits;
 };
 
 }  // namespace sorterra

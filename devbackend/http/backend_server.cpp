@@ -65,8 +65,7 @@ httplib::Server::HandlerResponse refuse(const httplib::Request& request,
                                         httplib::Response& response, int status,
                                         const std::string& reason) {
   replyText(response, status, reason);
-  if (request.has_header("Transfer-Encoding") ||
-      request.get_header_value("Content-Length", 0).find_first_not_of("0") != std::string::npos) {
+  if (request.get_header_value("Content-Length").find_first_not_of("0") != std::string::npos) {
     response.set_header("Connection", "close");
   }
   return httplib::Server::HandlerResponse::Handled;
@@ -98,9 +97,10 @@ std::optional<RequestError> admissionRefusal(const httplib::Request& request,
 }  // namespace
 
 BackendServer::BackendServer(const BackendSettings& settings) : server_(settings.limits) {
-  context_ = std::make_unique<BackendContext>(
-      prepareDatabase(settings.data_dir), settings.tokens, settings.allowed_origins,
-      settings.allowed_hosts, prepareUploadDir(settings.data_dir), settings.answer_pace);
+  context_ = std::make_unique<BackendContext>(prepareDatabase(settings.data_dir), settings.tokens,
+                                              settings.allowed_origins, settings.allowed_hosts,
+                                              prepareUploadDir(settings.data_dir),
+                                              settings.answer_pace, settings.extract_limits);
   BackendContext& context = *context_;
   const std::uint64_t max_upload = settings.max_upload_bytes;
   // Backstop only: the limits are checked below before a body is read.
@@ -175,6 +175,7 @@ std::optional<int> BackendServer::bind(int port) {
   const int bound = port == 0 ? server_.bind_to_any_port("127.0.0.1")
                               : (server_.bind_to_port("127.0.0.1", port) ? port : -1);
   if (bound <= 0) return std::nullopt;
+  server_.widenBacklog();
   context_->hosts.listenOn(bound);
   return bound;
 }

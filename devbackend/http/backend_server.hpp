@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "extract/extract_limits.hpp"
 #include "http/body_limits.hpp"
 #include "http/connection_limits.hpp"
 #include "http/guarded_server.hpp"
@@ -24,6 +25,7 @@ struct BackendSettings {
   std::vector<std::string> allowed_hosts;
   std::uint64_t max_upload_bytes = kDefaultMaxUploadBytes;
   ConnectionLimits limits;
+  ExtractLimits extract_limits;
   // Pause between the pieces of a streamed answer, so that it visibly streams.
   std::chrono::milliseconds answer_pace{30};
 };

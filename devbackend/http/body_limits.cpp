@@ -15,10 +15,10 @@ bool carriesBody(const std::string& method) {
 
 std::optional<RequestError> bodyRefusal(const httplib::Request& request, std::uint64_t limit,
                                         const char* what) {
-  // A body without a length (chunked, or up to the end of the connection) could only
-  // be bounded while it is read; every client of sorterra-dev sends the length.
-  if (request.has_header("Transfer-Encoding") ||
-      (!request.has_header("Content-Length") && carriesBody(request.method))) {
+  // A body up to the end of the connection could only be bounded while it is read;
+  // every client of sorterra-dev sends the length. (A chunked one, or one with two
+  // lengths, was refused with its head already.)
+  if (!request.has_header("Content-Length") && carriesBody(request.method)) {
     return RequestError(
         "sorterra-dev braucht die Länge des Anfrageinhalts (Content-Length); "
         "in Teilen gesendete Anfragen nimmt es nicht an.",
@@ -28,8 +28,7 @@ std::optional<RequestError> bodyRefusal(const httplib::Request& request, std::ui
   const std::string text = request.get_header_value("Content-Length");
   std::uint64_t length = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), length);
-  if (request.get_header_value_count("Content-Length") != 1 || error != std::errc() ||
-      end != text.data() + text.size()) {
+  if (error != std::errc() || end != text.data() + text.size()) {
     return RequestError("Die Längenangabe der Anfrage (Content-Length) ist ungültig.");
   }
   if (length > limit) {

@@ -19,8 +19,12 @@ struct ConnectionLimits {
   // Longest wait for the client to take more of an answer.
   std::chrono::milliseconds write_timeout{10000};
   std::size_t max_head_bytes = 64 * 1024;
-  // Connections served at once; more wait until one ends.
+  // Requests served at once; a request waits for a worker only once its head is whole.
   std::size_t workers = 32;
+  // Connections waiting for a request head at once; beyond, the oldest is dropped.
+  std::size_t max_waiting = 512;
+  // How long input is still read and dropped after a refusal, before the close.
+  std::chrono::milliseconds linger_time{2000};
 };
 
 }  // namespace sorterra

@@ -10,13 +10,14 @@
 #include <charconv>
 #include <cstring>
 
+#include "http/head_framing.hpp"
+
 namespace sorterra {
 namespace {
 
 using std::chrono::milliseconds;
 
-// One slice of a wait, so that a stopping server is noticed soon.
-constexpr milliseconds kWaitSlice{100};
+constexpr std::size_t kReadChunk = 64 * 1024;
 
 int pollFor(int fd, short events, milliseconds timeout) {
   pollfd entry{fd, events, 0};
@@ -46,8 +47,8 @@ void addressOf(const sockaddr_storage& address, std::string& ip, int& port) {
   ip = text;
 }
 
+// The head's framing was checked before: no Transfer-Encoding, at most one length.
 std::optional<std::size_t> declaredLength(const httplib::Request& request) {
-  if (request.has_header("Transfer-Encoding")) return std::nullopt;
   if (!request.has_header("Content-Length")) return 0;
   const std::string text = request.get_header_value("Content-Length");
   std::size_t length = 0;
@@ -58,18 +59,17 @@ std::optional<std::size_t> declaredLength(const httplib::Request& request) {
 
 }  // namespace
 
-bool ConnectionStream::awaitRequest(const std::function<bool()>& keep_waiting) {
-  phase_ = Phase::kIdle;
-  if (buffer_begin_ < buffer_end_) return true;
-  const Clock::time_point deadline = Clock::now() + limits_.idle_timeout;
-  while (keep_waiting()) {
-    const milliseconds left = until(deadline);
-    if (left.count() <= 0) return false;
-    const int ready = pollFor(fd_, POLLIN, std::min(left, kWaitSlice));
-    if (ready < 0) return false;
-    if (ready > 0) return true;
-  }
-  return false;
+std::optional<std::string_view> ConnectionStream::bufferedHead() const {
+  const auto end = headEnd(unread());
+  if (!end) return std::nullopt;
+  return unread().substr(0, *end);
+}
+
+std::string ConnectionStream::takeBuffered() {
+  std::string rest(unread());
+  buffer_.clear();
+  buffer_begin_ = 0;
+  return rest;
 }
 
 void ConnectionStream::startHead() {
@@ -113,18 +113,18 @@ bool ConnectionStream::waitReadable(Clock::time_point deadline) const {
 
 bool ConnectionStream::fill() {
   if (!waitReadable(readDeadline())) return false;
+  buffer_.resize(kReadChunk);
+  buffer_begin_ = 0;
   ssize_t received = 0;
   do {
     received = ::recv(fd_, buffer_.data(), buffer_.size(), 0);
   } while (received < 0 && errno == EINTR);
-  if (received <= 0) return false;
-  buffer_begin_ = 0;
-  buffer_end_ = static_cast<std::size_t>(received);
-  return true;
+  buffer_.resize(static_cast<std::size_t>(std::max<ssize_t>(received, 0)));
+  return received > 0;
 }
 
 bool ConnectionStream::is_readable() const {
-  return buffer_begin_ < buffer_end_ || waitReadable(readDeadline());
+  return buffer_begin_ < buffer_.size() || waitReadable(readDeadline());
 }
 
 bool ConnectionStream::is_writable() const {
@@ -133,8 +133,8 @@ bool ConnectionStream::is_writable() const {
 
 ssize_t ConnectionStream::read(char* ptr, size_t size) {
   if (phase_ == Phase::kHead && head_bytes_ >= limits_.max_head_bytes) return -1;
-  if (buffer_begin_ == buffer_end_ && !fill()) return -1;
-  std::size_t count = std::min(size, buffer_end_ - buffer_begin_);
+  if (buffer_begin_ == buffer_.size() && !fill()) return -1;
+  std::size_t count = std::min(size, buffer_.size() - buffer_begin_);
   if (phase_ == Phase::kHead) count = std::min(count, limits_.max_head_bytes - head_bytes_);
   std::memcpy(ptr, buffer_.data() + buffer_begin_, count);
   buffer_begin_ += count;

@@ -2,26 +2,29 @@
 
 #include <httplib.h>
 
-#include <array>
 #include <chrono>
-#include <functional>
 #include <optional>
+#include <string>
+#include <string_view>
 
 #include "http/connection_limits.hpp"
 
 namespace sorterra {
 
-// One accepted connection as httplib reads and writes it, with the deadlines of
-// ConnectionLimits: a read past the current deadline fails, which ends the request.
+// One connection as httplib reads and writes it while a worker serves a request, with
+// the deadlines of ConnectionLimits: a read past the current deadline fails, which
+// ends the request. It starts with the bytes already received (at least a whole head).
 class ConnectionStream final : public httplib::Stream {
  public:
   using Clock = std::chrono::steady_clock;
 
-  ConnectionStream(int fd, const ConnectionLimits& limits) : fd_(fd), limits_(limits) {}
+  ConnectionStream(int fd, const ConnectionLimits& limits, std::string received)
+      : fd_(fd), limits_(limits), buffer_(std::move(received)) {}
 
-  // Waits until the next request begins to arrive, at most the idle timeout; false when
-  // the client sent nothing or `keep_waiting` says to stop.
-  bool awaitRequest(const std::function<bool()>& keep_waiting);
+  // The whole request head at the start of what is received but unread, if it is there.
+  std::optional<std::string_view> bufferedHead() const;
+  // What is received but unread, taken out of the stream.
+  std::string takeBuffered();
   // A new request head starts now.
   void startHead();
   // The head is complete; its body, if any, follows.
@@ -43,6 +46,7 @@ class ConnectionStream final : public httplib::Stream {
  private:
   enum class Phase { kIdle, kHead, kBody };
 
+  std::string_view unread() const { return std::string_view(buffer_).substr(buffer_begin_); }
   Clock::time_point readDeadline() const;
   bool waitReadable(Clock::time_point deadline) const;
   bool fill();
@@ -54,9 +58,8 @@ class ConnectionStream final : public httplib::Stream {
   std::size_t head_bytes_ = 0;
   std::size_t body_bytes_ = 0;
   std::optional<std::size_t> body_length_ = 0;  // nothing: not known from the head
-  std::array<char, 64 * 1024> buffer_{};
+  std::string buffer_;
   std::size_t buffer_begin_ = 0;
-  std::size_t buffer_end_ = 0;
 };
 
 }  // namespace sorterra

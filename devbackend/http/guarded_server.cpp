@@ -1,65 +1,76 @@
 #include "http/guarded_server.hpp"
 
-#include <poll.h>
 #include <sys/socket.h>
 
-#include <array>
-#include <chrono>
-#include <memory>
-
+#include "http/closing_answer.hpp"
 #include "http/connection_stream.hpp"
-#include "sys/unique_fd.hpp"
+#include "http/head_framing.hpp"
 
 namespace sorterra {
 namespace {
 
-// After refusing a body it did not read, the server keeps reading (and dropping) for
-// this long before it closes: closing with unread input makes the kernel reset the
-// connection, and the client may lose the answer that explains the refusal.
-constexpr std::chrono::milliseconds kLingerTime{2000};
+// httplib runs each accepted connection as a task; this one runs it at once on the
+// accepting thread, where it is only handed to the dispatcher.
+class DispatchQueue final : public httplib::TaskQueue {
+ public:
+  explicit DispatchQueue(ConnectionDispatcher& dispatcher) : dispatcher_(dispatcher) {}
+  void enqueue(std::function<void()> fn) override { fn(); }
+  void shutdown() override { dispatcher_.stop(); }
 
-void lingerAndDrop(int fd) {
-  ::shutdown(fd, SHUT_WR);
-  const auto end = std::chrono::steady_clock::now() + kLingerTime;
-  std::array<char, 64 * 1024> sink{};
-  while (true) {
-    const auto left =
-        std::chrono::ceil<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
-    if (left.count() <= 0) return;
-    pollfd entry{fd, POLLIN, 0};
-    if (::poll(&entry, 1, static_cast<int>(left.count())) <= 0) return;
-    if (::recv(fd, sink.data(), sink.size(), 0) <= 0) return;
-  }
-}
+ private:
+  ConnectionDispatcher& dispatcher_;
+};
 
 }  // namespace
 
 GuardedServer::GuardedServer(const ConnectionLimits& limits) : limits_(limits) {
-  const std::size_t workers = limits_.workers;
-  // httplib takes ownership of the queue it is handed.
-  new_task_queue = [workers] { return std::make_unique<httplib::ThreadPool>(workers).release(); };
+  // httplib asks for a queue each time it starts listening and takes ownership of it.
+  new_task_queue = [this] {
+    dispatcher_ = std::make_unique<ConnectionDispatcher>(
+        limits_, [this](Connection connection) { serve(std::move(connection)); });
+    return std::make_unique<DispatchQueue>(*dispatcher_).release();
+  };
+}
+
+GuardedServer::~GuardedServer() {
+  if (dispatcher_) dispatcher_->stop();
+}
+
+void GuardedServer::widenBacklog() {
+  ::listen(svr_sock_, SOMAXCONN);
 }
 
 bool GuardedServer::process_and_close_socket(socket_t sock) {
-  const UniqueFd owned(sock);
-  ConnectionStream stream(sock, limits_);
-  bool served = false;
-  const auto running = [this] { return svr_sock_ != INVALID_SOCKET; };
-  for (std::size_t count = 0; count < keep_alive_max_count_; ++count) {
-    if (!stream.awaitRequest(running)) break;
+  dispatcher_->admit(UniqueFd(sock));
+  return true;
+}
+
+void GuardedServer::serve(Connection connection) {
+  ConnectionStream stream(connection.fd.get(), limits_, std::move(connection.buffered));
+  std::size_t count = connection.requests;
+  while (const auto head = stream.bufferedHead()) {
+    if (const auto refusal = framingRefusal(*head)) {
+      const std::string answer = closingAnswer(refusal->status(), refusal->what());
+      stream.write(answer.data(), answer.size());
+      dispatcher_->drain(std::move(connection.fd));
+      return;
+    }
     stream.startHead();
     bool connection_closed = false;
-    const bool last = count + 1 == keep_alive_max_count_ || !running();
-    served = process_request(stream, last, connection_closed,
-                             [&stream](httplib::Request& request) { stream.startBody(request); });
-    if (!served || connection_closed || !stream.bodyComplete()) break;
+    const bool last = ++count >= keep_alive_max_count_ || svr_sock_ == INVALID_SOCKET;
+    const bool served =
+        process_request(stream, last, connection_closed,
+                        [&stream](httplib::Request& request) { stream.startBody(request); });
+    if (stream.bodyUnread()) {
+      dispatcher_->drain(std::move(connection.fd));
+      return;
+    }
+    if (!served || connection_closed || last || !stream.bodyComplete()) {
+      ::shutdown(connection.fd.get(), SHUT_RDWR);
+      return;
+    }
   }
-  if (stream.bodyUnread()) {
-    lingerAndDrop(sock);
-  } else {
-    ::shutdown(sock, SHUT_RDWR);
-  }
-  return served;
+  dispatcher_->awaitNext({std::move(connection.fd), stream.takeBuffered(), count});
 }
 
 }  // namespace sorterra

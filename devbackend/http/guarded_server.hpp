@@ -2,20 +2,34 @@
 
 #include <httplib.h>
 
+#include <memory>
+
+#include "http/connection_dispatcher.hpp"
 #include "http/connection_limits.hpp"
 
 namespace sorterra {
 
-// httplib's server with its connections served under ConnectionLimits and by
-// `limits.workers` threads, so that a few slow clients cannot take every worker.
+// httplib's server with its connections handed to a ConnectionDispatcher: a request
+// takes one of `limits.workers` workers only once its head has arrived whole and is
+// well framed, and it is served under ConnectionLimits, so that slow or idle clients
+// cannot take every worker.
 class GuardedServer : public httplib::Server {
  public:
   explicit GuardedServer(const ConnectionLimits& limits);
+  ~GuardedServer() override;
+
+  // After binding: lets the kernel hold more connections that are not yet accepted than
+  // httplib's five, so that a burst of clients does not push /health's connection
+  // attempt into the kernel's retry after a second.
+  void widenBacklog();
 
  private:
   bool process_and_close_socket(socket_t sock) override;
+  // Serves the requests of `connection` as long as whole heads are at hand.
+  void serve(Connection connection);
 
   ConnectionLimits limits_;
+  std::unique_ptr<ConnectionDispatcher> dispatcher_;
 };
 
 }  // namespace sorterra

@@ -2,15 +2,19 @@
 
 #include <charconv>
 
+#include "core/bounded_json.hpp"
+
 #include "knowledge/unit_json.hpp"
 
 namespace sorterra {
 
 nlohmann::json jsonObjectBody(const httplib::Request& request) {
-  auto body = nlohmann::json::parse(request.body, nullptr, false);
-  if (body.is_discarded()) throw RequestError("Der Anfrageinhalt ist kein gültiges JSON.");
-  if (!body.is_object()) throw RequestError("Der Anfrageinhalt muss ein JSON-Objekt sein.");
-  return body;
+  auto parsed = orvalen::parseBoundedJson(request.body, kMaxJsonDepth);
+  if (!parsed)
+    throw RequestError("Der Anfrageinhalt wird nicht angenommen: " + parsed.error() + ".");
+  if (!parsed.value().is_object())
+    throw RequestError("Der Anfrageinhalt muss ein JSON-Objekt sein.");
+  return std::move(parsed).value();
 }
 
 std::int64_t queryNumber(const httplib::Request& request, const std::string& name,

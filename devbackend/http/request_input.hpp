@@ -21,7 +21,11 @@ class RequestError : public std::runtime_error {
   int status_;
 };
 
-// The body as a JSON object, or RequestError.
+// Far deeper than any record of the protocol; copying, comparing and writing a JSON
+// value recurse once per level, so a body nested throughout would end the process.
+inline constexpr int kMaxJsonDepth = 64;
+
+// The body as a JSON object at most kMaxJsonDepth levels deep, or RequestError.
 nlohmann::json jsonObjectBody(const httplib::Request& request);
 
 // A whole number from the query, `fallback` when absent, RequestError when it is no

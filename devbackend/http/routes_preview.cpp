@@ -9,17 +9,17 @@
 namespace sorterra {
 
 void addPreviewRoutes(httplib::Server& server, BackendContext& context) {
-  server.Post("/preview/stream",
-              [&context](const httplib::Request& request, httplib::Response& response,
-                         const httplib::ContentReader& reader) {
-                auto job = std::make_shared<PreviewJob>(
-                    receiveUpload(request, reader, context.upload_dir), context.store);
-                prepareEventStream(response);
-                response.set_chunked_content_provider(
-                    kEventStreamType, [job](std::size_t, httplib::DataSink& sink) {
-                      return runStreamStep(sink, [&] { return job->advance(sink); });
-                    });
-              });
+  server.Post(
+      "/preview/stream", [&context](const httplib::Request& request, httplib::Response& response,
+                                    const httplib::ContentReader& reader) {
+        auto job = std::make_shared<PreviewJob>(receiveUpload(request, reader, context.upload_dir),
+                                                context.store, context.extract_limits);
+        prepareEventStream(response);
+        response.set_chunked_content_provider(
+            kEventStreamType, [job](std::size_t, httplib::DataSink& sink) {
+              return runStreamStep(sink, [&] { return job->advance(sink); });
+            });
+      });
 }
 
 }  // namespace sorterra

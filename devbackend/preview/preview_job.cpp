@@ -16,8 +16,11 @@ std::string sizeLabel(std::size_t bytes) {
 
 }  // namespace
 
-PreviewJob::PreviewJob(Upload upload, UnitStore& store)
-    : upload_(std::move(upload)), store_(store), bytes_(upload_.file ? upload_.file->size() : 0) {}
+PreviewJob::PreviewJob(Upload upload, UnitStore& store, const ExtractLimits& limits)
+    : upload_(std::move(upload)),
+      store_(store),
+      limits_(limits),
+      bytes_(upload_.file ? upload_.file->size() : 0) {}
 
 bool PreviewJob::advance(httplib::DataSink& sink) {
   switch (step_) {
@@ -42,7 +45,7 @@ bool PreviewJob::advance(httplib::DataSink& sink) {
 
 bool PreviewJob::extract(httplib::DataSink& sink) {
   if (!sendEvent(sink, progressEvent("Text wird ausgelesen…"))) return false;
-  extraction_ = extractText(upload_.file->path(), upload_.name);
+  extraction_ = extractText(upload_.file->path(), upload_.name, limits_);
   upload_.file.reset();  // the text is all that is needed from here on
   if (extraction_.error) {
     step_ = Step::Finished;

@@ -18,7 +18,7 @@ namespace sorterra {
 // event is "done" with the proposed units, or "error" when the file cannot be read.
 class PreviewJob {
  public:
-  PreviewJob(Upload upload, UnitStore& store);
+  PreviewJob(Upload upload, UnitStore& store, const ExtractLimits& limits);
 
   // Does one step; false when the client has gone.
   bool advance(httplib::DataSink& sink);
@@ -32,6 +32,7 @@ class PreviewJob {
 
   Upload upload_;
   UnitStore& store_;
+  ExtractLimits limits_;
   Step step_ = Step::Receive;
   std::size_t bytes_ = 0;
   Extraction extraction_;

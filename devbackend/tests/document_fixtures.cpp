@@ -94,6 +94,15 @@ std::string xlsxBytes(const std::vector<std::pair<std::string, std::string>>& ro
   });
 }
 
+std::string xlsxSharedStringBytes(const std::string& shared, std::size_t cells) {
+  std::string sheet;
+  for (std::size_t i = 0; i < cells; ++i) sheet += "<row><c t=\"s\"><v>0</v></c></row>";
+  return zipBytes({
+      {"xl/sharedStrings.xml", "<sst><si><t>" + shared + "</t></si></sst>"},
+      {"xl/worksheets/sheet1.xml", "<worksheet><sheetData>" + sheet + "</sheetData></worksheet>"},
+  });
+}
+
 std::string pdfBytes(const std::vector<std::vector<std::string>>& pages) {
   // Objects: 1 catalog, 2 page tree, 3 font, then per page its page and content objects.
   std::vector<std::string> objects;

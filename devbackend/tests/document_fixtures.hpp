@@ -14,6 +14,10 @@ std::string docxBytes(const std::vector<std::string>& paragraphs);
 std::string pptxBytes(const std::vector<std::vector<std::string>>& slides);
 std::string xlsxBytes(const std::vector<std::pair<std::string, std::string>>& rows);
 
+// A workbook whose one shared string is used by `cells` cells, one to a row: small
+// packed, `cells` times the string's size as text.
+std::string xlsxSharedStringBytes(const std::string& shared, std::size_t cells);
+
 // A PDF with one page per entry, each holding its lines of ASCII text.
 std::string pdfBytes(const std::vector<std::vector<std::string>>& pages);
 

@@ -35,6 +35,12 @@ const std::string kMultipartWithoutFile =
     "--grenze\r\nContent-Disposition: form-data; name=\"anderes\"; filename=\"a.txt\"\r\n\r\n"
     "Text\r\n--grenze--\r\n";
 
+// A unit with a member nested `depth` arrays deep, as the last unit of a commit.
+std::string nestedCommit(std::size_t depth) {
+  return R"({"units":[{"id":"tief","kind":"fakt","text":"x","extra":)" + std::string(depth, '[') +
+         std::string(depth, ']') + "}]}";
+}
+
 class MalformedRequests : public ::testing::TestWithParam<Malformed> {
  protected:
   TempDir data_;
@@ -83,6 +89,13 @@ INSTANTIATE_TEST_SUITE_P(
         Malformed{"CommitQuestionNumber", "POST", "/commit",
                   R"({"units":[{"id":"n","kind":"fakt","text":"x","question":5}]})", kJson, 400},
         Malformed{"CommitUnitNoObject", "POST", "/commit", R"({"units":["a"]})", kJson, 400},
+        // Nested far enough to overflow the stack when copied or written; and deep
+        // enough to be kept and served back if depth were not bounded.
+        Malformed{"CommitNested60000Deep", "POST", "/commit", nestedCommit(60000), kJson, 400},
+        Malformed{"CommitNested30000Deep", "POST", "/commit", nestedCommit(30000), kJson, 400},
+        Malformed{"CommitNestedJustTooDeep", "POST", "/commit", nestedCommit(62), kJson, 400},
+        Malformed{"SearchNested", "POST", "/search",
+                  R"({"q":"x","tiefe":)" + std::string(5000, '{') + "}", kJson, 400},
         Malformed{"SearchNoJson", "POST", "/search", "suche", kJson, 400},
         Malformed{"SearchQueryNumber", "POST", "/search", R"({"q":5})", kJson, 400},
         Malformed{"SearchWithoutQuery", "POST", "/search", R"({"limit":5})", kJson, 400},

@@ -3,12 +3,11 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <regex>
 
 #include "http/body_limits.hpp"
-#include "tests/child_process.hpp"
+#include "tests/backend_process.hpp"
 #include "tests/running_backend.hpp"
 #include "tests/temp_dir.hpp"
 
@@ -19,16 +18,6 @@ using nlohmann::json;
 using std::chrono::seconds;
 
 constexpr std::uint64_t kMebibyte = 1ULL << 20;
-
-// The process's peak resident memory so far, in bytes.
-std::uint64_t peakRss(pid_t pid) {
-  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-  std::string line;
-  while (std::getline(status, line)) {
-    if (line.starts_with("VmHWM:")) return std::stoull(line.substr(6)) * 1024;
-  }
-  return 0;
-}
 
 std::string head(const std::string& request_line, int port, const std::string& more) {
   return request_line + "\r\nHost: 127.0.0.1:" + std::to_string(port) +
@@ -43,17 +32,11 @@ int statusOf(const std::string& answer) {
 }
 
 TEST(RequestBounds, AnOversizedJsonBodyIsRefusedWithoutGrowingTheProcess) {
-  const TempDir work;
-  ChildProcess process(SORTERRA_DEV_BINARY,
-                       {"--port", "0", "--data", (work.path() / "daten").string()},
-                       {std::string("SORTERRA_TOKENS=") + kTestToken}, work.path());
-  std::smatch match;
-  const std::string first = process.readLine();
-  ASSERT_TRUE(std::regex_search(first, match, std::regex(R"(127\.0\.0\.1:(\d+))"))) << first;
-  const int port = std::stoi(match[1]);
+  const BackendProcess process;
+  const int port = process.port();
   httplib::Client client("127.0.0.1", port);
   ASSERT_TRUE(client.Get("/health"));
-  const std::uint64_t before = peakRss(process.pid());
+  const std::uint64_t before = process.peakRss();
   ASSERT_GT(before, 0U);
 
   constexpr std::uint64_t kBodyBytes = 300 * kMebibyte;
@@ -71,7 +54,7 @@ TEST(RequestBounds, AnOversizedJsonBodyIsRefusedWithoutGrowingTheProcess) {
     if (::send(connection.get(), chunk.data(), chunk.size(), MSG_NOSIGNAL) <= 0) break;
   }
   EXPECT_TRUE(client.Get("/health"));
-  const std::uint64_t growth = peakRss(process.pid()) - before;
+  const std::uint64_t growth = process.peakRss() - before;
   EXPECT_LT(growth, kMaxJsonBodyBytes) << growth / kMebibyte << " MiB";
 }
 
@@ -98,12 +81,7 @@ TEST(RequestBounds, JsonUpToTheLimitIsServedAndBodiesWithoutLengthAreRefused) {
       {head("POST /search HTTP/1.1", port,
             "Expect: 100-continue\r\nContent-Length: " + std::to_string(300 * kMebibyte) + "\r\n"),
        413},
-      {head("POST /search HTTP/1.1", port, "Transfer-Encoding: chunked\r\n") + "5\r\n{\"q\":\r\n",
-       411},
       {head("POST /commit HTTP/1.1", port, "Connection: close\r\n") + "{\"units\":[]}", 411},
-      {head("POST /search HTTP/1.1", port, "Content-Length: 12x\r\n"), 400},
-      {head("POST /search HTTP/1.1", port, "Content-Length: 2\r\nContent-Length: 2\r\n") + "{}",
-       400},
   };
   for (const auto& c : cases) {
     const UniqueFd connection = connectAndSend(port, c.request);
@@ -111,6 +89,48 @@ TEST(RequestBounds, JsonUpToTheLimitIsServedAndBodiesWithoutLengthAreRefused) {
     EXPECT_EQ(statusOf(answer.bytes), c.status) << c.request << answer.bytes;
     // The connection is not used for another request after a body that was not read.
     EXPECT_TRUE(answer.closed) << c.request;
+  }
+}
+
+// Where a request ends must be beyond doubt: a head that leaves room for two readings
+// is refused and its connection closed, so that what follows is never answered as a
+// request of its own.
+TEST(RequestBounds, FramingInDoubtIsRefusedAndEndsTheConnection) {
+  const TempDir data;
+  const RunningBackend backend(data.path());
+  const int port = backend.port();
+  const std::string smuggled =
+      "GET /health HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) + "\r\n\r\n";
+  const std::string length = std::to_string(smuggled.size());
+  const struct {
+    std::string framing;
+    int status;
+  } cases[] = {
+      {"Content-Length: 0\r\nContent-Length: " + length + "\r\n", 400},
+      {"Content-Length: " + length + "\r\nContent-Length: 0\r\n", 400},
+      {"Content-Length: " + length + "\r\nContent-Length: " + length + "\r\n", 400},
+      {"Content-Length: +" + length + "\r\n", 400},
+      {"Content-Length: 12x\r\n", 400},
+      {"Transfer-Encoding: chunked\r\n", 411},
+      {"transfer-encoding: chunked\r\n", 411},
+      {"TRANSFER-ENCODING:\tidentity\r\n", 411},
+      {"Content-Length: 0\r\nTransfer-Encoding: chunked\r\n", 411},
+      {"Transfer-Encoding : chunked\r\n", 400},
+      {"X-Vorher: 1\r\n Transfer-Encoding: chunked\r\n", 400},
+      {"Transfer-Encoding: chunked\n", 400},
+      {"Transfer-Encoding\r\n", 400},
+      {"Content-Length: 0\r\nX-Leer:\rTransfer-Encoding: chunked\r\n", 400},
+  };
+  for (const auto& c : cases) {
+    const std::string request =
+        head("POST /search HTTP/1.1", port, c.framing) + "0\r\n\r\n" + smuggled;
+    const UniqueFd connection = connectAndSend(port, request);
+    const Received answer = readUntilClosed(connection.get(), seconds(10));
+    EXPECT_EQ(statusOf(answer.bytes), c.status) << c.framing << answer.bytes;
+    EXPECT_TRUE(answer.closed) << c.framing;
+    EXPECT_EQ(answer.bytes.find("HTTP/1.1", 1), std::string::npos)
+        << "a second answer on the same connection:\n"
+        << answer.bytes;
   }
 }
 

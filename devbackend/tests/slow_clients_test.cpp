@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <poll.h>
+
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 #include "tests/running_backend.hpp"
@@ -62,6 +66,93 @@ TEST(SlowClients, HealthAnswersWithinASecondWhileEightSlowConnectionsAreOpen) {
     ASSERT_TRUE(health) << "no answer within a second, attempt " << i + 1;
     EXPECT_EQ(health->status, 200);
   }
+}
+
+// The pressure of many slow clients that reconnect as soon as they are cut: each sends
+// the start of a head and then one more header line now and then.
+class ReconnectingClients {
+ public:
+  ReconnectingClients(int port, std::size_t count) : port_(port) {
+    for (std::size_t i = 0; i < count; ++i)
+      connections_.push_back(connectAndSend(port, slowHead(port)));
+    thread_ = std::thread([this] { run(); });
+  }
+  ~ReconnectingClients() {
+    stop_ = true;
+    thread_.join();
+  }
+  ReconnectingClients(const ReconnectingClients&) = delete;
+  ReconnectingClients& operator=(const ReconnectingClients&) = delete;
+
+  std::size_t reconnects() const { return reconnects_; }
+  // Waits until there have been more than `seen` reconnects, at most `timeout`.
+  void awaitReconnectAfter(std::size_t seen, milliseconds timeout) {
+    std::unique_lock lock(mutex_);
+    reconnected_.wait_for(lock, timeout, [&] { return reconnects_ > seen; });
+  }
+
+ private:
+  void run() {
+    std::vector<pollfd> entries(connections_.size());
+    while (!stop_) {
+      for (std::size_t i = 0; i < connections_.size(); ++i) {
+        entries[i] = pollfd{connections_[i].get(), POLLIN, 0};
+      }
+      ::poll(entries.data(), entries.size(), 100);
+      for (std::size_t i = 0; i < connections_.size(); ++i) {
+        char byte = 0;
+        const bool cut =
+            entries[i].revents != 0 && ::recv(connections_[i].get(), &byte, 1, MSG_DONTWAIT) <= 0;
+        if (cut || ::send(connections_[i].get(), "X-Langsam: 1\r\n", 14, MSG_NOSIGNAL) <= 0) {
+          connections_[i] = connectAndSend(port_, slowHead(port_));
+          const std::lock_guard lock(mutex_);
+          ++reconnects_;
+          reconnected_.notify_all();
+        }
+      }
+    }
+  }
+
+  int port_;
+  std::vector<UniqueFd> connections_;
+  std::atomic<bool> stop_{false};
+  std::atomic<std::size_t> reconnects_{0};
+  std::mutex mutex_;
+  std::condition_variable reconnected_;
+  std::thread thread_;
+};
+
+TEST(SlowClients, HealthIsAnsweredWhileSixtyFourSlowClientsReconnect) {
+  const TempDir data;
+  // The head deadline cut short, so that every slow client is cut and comes back
+  // several times while the test runs.
+  const RunningBackend backend(data.path(), [](BackendSettings& settings) {
+    settings.limits.head_deadline = milliseconds(2000);
+  });
+  auto client = backend.bareClient();
+  client->set_connection_timeout(seconds(1));
+  client->set_read_timeout(seconds(1));
+  ASSERT_TRUE(client->Get("/health"));
+  ReconnectingClients slow(backend.port(), 64);
+  const auto give_up = std::chrono::steady_clock::now() + seconds(30);
+  int answered = 0;
+  // Again and again, until every slow client has been cut three times on average,
+  // within bounds of count and time.
+  for (int attempt = 0;
+       attempt < 1000 && slow.reconnects() < 192 && std::chrono::steady_clock::now() < give_up;
+       ++attempt) {
+    const std::size_t seen = slow.reconnects();
+    const auto health = client->Get("/health");
+    ASSERT_TRUE(health) << "no answer within a second, attempt " << attempt + 1 << " after "
+                        << slow.reconnects() << " reconnects";
+    EXPECT_EQ(health->status, 200);
+    ++answered;
+    // Paced: at the next cut, or a fifth of a second on.
+    slow.awaitReconnectAfter(seen, milliseconds(200));
+  }
+  EXPECT_GE(slow.reconnects(), 192U) << "the slow clients were never cut";
+  std::cout << answered << " answers to /health while the slow clients reconnected "
+            << slow.reconnects() << " times\n";
 }
 
 TEST(SlowClients, AHeadThatTricklesInIsCutAtItsDeadline) {
