@@ -29,6 +29,12 @@ set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 # The runtime libraries (WebKitGTK, GTK, libsecret, libcurl, libsodium, libbrotli,
 # libzip) are read off the program itself.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# libsecret only talks to a Secret Service; without one the program keeps the token for
+# the run alone. In Debian 12 only gnome-keyring starts one on demand (it ships the D-Bus
+# activation file of org.freedesktop.secrets); KWallet and KeePassXC serve the interface
+# only while they already run, so naming them as alternatives would leave most of their
+# users asked for the token at every start.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS gnome-keyring)
 set(CPACK_STRIP_FILES ON)
 
 # What the generated files say about the release.

@@ -15,6 +15,7 @@ export interface HostCommandArguments {
   "credential:read": Record<string, never>;
   "credential:write": { token: string; };
   "credential:remove": Record<string, never>;
+  "credential:keeping": Record<string, never>;
   "open_tunnel": { host: string; localPort: number; remotePort: number; };
   "close_tunnel": Record<string, never>;
   "tunnel_alive": Record<string, never>;

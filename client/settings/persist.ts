@@ -53,8 +53,16 @@ async function writeSettings(token: string, record: Record<string, unknown>): Pr
   const bridge = hostBridge();
   if (!bridge) return;
   const rid = await openStore(bridge);
-  if (token !== "") await writeToken(token);
-  else await removeToken();
+  // studio.json never depends on the credential store: the record is written even when
+  // that refuses the token, and the refusal is passed on afterwards.
+  let refusal: { reason: unknown } | undefined;
+  try {
+    if (token !== "") await writeToken(token);
+    else await removeToken();
+  } catch (reason) {
+    refusal = { reason };
+  }
   await storeSet(rid, CONNECTION_KEY, record);
   await storeSave(rid);
+  if (refusal) throw refusal.reason;
 }

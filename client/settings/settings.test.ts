@@ -1,6 +1,13 @@
 import { describe, expect, it } from "vitest";
 import { installFakeHost } from "./test-host";
-import { backendBaseUrl, defaultSettings, loadSettings, saveSettings, type ConnectionSettings } from ".";
+import {
+  backendBaseUrl,
+  defaultSettings,
+  loadSettings,
+  saveSettings,
+  tokenKeptForThisRunOnly,
+  type ConnectionSettings,
+} from ".";
 
 const DEFAULTS = { mode: "local", email: "", localTunnelPort: 18800, localDirectPort: 8800, token: "" };
 
@@ -99,6 +106,14 @@ describe("saveSettings inside the host", () => {
     expect(host.savedFile).toMatchObject({ connection: { email: "zuletzt@b.de" } });
   });
 
+  it.each(["credential:write", "credential:remove"])("writes studio.json even when %s fails, then passes the failure on", async (command) => {
+    const host = installFakeHost();
+    host.failures.set(command, "Der Schlüsselbund des Systems hat den Zugriff verweigert: Er ist gesperrt und wurde nicht entsperrt.");
+    const token = command === "credential:write" ? "t" : "";
+    await expect(saveSettings({ ...defaultSettings(), email: "a@b.de", mode: "beta", token })).rejects.toMatch(/verweigert/);
+    expect(host.savedFile).toMatchObject({ connection: { email: "a@b.de", mode: "beta" } });
+  });
+
   it.each(["credential:write", "store:set", "store:save"])("passes a failing %s on and still runs the next save", async (command) => {
     const host = installFakeHost();
     host.failures.set(command, "Zugriff verweigert");
@@ -115,6 +130,22 @@ describe("outside the host", () => {
     expect(await loadSettings()).toEqual({ ...DEFAULTS, token: __STUDIO_DEFAULT_TOKEN__ });
     await expect(saveSettings({ ...DEFAULTS, email: "a@b.de", token: "t" })).resolves.toBeUndefined();
     expect((await loadSettings()).email).toBe("");
+  });
+});
+
+describe("tokenKeptForThisRunOnly", () => {
+  it.each<[string, () => void, string | null]>([
+    ["a credential store that keeps the token", () => installFakeHost(), null],
+    [
+      "no credential store in the session",
+      () => installFakeHost({ keptForThisRunOnly: "In dieser Sitzung läuft kein Schlüsselbund." }),
+      "In dieser Sitzung läuft kein Schlüsselbund.",
+    ],
+    ["a host that fails to answer", () => installFakeHost().failures.set("credential:keeping", "kaputt"), null],
+    ["outside the host", () => {}, null],
+  ])("%s", async (_case, start, expected) => {
+    start();
+    expect(await tokenKeptForThisRunOnly()).toBe(expected);
   });
 });
 

@@ -35,6 +35,8 @@ export interface FakeHost {
 export interface FakeHostStart {
   connection?: unknown;
   credential?: string;
+  /** The host's reason when the session has no credential store and the token lives in memory. */
+  keptForThisRunOnly?: string;
 }
 
 // Values cross the bridge as JSON text, so nothing is shared with the page by reference.
@@ -79,6 +81,10 @@ export function installFakeHost(start: FakeHostStart = {}): FakeHost {
       case "credential:remove":
         host.credential = undefined;
         return null;
+      case "credential:keeping":
+        return start.keptForThisRunOnly === undefined
+          ? { remembered: true }
+          : { remembered: false, reason: start.keptForThisRunOnly };
       default:
         throw `unbekannter Befehl ${command}`;
     }

@@ -17,9 +17,9 @@ namespace {
 
 class NoSecrets final : public SecretStore {
  public:
-  Result<std::optional<std::string>> read() override { return std::optional<std::string>(); }
-  Status write(const std::string&) override { return success(); }
-  Status remove() override { return success(); }
+  SecretResult<std::optional<std::string>> read() override { return std::optional<std::string>(); }
+  SecretResult<Done> write(const std::string&) override { return Done{}; }
+  SecretResult<Done> remove() override { return Done{}; }
 };
 
 // The application's table as the start sequence builds it.
@@ -63,6 +63,7 @@ TEST_F(ApplicationCommandsTest, GrantThePageCommandsToMainAndLocalContentOnly) {
       {"credential", "read", local, "main", true},
       {"credential", "write", local, "main", true},
       {"credential", "remove", local, "main", true},
+      {"credential", "keeping", local, "main", true},
       {"updater", "check", local, "main", true},
       {"updater", "download_and_install", local, "main", true},
       {"process", "restart", local, "main", true},

@@ -25,6 +25,12 @@ std::vector<Command> credentialCommands(CredentialService& credential) {
        [&credential](const Json&, const CallContext&, Responder respond) {
          credential.remove(std::move(respond));
        }},
+      {"credential:keeping",
+       {},
+       Grant::MainWindow,
+       [&credential](const Json&, const CallContext&, Responder respond) {
+         credential.keeping(std::move(respond));
+       }},
   };
 }
 

@@ -7,8 +7,8 @@
 
 namespace orvalen {
 
-// "credential:read" (the token or null), "credential:write" {token} and
-// "credential:remove".
+// "credential:read" (the token or null), "credential:write" {token},
+// "credential:remove" and "credential:keeping" (whether the token outlives the run).
 std::vector<Command> credentialCommands(CredentialService& credential);
 
 }  // namespace orvalen

@@ -5,8 +5,12 @@
 namespace orvalen {
 namespace {
 
-Result<Json> answer(const Status& status) {
-  return status ? Result<Json>(Json(nullptr)) : Result<Json>(status.failed());
+Result<Json> failed(const SecretStoreFailure& failure) {
+  return Result<Json>::failure(failure.message);
+}
+
+Json tokenAnswer(const std::optional<std::string>& token) {
+  return token ? Json(*token) : Json(nullptr);
 }
 
 }  // namespace
@@ -14,11 +18,22 @@ Result<Json> answer(const Status& status) {
 CredentialService::CredentialService(std::unique_ptr<SecretStore> store)
     : store_(std::move(store)) {}
 
+bool CredentialService::fallsBackToMemory(const SecretStoreFailure& failure) {
+  if (failure.fault != SecretStoreFault::Unavailable) return false;
+  unavailableReason_ = failure.message;
+  return true;
+}
+
 void CredentialService::read(Responder respond) {
-  worker_.post([&store = *store_, respond = std::move(respond)] {
-    auto token = store.read();
-    if (!token) return respond(token.failed());
-    respond(token.value() ? Json(std::move(*token.value())) : Json(nullptr));
+  worker_.post([this, respond = std::move(respond)] {
+    if (unavailableReason_) return respond(tokenAnswer(memory_));
+    auto token = store_->read();
+    if (token) {
+      storeAnswered_ = true;
+      return respond(tokenAnswer(token.value()));
+    }
+    if (fallsBackToMemory(token.failure())) return respond(tokenAnswer(memory_));
+    respond(failed(token.failure()));
   });
 }
 
@@ -27,14 +42,51 @@ void CredentialService::write(std::string token, Responder respond) {
     return respond(
         Failure{"Ein leeres Zugangstoken wird nicht gespeichert; zum Abmelden wird es entfernt."});
   }
-  worker_.post([&store = *store_, secret = std::move(token), respond = std::move(respond)] {
-    respond(answer(store.write(secret)));
+  worker_.post([this, secret = std::move(token), respond = std::move(respond)]() mutable {
+    if (!unavailableReason_) {
+      const auto written = store_->write(secret);
+      if (written) {
+        storeAnswered_ = true;
+        return respond(Json(nullptr));
+      }
+      if (!fallsBackToMemory(written.failure())) return respond(failed(written.failure()));
+    }
+    memory_ = std::move(secret);
+    respond(Json(nullptr));
   });
 }
 
 void CredentialService::remove(Responder respond) {
-  worker_.post(
-      [&store = *store_, respond = std::move(respond)] { respond(answer(store.remove())); });
+  worker_.post([this, respond = std::move(respond)] {
+    memory_.reset();
+    if (!unavailableReason_) {
+      const auto removed = store_->remove();
+      if (removed) {
+        storeAnswered_ = true;
+      } else if (!fallsBackToMemory(removed.failure())) {
+        return respond(failed(removed.failure()));
+      }
+    }
+    respond(Json(nullptr));
+  });
+}
+
+void CredentialService::keeping(Responder respond) {
+  worker_.post([this, respond = std::move(respond)] {
+    // Asked before any other call: one read tells whether there is a store.
+    if (!unavailableReason_ && !storeAnswered_) {
+      const auto probe = store_->read();
+      if (probe) {
+        storeAnswered_ = true;
+      } else {
+        fallsBackToMemory(probe.failure());
+      }
+    }
+    if (unavailableReason_) {
+      return respond(Json{{"remembered", false}, {"reason", *unavailableReason_}});
+    }
+    respond(Json{{"remembered", true}});
+  });
 }
 
 }  // namespace orvalen

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "core/background_worker.hpp"
 #include "core/command.hpp"
@@ -12,6 +14,11 @@ namespace orvalen {
 // The page's token credential (credential/credential_commands.hpp). The credential store is reached
 // on the service's own thread, one call after the other, so that closely following
 // writes end with the last one.
+//
+// When this session has no credential store at all, the token is kept in this process's
+// memory instead, for the rest of the run: signing in still works, and the next start
+// asks for the token again. A store that answers and refuses is reported, never
+// bypassed.
 class CredentialService final : public Service {
  public:
   explicit CredentialService(std::unique_ptr<SecretStore> store);
@@ -20,9 +27,20 @@ class CredentialService final : public Service {
   void read(Responder respond);
   void write(std::string token, Responder respond);
   void remove(Responder respond);
+  // {"remembered": true} while the credential store keeps the token, else
+  // {"remembered": false, "reason": why it is kept for this run only, and what helps}.
+  void keeping(Responder respond);
 
  private:
+  // Whether `failure` moves the token into memory; the worker's thread only.
+  bool fallsBackToMemory(const SecretStoreFailure& failure);
+
   const std::unique_ptr<SecretStore> store_;
+  // Set once the store proved unavailable; from then on the token lives in `memory_`.
+  std::optional<std::string> unavailableReason_;
+  std::optional<std::string> memory_;
+  // Whether a call has reached the store successfully.
+  bool storeAnswered_ = false;
   // Last: its thread ends, after the calls already made, before the store goes away.
   BackgroundWorker worker_;
 };

@@ -50,17 +50,17 @@ Result<Json> call(CredentialService& service, std::string_view command,
 class RecordingStore final : public SecretStore {
  public:
   explicit RecordingStore(std::vector<std::string>& calls) : calls_(calls) {}
-  Result<std::optional<std::string>> read() override {
+  SecretResult<std::optional<std::string>> read() override {
     calls_.push_back("read");
     return std::optional<std::string>();
   }
-  Status write(const std::string&) override {
+  SecretResult<Done> write(const std::string&) override {
     calls_.push_back("write");
-    return success();
+    return Done{};
   }
-  Status remove() override {
+  SecretResult<Done> remove() override {
     calls_.push_back("remove");
-    return success();
+    return Done{};
   }
 
  private:
@@ -82,6 +82,93 @@ TEST(CredentialService, RefusesMalformedCallsWithoutTouchingTheStore) {
     EXPECT_FALSE(call(service, command, args).ok());
   }
   EXPECT_EQ(calls, std::vector<std::string>());
+}
+
+// ---------------------------------------------------------------------------------------
+// A credential store that fails every call with one fault, or works like a real one.
+
+class FaultyStore final : public SecretStore {
+ public:
+  explicit FaultyStore(std::optional<SecretStoreFault> fault, std::vector<std::string>& calls)
+      : fault_(fault), calls_(calls) {}
+  SecretResult<std::optional<std::string>> read() override {
+    calls_.push_back("read");
+    if (fault_) return failure();
+    return stored_;
+  }
+  SecretResult<Done> write(const std::string& secret) override {
+    calls_.push_back("write");
+    if (fault_) return failure();
+    stored_ = secret;
+    return Done{};
+  }
+  SecretResult<Done> remove() override {
+    calls_.push_back("remove");
+    if (fault_) return failure();
+    stored_.reset();
+    return Done{};
+  }
+
+ private:
+  SecretStoreFailure failure() const { return {*fault_, "Grund " + std::to_string(int(*fault_))}; }
+  std::optional<SecretStoreFault> fault_;
+  std::vector<std::string>& calls_;
+  std::optional<std::string> stored_;
+};
+
+TEST(CredentialService, KeepsTheTokenInMemoryOnlyWhenThereIsNoStore) {
+  struct Case {
+    const char* name;
+    std::optional<SecretStoreFault> fault;
+    bool runGoesOn;
+  };
+  const Case cases[] = {
+      {"a working store", std::nullopt, true},
+      {"no store in this session", SecretStoreFault::Unavailable, true},
+      {"a store that refuses", SecretStoreFault::Refused, false},
+      {"a store that fails", SecretStoreFault::Failed, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> calls;
+    CredentialService service(std::make_unique<FaultyStore>(c.fault, calls));
+    const Json keeping = call(service, "keeping").value();
+    const auto read = call(service, "read");
+    const auto written = call(service, "write", {{"token", "t-1"}});
+    const auto readBack = call(service, "read");
+    ASSERT_EQ(read.ok(), c.runGoesOn);
+    ASSERT_EQ(written.ok(), c.runGoesOn);
+    if (!c.runGoesOn) {
+      // The store's own German text, and no notice: it may well hold the token.
+      EXPECT_EQ(written.error(), "Grund " + std::to_string(int(*c.fault)));
+      EXPECT_EQ(keeping, Json({{"remembered", true}}));
+      continue;
+    }
+    EXPECT_EQ(read.value(), nullptr);
+    EXPECT_EQ(readBack.value(), "t-1");
+    ASSERT_TRUE(call(service, "remove").ok());
+    EXPECT_EQ(call(service, "read").value(), nullptr);
+    if (!c.fault) {
+      EXPECT_EQ(keeping, Json({{"remembered", true}}));
+      continue;
+    }
+    EXPECT_EQ(keeping, Json({{"remembered", false}, {"reason", "Grund 0"}}));
+    // Once found missing, the store is not asked again this run: the token stays in
+    // one place.
+    EXPECT_EQ(calls, std::vector<std::string>{"read"});
+  }
+}
+
+TEST(CredentialService, FindsTheStoreMissingAtAnyFirstCall) {
+  for (const char* first : {"read", "write", "remove"}) {
+    SCOPED_TRACE(first);
+    std::vector<std::string> calls;
+    CredentialService service(std::make_unique<FaultyStore>(SecretStoreFault::Unavailable, calls));
+    const Json args = std::string(first) == "write" ? Json{{"token", "t"}} : Json::object();
+    ASSERT_TRUE(call(service, first, args).ok());
+    EXPECT_EQ(call(service, "keeping").value()["remembered"], false);
+    EXPECT_EQ(calls, std::vector<std::string>{first});
+  }
 }
 
 // ---------------------------------------------------------------------------------------
@@ -213,7 +300,7 @@ bool fileContains(const fs::path& file, const std::string& text) {
   return contents.find(text) != std::string::npos;
 }
 
-TEST(CredentialWithoutSecretService, FailsInGermanAndKeepsTheTokenNowhere) {
+TEST(CredentialWithoutSecretService, KeepsTheTokenForTheRunInMemoryAndNowhereElse) {
   const char* bus = std::getenv("DBUS_SESSION_BUS_ADDRESS");
   if (bus == nullptr || std::string_view(bus) != kNoBus) {
     GTEST_SKIP() << "runs as the ctest entry credential_without_secret_service";
@@ -235,19 +322,19 @@ TEST(CredentialWithoutSecretService, FailsInGermanAndKeepsTheTokenNowhere) {
   setenv("XDG_RUNTIME_DIR", (home / "run").c_str(), 1);
 
   const std::string token = "Geheimes-Token-7f3a9c";
-  const std::string expected = "Der Schlüsselbund des Systems ist nicht erreichbar: ";
   {
     CapturedStandardError captured(root / "stderr.txt");
     CredentialService service(systemTokenStore());
-    const auto written = call(service, "write", {{"token", token}});
-    ASSERT_FALSE(written.ok());
-    EXPECT_TRUE(written.error().starts_with(expected)) << written.error();
-    EXPECT_EQ(written.error().find(token), std::string::npos);
-    for (const char* command : {"read", "remove"}) {
-      const auto failed = call(service, command);
-      ASSERT_FALSE(failed.ok()) << command;
-      EXPECT_TRUE(failed.error().starts_with(expected)) << failed.error();
-    }
+    EXPECT_EQ(call(service, "read").value(), nullptr);
+    ASSERT_TRUE(call(service, "write", {{"token", token}}).ok());
+    EXPECT_EQ(call(service, "read").value(), token);
+    const Json keeping = call(service, "keeping").value();
+    EXPECT_EQ(keeping["remembered"], false);
+    const std::string reason = keeping["reason"];
+    EXPECT_NE(reason.find("GNOME Keyring"), std::string::npos) << reason;
+    EXPECT_EQ(reason.find("D-Bus"), std::string::npos) << reason;
+    ASSERT_TRUE(call(service, "remove").ok());
+    EXPECT_EQ(call(service, "read").value(), nullptr);
   }
   EXPECT_FALSE(fileContains(root / "stderr.txt", token));
   for (const auto& entry : fs::recursive_directory_iterator(home)) {

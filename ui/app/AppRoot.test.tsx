@@ -119,3 +119,37 @@ describe("signing in and out", () => {
     expect(screen.getByLabelText<HTMLInputElement>("Drag-&-Drop-Passwort").value).toBe("");
   });
 });
+
+describe("a session without a credential store", () => {
+  const REASON = "In dieser Sitzung läuft kein Schlüsselbund (Secret Service).";
+  const noticeText = () =>
+    screen.queryAllByRole("status").find((element) => element.textContent?.startsWith("Angemeldet nur bis zum Beenden"))
+      ?.textContent;
+
+  it.each<[string, FakeHostStart, string | undefined]>([
+    [
+      "signs in and says on the overview and the connection view that the token lasts for this run",
+      { keptForThisRunOnly: REASON },
+      "Angemeldet nur bis zum BeendenDas Token wird beim nächsten Start erneut abgefragt. " + REASON,
+    ],
+    ["shows no notice while the credential store keeps the token", {}, undefined],
+  ])("%s", async (_case, start, expected) => {
+    const host = installHost(start);
+    render(<AppRoot />);
+    const user = userEvent.setup();
+    await loginShown();
+    await user.type(screen.getByLabelText("E-Mail"), "anna@orvalen.de");
+    await user.type(screen.getByLabelText("Drag-&-Drop-Passwort"), "geheim");
+    await user.click(screen.getByRole("button", { name: "Anmelden" }));
+
+    await screen.findByRole("heading", { name: "Willkommen, anna 👋" });
+    await waitFor(() => expect(host.calls.map((call) => call.command)).toContain("credential:keeping"));
+    await waitFor(() => expect(noticeText()).toBe(expected));
+    expect(host.savedFile).toMatchObject({ connection: { email: "anna@orvalen.de" } });
+
+    await user.click(screen.getByRole("button", { name: "Verbindung" }));
+    await screen.findByRole("heading", { name: "Verbindung" });
+    await waitFor(() => expect(host.calls.filter((call) => call.command === "credential:keeping")).toHaveLength(2));
+    await waitFor(() => expect(noticeText()).toBe(expected));
+  });
+});

@@ -14,3 +14,15 @@ export async function writeToken(token: string): Promise<void> {
 export async function removeToken(): Promise<void> {
   await invokeHost("credential:remove");
 }
+
+/**
+ * Whether the token outlives this run. Without a credential store in the session the
+ * host keeps it in memory, and `reason` says why and what makes it remembered.
+ */
+export type TokenKeeping = { remembered: true } | { remembered: false; reason: string };
+
+export async function tokenKeeping(): Promise<TokenKeeping> {
+  const answer = (await invokeHost("credential:keeping")) as { remembered?: unknown; reason?: unknown } | null;
+  if (answer?.remembered === false && typeof answer.reason === "string") return { remembered: false, reason: answer.reason };
+  return { remembered: true };
+}

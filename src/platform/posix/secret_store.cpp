@@ -2,6 +2,8 @@
 
 #include <libsecret/secret.h>
 
+#include "platform/posix/keyring_failure.hpp"
+
 namespace orvalen {
 namespace {
 
@@ -44,46 +46,51 @@ SchemaPtr tokenSchema() {
                                      SECRET_SCHEMA_ATTRIBUTE_STRING, nullptr));
 }
 
-std::string keyringFailure(const GError* error) {
-  const std::string reason = error != nullptr ? error->message : "unbekannter Fehler";
-  // Errors of libsecret's own domain mean the service answered but refused (a locked
-  // keyring whose unlock prompt was dismissed, for example); the rest are transport
-  // errors of D-Bus.
-  if (error != nullptr && error->domain == SECRET_ERROR) {
-    return "Der Schlüsselbund des Systems hat den Zugriff verweigert: " + reason;
+// Whether this session names a session bus: without one, libsecret fails with a generic
+// error code. Asked only after a failure.
+bool sessionBusNamed() {
+  ErrorSlot error;
+  gchar* address = g_dbus_address_get_for_bus_sync(G_BUS_TYPE_SESSION, nullptr, error.out());
+  g_free(address);
+  return address != nullptr;
+}
+
+SecretStoreFailure failureOf(const GError* error) {
+  if (error == nullptr) {
+    return {SecretStoreFault::Failed, "Der Schlüsselbund des Systems hat einen Fehler gemeldet."};
   }
-  return "Der Schlüsselbund des Systems ist nicht erreichbar: " + reason;
+  return keyringFailure(error->domain, error->code, sessionBusNamed());
 }
 
 class LibsecretTokenStore final : public SecretStore {
  public:
-  Result<std::optional<std::string>> read() override {
+  SecretResult<std::optional<std::string>> read() override {
     ErrorSlot error;
     const SecretPtr secret(secret_password_lookup_nonpageable_sync(
         schema_.get(), nullptr, error.out(), "service", kService, "account", kAccount, nullptr));
     if (error.get() != nullptr) {
-      return Result<std::optional<std::string>>::failure(keyringFailure(error.get()));
+      return failureOf(error.get());
     }
     if (!secret) return std::optional<std::string>();
     return std::optional<std::string>(std::string(secret.get()));
   }
 
-  Status write(const std::string& secret) override {
+  SecretResult<Done> write(const std::string& secret) override {
     ErrorSlot error;
     const gboolean stored = secret_password_store_sync(
         schema_.get(), SECRET_COLLECTION_DEFAULT, kLabel, secret.c_str(), nullptr, error.out(),
         "service", kService, "account", kAccount, nullptr);
-    if (!stored) return Status::failure(keyringFailure(error.get()));
-    return success();
+    if (!stored) return failureOf(error.get());
+    return Done{};
   }
 
-  Status remove() override {
+  SecretResult<Done> remove() override {
     ErrorSlot error;
     // FALSE without an error means there was nothing to remove.
     secret_password_clear_sync(schema_.get(), nullptr, error.out(), "service", kService, "account",
                                kAccount, nullptr);
-    if (error.get() != nullptr) return Status::failure(keyringFailure(error.get()));
-    return success();
+    if (error.get() != nullptr) return failureOf(error.get());
+    return Done{};
   }
 
  private:

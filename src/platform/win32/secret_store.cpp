@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/win32/system_text.hpp"
+#include "platform/win32/credential_failure.hpp"
 
 namespace orvalen {
 namespace {
@@ -19,32 +19,26 @@ struct CredentialFreer {
   void operator()(CREDENTIALW* credential) const { CredFree(credential); }
 };
 
-std::string credentialFailure(DWORD error) {
-  std::string message = win32::systemMessage(error);
-  if (!message.empty() && message.back() == '.') message.pop_back();
-  return "Die Anmeldeinformationsverwaltung von Windows ist nicht erreichbar: " + message +
-         " (Fehler " + std::to_string(error) + ")";
-}
-
 class CredentialManagerTokenStore final : public SecretStore {
  public:
-  Result<std::optional<std::string>> read() override {
+  SecretResult<std::optional<std::string>> read() override {
     CREDENTIALW* raw = nullptr;
     const BOOL found = CredReadW(kTarget, CRED_TYPE_GENERIC, 0, &raw);
     const std::unique_ptr<CREDENTIALW, CredentialFreer> credential(raw);
     if (!found) {
       const DWORD error = GetLastError();
       if (error == ERROR_NOT_FOUND) return std::optional<std::string>();
-      return Result<std::optional<std::string>>::failure(credentialFailure(error));
+      return credentialManagerFailure(error);
     }
     const auto* bytes = reinterpret_cast<const char*>(credential->CredentialBlob);
     return std::optional<std::string>(std::string(bytes, credential->CredentialBlobSize));
   }
 
-  Status write(const std::string& secret) override {
+  SecretResult<Done> write(const std::string& secret) override {
     if (secret.size() > CRED_MAX_CREDENTIAL_BLOB_SIZE) {
-      return Status::failure(
-          "Das Zugangstoken ist zu lang für die Anmeldeinformationsverwaltung von Windows.");
+      return SecretStoreFailure{
+          SecretStoreFault::Failed,
+          "Das Zugangstoken ist zu lang für die Anmeldeinformationsverwaltung von Windows."};
     }
     CREDENTIALW credential{};
     credential.Type = CRED_TYPE_GENERIC;
@@ -54,16 +48,16 @@ class CredentialManagerTokenStore final : public SecretStore {
     credential.CredentialBlob = reinterpret_cast<BYTE*>(const_cast<char*>(secret.data()));
     credential.CredentialBlobSize = static_cast<DWORD>(secret.size());
     credential.Persist = CRED_PERSIST_LOCAL_MACHINE;
-    if (!CredWriteW(&credential, 0)) return Status::failure(credentialFailure(GetLastError()));
-    return success();
+    if (!CredWriteW(&credential, 0)) return credentialManagerFailure(GetLastError());
+    return Done{};
   }
 
-  Status remove() override {
+  SecretResult<Done> remove() override {
     if (!CredDeleteW(kTarget, CRED_TYPE_GENERIC, 0)) {
       const DWORD error = GetLastError();
-      if (error != ERROR_NOT_FOUND) return Status::failure(credentialFailure(error));
+      if (error != ERROR_NOT_FOUND) return credentialManagerFailure(error);
     }
-    return success();
+    return Done{};
   }
 };
 

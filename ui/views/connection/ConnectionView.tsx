@@ -3,6 +3,7 @@ import { probeHealth } from "@client/backend";
 import { defaultSettings, loadSettings, saveSettings, type ConnectionSettings } from "@client/settings";
 import { useAnnounce } from "@ui/components/announce-context";
 import { ModeSelect } from "@ui/components/ModeSelect";
+import { TokenKeptNotice } from "@ui/components/TokenKeptNotice";
 import { isSuccessResult, TESTING, testFailureText, testSuccessText } from "./connection-texts";
 import styles from "./ConnectionView.module.css";
 import { FieldBlock } from "./FieldBlock";
@@ -63,6 +64,7 @@ export function ConnectionView() {
         Wohin spricht das Studio? <b>local</b> = lokaler Sorterra-Container. <b>beta</b> = über SSH-Tunnel zum
         Server.
       </p>
+      <TokenKeptNotice />
 
       <FieldBlock label="Modus" htmlFor="connection-mode">
         <ModeSelect

@@ -8,6 +8,7 @@ import {
   type HealthInfo,
 } from "@client/backend";
 import type { ViewKey } from "@ui/components/navigation";
+import { TokenKeptNotice } from "@ui/components/TokenKeptNotice";
 import { VIEW_ICONS } from "@ui/components/view-icons";
 import { ActionTile } from "./ActionTile";
 import { backendFigure, countFigure, greeting, sourceCount, statusFooter, statusLines } from "./overview-figures";
@@ -74,6 +75,7 @@ export function OverviewView({ email, onNavigate }: OverviewViewProps) {
     <div className={styles.column}>
       <h1 className={styles.greeting}>{greeting(email)}</h1>
       <p className={styles.subtitle}>Orvalen Studio — Material wird geprüftes Wissen.</p>
+      <TokenKeptNotice />
 
       <div className={styles.stats}>
         <StatCard label="Wissens-Einheiten" value={countFigure(counts?.units)} hint="in der Knowledge Base" />
