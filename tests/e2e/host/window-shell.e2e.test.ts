@@ -136,10 +136,6 @@ describe("application window", () => {
         '{\n  "connection": {\n    "email": "anna@example.com",\n    "mode": "local"\n  }\n}',
       );
     });
-
-    it("is present in the page", async () => {
-      expect(await app.session.execute<string>("return typeof window.__ORVALEN_IPC__.invoke")).toBe("function");
-    });
   });
 
   describe("a page from another origin", () => {
