@@ -91,6 +91,13 @@ describe("studio.json when the application is killed while saving", () => {
       await new Promise((resolve) => setTimeout(resolve, 50 + Math.random() * 700));
       const host = applicationProcesses(applicationBinary, configHome);
       expect(host).toHaveLength(1);
+      // Every other kill waits for a save under way (a new temporary file beside the
+      // file), so that some surely land inside one; the others fall where they fall.
+      const deadline = Date.now() + 5000;
+      const saving = () => readdirSync(folder).some((name) => name.endsWith(".tmp") && !leftovers.has(name));
+      while (kill % 2 === 1 && Date.now() < deadline && !saving()) {
+        // Looked at without pause: a save lasts a few milliseconds.
+      }
       process.kill(host[0]!, "SIGKILL");
       await until("the end of the killed host", async () =>
         applicationProcesses(applicationBinary, configHome).length === 0 ? true : undefined,
