@@ -66,7 +66,7 @@ export async function measureIngestLayout(): Promise<IngestLayout> {
     const entry = page.getByRole("button", { name: "Wissen einspielen", exact: true });
     const ingestEntry = centre(await entry.boundingBox());
     const zone = page.getByRole("button", { name: /^Dateien hierher ziehen/ });
-    await page.getByText("Wissens-Einheiten").waitFor();
+    await page.getByRole("heading", { level: 1 }).waitFor();
     await entry.click();
     const box = await zone.boundingBox();
     const dropZone = centre(box);
