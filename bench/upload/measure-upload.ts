@@ -75,7 +75,7 @@ it("uploads a 2 GB file without holding it in memory", async () => {
     const idle = { web: memoryOf(app.pid!, "WebKitWebProcess"), network: memoryOf(app.pid!, "WebKitNetworkProcess") };
 
     const started = Date.now();
-    await dropIntoIngestView(env, layout, [file], () => server.received() > 0);
+    await dropIntoIngestView(env, layout, [file]);
     await until("the whole upload", async () => (server.received() >= FILE_BYTES ? true : undefined), 540);
     const seconds = (Date.now() - started) / 1000;
     const after = { web: memoryOf(app.pid!, "WebKitWebProcess"), network: memoryOf(app.pid!, "WebKitNetworkProcess") };

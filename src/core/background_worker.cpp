@@ -4,7 +4,7 @@
 
 namespace orvalen {
 
-BackgroundWorker::BackgroundWorker() : thread_([this] { run(); }) {}
+BackgroundWorker::BackgroundWorker(Now now) : now_(std::move(now)), thread_([this] { run(); }) {}
 
 BackgroundWorker::~BackgroundWorker() {
   stop();
@@ -25,7 +25,7 @@ void BackgroundWorker::post(Job job) {
 void BackgroundWorker::postDelayed(Key key, std::chrono::milliseconds delay, Job job) {
   std::lock_guard lock(mutex_);
   if (stopping_) return;
-  delayed_[key] = Delayed{Clock::now() + delay, std::move(job)};
+  delayed_[key] = Delayed{now_() + delay, std::move(job)};
   wake_.notify_one();
 }
 
@@ -60,12 +60,10 @@ void BackgroundWorker::run() {
       const auto next = std::min_element(delayed_.begin(), delayed_.end(), [](auto& a, auto& b) {
         return a.second.due < b.second.due;
       });
-      // A copy: while the lock is released, cancel(), stop() or a replacing
-      // postDelayed() may change or free the entry, and wait_until reads its time
-      // again after waking.
-      const Clock::time_point due = next->second.due;
-      if (Clock::now() < due) {
-        wake_.wait_until(lock, due);
+      // While the lock is released, cancel(), stop() or a replacing postDelayed() may
+      // change or free the entry: its time is read again after waking.
+      if (const Clock::duration left = next->second.due - now_(); left > Clock::duration::zero()) {
+        wake_.wait_for(lock, left);
         continue;
       }
       job = std::move(next->second.job);

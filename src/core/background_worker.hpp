@@ -18,8 +18,12 @@ class BackgroundWorker {
  public:
   using Job = std::function<void()>;
   using Key = std::uint64_t;
+  using Clock = std::chrono::steady_clock;
+  // Where delayed jobs read the time: the steady clock, or a test's own that moves only
+  // when the test moves it. The worker looks at it again at least once per delay.
+  using Now = std::function<Clock::time_point()>;
 
-  BackgroundWorker();
+  explicit BackgroundWorker(Now now = Clock::now);
   // Stops as stop() does.
   ~BackgroundWorker();
   BackgroundWorker(const BackgroundWorker&) = delete;
@@ -37,13 +41,13 @@ class BackgroundWorker {
   void stop();
 
  private:
-  using Clock = std::chrono::steady_clock;
   struct Delayed {
     Clock::time_point due;
     Job job;
   };
   void run();
 
+  const Now now_;
   std::mutex mutex_;
   std::condition_variable wake_;
   std::deque<Job> posted_;

@@ -33,8 +33,8 @@ Result<std::optional<std::chrono::milliseconds>> autoSaveOption(const Json& opti
 
 }  // namespace
 
-StoreService::StoreService(std::filesystem::path settingsFolder)
-    : folder_(std::move(settingsFolder)) {}
+StoreService::StoreService(std::filesystem::path settingsFolder, BackgroundWorker::Now now)
+    : folder_(std::move(settingsFolder)), writer_(std::move(now)) {}
 
 Result<Json> StoreService::load(const std::string& path, const Json& options) {
   ORVALEN_TRY(const auto relative, storePathInSettingsFolder(path));

@@ -18,7 +18,9 @@ namespace orvalen {
 // written on the service's own thread.
 class StoreService final : public Service {
  public:
-  explicit StoreService(std::filesystem::path settingsFolder);
+  // `now`: the time automatic writes go by.
+  explicit StoreService(std::filesystem::path settingsFolder,
+                        BackgroundWorker::Now now = BackgroundWorker::Clock::now);
   std::string_view name() const override { return "store"; }
   // Writes every open store once more, pending automatic writes included.
   void beforeExit() override;

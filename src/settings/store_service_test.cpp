@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <atomic>
 #include <chrono>
 #include <fstream>
 #include <functional>
@@ -267,66 +268,63 @@ TEST_F(StoreServiceTest, SavingCreatesMissingFolders) {
             "{\n  \"connection\": {\n    \"mode\": \"beta\"\n  }\n}");
 }
 
-// What the file held when, as seen by polling it.
-struct Observation {
-  Clock::time_point at;
-  std::optional<std::string> text;
-};
-
-class FileWatch {
- public:
-  explicit FileWatch(fs::path file) : file_(std::move(file)) {}
-  // Polls the file until `until`, recording each change.
-  void watchUntil(Clock::time_point until) {
-    do {
-      look();
-      std::this_thread::sleep_for(1ms);
-    } while (Clock::now() < until);
-  }
-  void look() {
-    auto text = readText(file_);
-    if (seen_.empty() || seen_.back().text != text) seen_.push_back({Clock::now(), text});
-  }
-  const std::vector<Observation>& seen() const { return seen_; }
-
- private:
-  fs::path file_;
-  std::vector<Observation> seen_;
-};
-
 std::string connectionText(int n) {
   return "{\n  \"connection\": {\n    \"n\": " + std::to_string(n) + "\n  }\n}";
 }
 
-TEST_F(StoreServiceTest, AutoSaveWritesOnceTheChangesPauseFor100Milliseconds) {
-  const Json rid = load("studio.json", true);
-  FileWatch watch(studioJson);
-  constexpr int kChanges = 6;
-  std::vector<Clock::time_point> called, returned;
-  for (int n = 0; n < kChanges; ++n) {
-    called.push_back(Clock::now());
-    set(rid, "connection", {{"n", n}});
-    returned.push_back(Clock::now());
-    watch.watchUntil(Clock::now() + 40ms);
+// A clock that moves only when the test moves it: automatic writes fall due at exact
+// moments, however busy the machine is.
+class ManualClock {
+ public:
+  BackgroundWorker::Now reader() {
+    return [this] { return BackgroundWorker::Clock::time_point(elapsed_.load()); };
   }
-  ASSERT_TRUE(eventually([&] {
-    watch.look();
-    return watch.seen().back().text == connectionText(kChanges - 1);
-  })) << "the last change was never written";
+  void advance(std::chrono::milliseconds by) { elapsed_ = elapsed_.load() + by; }
 
-  // Each change postpones the write, so while each one followed its predecessor within
-  // 100 ms, nothing may have been written before 100 ms after the last one. (On a
-  // machine so busy that a pause of 100 ms fell between two changes, an earlier write is
-  // right and there is nothing to check.)
-  bool burst = true;
-  for (int n = 1; n < kChanges; ++n) burst = burst && returned[n] - called[n - 1] < 100ms;
-  if (!burst) GTEST_SKIP() << "the changes were not made within 100 ms of each other";
-  std::vector<Observation> written;
-  for (const Observation& o : watch.seen()) {
-    if (o.text) written.push_back(o);
+ private:
+  std::atomic<std::chrono::milliseconds> elapsed_{0ms};
+};
+
+TEST_F(StoreServiceTest, AutoSaveWritesOnceTheChangesPauseFor100Milliseconds) {
+  ManualClock clock;
+  StoreService timed{folder, clock.reader()};
+  const auto run = [&timed](std::string_view command, const Json& args) {
+    const auto answer =
+        testing::callCommand(storeCommands(timed), "store:" + std::string(command), args);
+    EXPECT_TRUE(answer.ok()) << answer.error();
+    return answer.ok() ? answer.value() : Json(nullptr);
+  };
+  const auto change = [&run](const Json& rid, int n) {
+    run("set", {{"rid", rid}, {"key", "connection"}, {"value", {{"n", n}}}});
+  };
+  const Json rid = run("load", {{"path", "studio.json"}, {"options", {{"autoSave", true}}}});
+  // A second store whose automatic write falls due 1 ms before the one under test
+  // should. The writer writes in the order writes fall due, so once this one is on
+  // disk, any earlier write of studio.json would be too.
+  const Json marker = run("load", {{"path", "zeiger.json"}, {"options", {{"autoSave", true}}}});
+
+  // Six changes 40 ms apart, each postponing the write; the marker changed 1 ms before
+  // the last.
+  constexpr int kChanges = 6;
+  for (int n = 0; n < kChanges; ++n) {
+    if (n == kChanges - 1) {
+      clock.advance(39ms);
+      change(marker, 0);
+      clock.advance(1ms);
+    } else if (n > 0) {
+      clock.advance(40ms);
+    }
+    change(rid, n);
   }
-  ASSERT_EQ(written.size(), 1u) << "written before the changes paused: " << *written.front().text;
-  EXPECT_GE(written.front().at - called.back(), 100ms);
+
+  clock.advance(99ms);
+  ASSERT_TRUE(eventually([&] { return readText(folder / "zeiger.json") == connectionText(0); }))
+      << "the marker was never written";
+  EXPECT_EQ(readText(studioJson), std::nullopt) << "written before the changes paused for 100 ms";
+
+  clock.advance(1ms);
+  EXPECT_TRUE(eventually([&] { return readText(studioJson) == connectionText(kChanges - 1); }))
+      << "not written 100 ms after the last change";
 }
 
 TEST_F(StoreServiceTest, AnExplicitSaveCancelsThePendingAutomaticWrite) {

@@ -33,45 +33,6 @@ struct PageChannel {
   std::optional<std::uint64_t> closedAfter;
 };
 
-TEST(UpdaterServiceSetup, TakesTheShippedShapeAndRefusesWhatItCannotWorkWith) {
-  CountingApplication application;
-  const Json shipped = {{"endpoints", {"https://updates.orvalen.de/studio/latest.json"}},
-                        {"pubkey", ""},
-                        {"windows", {{"installMode", "passive"}}}};
-  struct Case {
-    const char* name;
-    Json config;
-    const char* refusal;  // nullptr: accepted
-  };
-  const Case cases[] = {
-      {"shipped", shipped, nullptr},
-      {"no entry", nullptr, nullptr},
-      {"no windows section", {{"endpoints", {"HTTPS://u.example/x"}}}, nullptr},
-      {"http endpoint",
-       {{"endpoints", {"https://a.example/x", "http://b.example/x"}}},
-       "http://b.example/x"},
-      {"endpoint without scheme", {{"endpoints", {"u.example/latest.json"}}}, "https"},
-      {"endpoints not a list", {{"endpoints", "https://u.example/x"}}, "endpoints"},
-      {"pubkey not text", {{"pubkey", 5}}, "pubkey"},
-      {"unknown install mode", {{"windows", {{"installMode", "silent"}}}}, "silent"},
-      {"installer args not texts", {{"windows", {{"installerArgs", {1}}}}}, "installerArgs"},
-  };
-  for (const Case& c : cases) {
-    UpdaterService service(application, {});
-    if (c.refusal == nullptr) {
-      EXPECT_NO_THROW(service.setup(c.config)) << c.name;
-      continue;
-    }
-    try {
-      service.setup(c.config);
-      ADD_FAILURE() << c.name << ": accepted";
-    } catch (const std::invalid_argument& error) {
-      EXPECT_NE(std::string(error.what()).find(c.refusal), std::string::npos)
-          << c.name << ": " << error.what();
-    }
-  }
-}
-
 class UpdaterServiceTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -188,6 +149,69 @@ class UpdaterServiceTest : public ::testing::Test {
                             .installCommand = {},
                             .forwardedArguments = {}};
 };
+
+TEST_F(UpdaterServiceTest, TakesTheShippedShapeAndRefusesWhatItCannotWorkWith) {
+  // Each accepted configuration is checked for its effect: a check asks the endpoint it
+  // names (and answers that there is no update), or, without one, says so.
+  server_->serve("/shipped", 204, "");
+  server_->serve("/plain", 204, "");
+  const Json shipped = {{"endpoints", {server_->url("/shipped")}},
+                        {"pubkey", ""},
+                        {"windows", {{"installMode", "passive"}}}};
+  std::string capitalScheme = server_->url("/plain");
+  capitalScheme.replace(0, 5, "HTTPS");
+  struct Case {
+    const char* name;
+    Json config;
+    const char* refusal;  // nullptr: accepted
+    const char* asked;    // accepted: the path a check asks; nullptr: none
+  };
+  const Case cases[] = {
+      {"shipped", shipped, nullptr, "/shipped"},
+      {"no entry", nullptr, nullptr, nullptr},
+      {"no windows section", {{"endpoints", {capitalScheme}}}, nullptr, "/plain"},
+      {"http endpoint",
+       {{"endpoints", {"https://a.example/x", "http://b.example/x"}}},
+       "http://b.example/x",
+       nullptr},
+      {"endpoint without scheme", {{"endpoints", {"u.example/latest.json"}}}, "https", nullptr},
+      {"endpoints not a list", {{"endpoints", "https://u.example/x"}}, "endpoints", nullptr},
+      {"pubkey not text", {{"pubkey", 5}}, "pubkey", nullptr},
+      {"unknown install mode", {{"windows", {{"installMode", "silent"}}}}, "silent", nullptr},
+      {"installer args not texts",
+       {{"windows", {{"installerArgs", {1}}}}},
+       "installerArgs",
+       nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    UpdaterService service(application_, settings_);
+    if (c.refusal == nullptr) {
+      service.setup(c.config);
+      const std::size_t before = server_->requests().size();
+      const auto answer = check(service);
+      std::vector<std::string> asked;
+      for (const auto& request : server_->requests()) asked.push_back(request.target);
+      asked.erase(asked.begin(), asked.begin() + static_cast<std::ptrdiff_t>(before));
+      if (c.asked != nullptr) {
+        EXPECT_EQ(asked, std::vector<std::string>{c.asked});
+        EXPECT_TRUE(answer.ok() && answer.value().is_null())
+            << (answer.ok() ? answer.value().dump() : answer.error());
+      } else {
+        EXPECT_EQ(asked, std::vector<std::string>());
+        ASSERT_FALSE(answer.ok());
+        EXPECT_NE(answer.error().find("keine Update-Adresse"), std::string::npos) << answer.error();
+      }
+      continue;
+    }
+    try {
+      service.setup(c.config);
+      ADD_FAILURE() << "accepted";
+    } catch (const std::invalid_argument& error) {
+      EXPECT_NE(std::string(error.what()).find(c.refusal), std::string::npos) << error.what();
+    }
+  }
+}
 
 TEST_F(UpdaterServiceTest, CheckAnswersTheMetadataOfANewerRelease) {
   const auto updater = service({"/missing", "/signed"}, keys_->publicKey());

@@ -65,9 +65,13 @@ describe("client with sorterra-dev", () => {
     expect(committed.added).toBe(preview.units.length);
     const listed = await listUnits(500, 0);
     expect(listed.map((u) => u.id).sort()).toEqual(preview.units.map((u) => u.id).sort());
-    const hits = await searchUnits("Gefrierpunkt Wasser", 30);
-    expect(hits.length).toBeGreaterThan(0);
-    expect(hits[0].score).toBeGreaterThan(0);
+    // No unit holds the query as written, so a text search would find nothing; by
+    // meaning, the unit on the freezing point ranks first.
+    const query = "Gefrierpunkt Wasser";
+    expect(preview.units.filter((u) => `${u.question ?? ""} ${u.text}`.toLowerCase().includes(query.toLowerCase()))).toEqual([]);
+    const hits = await searchUnits(query, 30);
+    expect(hits[0]?.unit.text).toContain("gefriert bei 0 Grad");
+    expect(hits[0].score).toBeGreaterThan(hits[1]?.score ?? 0);
     expect(hits[0].score).toBeLessThanOrEqual(1);
   });
 

@@ -3,8 +3,16 @@
 import { createServer, type Server } from "node:http";
 import { join } from "node:path";
 import { afterEach, describe, expect, it } from "vitest";
-import { applicationBinary, removeHome, startApp, type RunningApp } from "../support/app";
+import {
+  applicationBinary,
+  isolatedEnvironment,
+  recordingStandardError,
+  removeHome,
+  startApp,
+  type RunningApp,
+} from "../support/app";
 import { applicationProcesses } from "../support/processes";
+import { installRecordingOpener } from "../support/recording-opener";
 import { until } from "../support/webdriver";
 
 const invokeInPage = `
@@ -24,8 +32,9 @@ afterEach(async () => {
   app = undefined;
 });
 
-// A stand-in for the Vite development server on its port, counting requests.
-async function developmentServer(): Promise<{ server: Server; requests: string[] }> {
+// A web server on loopback that records every request: on the development server's
+// port, a stand-in for it; on any free port, the web a link leads to.
+async function recordingServer(port = 0, host = "127.0.0.1"): Promise<{ server: Server; port: number; requests: string[] }> {
   const requests: string[] = [];
   const server = createServer((request, response) => {
     requests.push(request.url ?? "");
@@ -34,10 +43,12 @@ async function developmentServer(): Promise<{ server: Server; requests: string[]
   });
   await new Promise<void>((resolve, reject) => {
     server.once("error", reject);
-    server.listen(3400, "localhost", resolve);
+    server.listen(port, host, resolve);
   });
-  return { server, requests };
+  return { server, port: (server.address() as { port: number }).port, requests };
 }
+
+const developmentServer = () => recordingServer(3400, "localhost");
 
 describe("page source", () => {
   it("a shipped build never contacts the development server", async () => {
@@ -55,7 +66,9 @@ describe("page source", () => {
   it("a development build loads the page from the development server, bridge included", async () => {
     const dev = await developmentServer();
     try {
-      app = await startApp({ ORVALEN_DEV: "1" });
+      const { home } = isolatedEnvironment();
+      const standardError = recordingStandardError(home);
+      app = await startApp({ ORVALEN_DEV: "1" }, home, standardError.binary);
       await until("the development page", async () =>
         (await app!.session.title()) === "Entwicklungsserver" ? true : undefined,
       );
@@ -64,7 +77,9 @@ describe("page source", () => {
       // The development server is the application's origin there: the window does not
       // go to the embedded table.
       await app.session.execute("location.href = 'orvalen://localhost/';");
-      await new Promise((resolve) => setTimeout(resolve, 500));
+      await until("the host's refusal", async () =>
+        standardError.written().includes("Orvalen Studio: navigation refused: orvalen://localhost/\n") ? true : undefined,
+      );
       expect(await app.session.url()).toBe("http://localhost:3400/");
       expect(await app.session.execute<number>("return document.querySelectorAll('#root').length")).toBe(0);
     } finally {
@@ -74,19 +89,37 @@ describe("page source", () => {
 });
 
 describe("links", () => {
-  it("a new-window link to the web does nothing", async () => {
-    app = await startApp();
-    await app.session.waitFor("#root > *");
-    await app.session.execute(`
-      const link = document.createElement('a');
-      link.id = 'external';
-      link.href = 'https://orvalen.de/hilfe';
-      link.target = '_blank';
-      link.textContent = 'Hilfe';
-      document.body.prepend(link);`);
-    await app.session.click(await app.session.find("#external"));
-    await new Promise((resolve) => setTimeout(resolve, 500));
-    expect(await app.session.url()).toMatch(/^orvalen:\/\/localhost\//);
+  it("a new-window link to the web does nothing: no second window, no request, no desktop program", async () => {
+    const web = await recordingServer();
+    try {
+      const { home } = isolatedEnvironment();
+      const opened = installRecordingOpener(home);
+      app = await startApp({}, home);
+      await app.session.waitFor("#root > *");
+      const address = `http://127.0.0.1:${web.port}/hilfe`;
+      await app.session.execute(
+        `const link = document.createElement('a');
+         link.id = 'external';
+         link.href = arguments[0];
+         link.target = '_blank';
+         link.textContent = 'Hilfe';
+         document.body.prepend(link);`,
+        address,
+      );
+      await app.session.click(await app.session.find("#external"));
+      // The page hands such a link to the opener, whose configuration refuses it. The
+      // same call made after the click is answered after it, with that refusal.
+      expect(await app.session.executeAsync(invokeInPage, "shell:open", { path: address })).toEqual({
+        ok: false,
+        error: "Das Öffnen externer Ziele ist nicht erlaubt.",
+      });
+      expect(await app.session.windowHandles()).toHaveLength(1);
+      expect(web.requests).toEqual([]);
+      expect(opened()).toEqual([]);
+      expect(await app.session.url()).toMatch(/^orvalen:\/\/localhost\//);
+    } finally {
+      web.server.close();
+    }
   });
 });
 

@@ -33,7 +33,15 @@ const palette = `
     prefersLight: matchMedia('(prefers-color-scheme: light)').matches,
   };`;
 
-const VIEWS = ["Übersicht", "Wissen einspielen", "Wissensdatenbank", "Frag dein Wissen", "Verbindung"];
+// Each view, and what holds in it once the answers it asks for are on screen (a
+// script with `main`, the view's main area).
+const VIEWS: [string, string][] = [
+  ["Übersicht", "return main.textContent.includes('verbunden') && !main.textContent.includes('…');"],
+  ["Wissen einspielen", "return true;"],
+  ["Wissensdatenbank", "return main.textContent.includes('Wasser siedet');"],
+  ["Frag dein Wissen", "return true;"],
+  ["Verbindung", "return document.getElementById('connection-token').value === 'tok';"],
+];
 
 let backend: ScriptedBackend;
 let app: RunningApp | undefined;
@@ -140,11 +148,14 @@ describe("every view in both schemes", () => {
     await running.session.type(await running.session.find("input[type=password]"), "tok");
     await running.session.click(await running.session.find("button[type=submit]"));
     await running.session.waitForText("System-Status");
-    for (const view of VIEWS) {
+    for (const [view, answersShown] of VIEWS) {
       await clickButton(running, view);
       await running.session.waitFor("main h1");
-      // Let the view's answers arrive before the picture is taken.
-      await new Promise((resolve) => setTimeout(resolve, 600));
+      await until(`the answers in ${view}`, async () =>
+        (await running.session.execute<boolean>(`const main = document.querySelector("main"); ${answersShown}`))
+          ? true
+          : undefined,
+      );
       expect((await paletteOf(running)).background).toBe(expected.background);
       await running.screenshot(`scheme-${name}-${view.toLowerCase().replace(/\s+/g, "-")}`);
     }

@@ -48,7 +48,8 @@ describe("dropping files into the application window", () => {
     const file = join(home, "lieferkette.txt");
     writeFileSync(file, "Jede Lieferung wird beim Wareneingang geprüft.\n\nBeschädigte Ware geht zurück.\n");
     const uploadOf = () => proxy.requests.find((request) => request.method === "POST" && request.path.startsWith("/preview/stream"));
-    await dropIntoIngestView(env, layout, [file], () => uploadOf() !== undefined);
+    await dropIntoIngestView(env, layout, [file]);
+    await until("the upload", async () => (uploadOf() !== undefined ? true : undefined));
 
     const upload = uploadOf()!;
     expect(upload.bodyStart).toContain('filename="lieferkette.txt"');

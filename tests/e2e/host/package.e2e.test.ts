@@ -24,7 +24,14 @@ const installedBefore = () => {
   }
 };
 
-describe.runIf(process.getuid?.() === 0)("the Debian package", () => {
+// Only root installs the package. Elsewhere the suite is skipped, but not under CI
+// (CI=true), where a skip would pass with the package never installed.
+const asRoot = process.getuid?.() === 0;
+if (!asRoot && process.env.CI === "true") {
+  throw new Error("the package suite needs root, and under CI it must not be skipped");
+}
+
+describe.runIf(asRoot)("the Debian package", () => {
   const wasInstalled = installedBefore();
   const { home, env } = isolatedEnvironment({ ORVALEN_REPORT_LOAD_FINISHED: "1" });
 

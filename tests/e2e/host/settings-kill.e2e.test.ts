@@ -68,7 +68,7 @@ describe("studio.json when the application is killed while saving", () => {
   it(`holds a whole saved record after each of ${KILLS} kills, and the next start reads it`, async () => {
     const configHome = join(home, "config");
     let expectedMode = "local";
-    let leftovers = 0;
+    const leftovers = new Set<string>();
     let killedWhileWriting = 0;
     for (let kill = 0; kill < KILLS; kill++) {
       app = await startApp({}, home);
@@ -91,6 +91,13 @@ describe("studio.json when the application is killed while saving", () => {
       await new Promise((resolve) => setTimeout(resolve, 50 + Math.random() * 700));
       const host = applicationProcesses(applicationBinary, configHome);
       expect(host).toHaveLength(1);
+      // Every other kill waits for a save under way (a new temporary file beside the
+      // file), so that some surely land inside one; the others fall where they fall.
+      const deadline = Date.now() + 5000;
+      const saving = () => readdirSync(folder).some((name) => name.endsWith(".tmp") && !leftovers.has(name));
+      while (kill % 2 === 1 && Date.now() < deadline && !saving()) {
+        // Looked at without pause: a save lasts a few milliseconds.
+      }
       process.kill(host[0]!, "SIGKILL");
       await until("the end of the killed host", async () =>
         applicationProcesses(applicationBinary, configHome).length === 0 ? true : undefined,
@@ -104,11 +111,14 @@ describe("studio.json when the application is killed while saving", () => {
       const candidates = [savedFile("local"), savedFile("beta"), ...(kill === 0 ? [firstFile] : [])];
       expect(candidates, `kill ${kill} left:\n${text}`).toContain(text);
       expectedMode = text === savedFile("beta") ? "beta" : "local";
-      // A temporary file left behind: the kill landed inside the write of the file.
-      const left = readdirSync(folder).filter((name) => name.endsWith(".tmp")).length;
-      if (left > leftovers) killedWhileWriting++;
-      leftovers = left;
+      // A new temporary file left behind: the kill landed inside the write of the file.
+      // (Names are never used twice; a later start may remove older ones.)
+      const left = readdirSync(folder).filter((name) => name.endsWith(".tmp") && !leftovers.has(name));
+      if (left.length > 0) killedWhileWriting++;
+      for (const name of left) leftovers.add(name);
     }
     console.log(`${KILLS} kills of the application; ${killedWhileWriting} left a temporary file behind`);
+    // Had no kill landed inside a save, the rounds would have checked nothing of it.
+    expect(killedWhileWriting).toBeGreaterThan(0);
   }, 300_000); // each round starts the whole application, which a busy machine takes its time over
 });

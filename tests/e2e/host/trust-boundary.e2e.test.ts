@@ -11,6 +11,7 @@ import { dragFilesTo, dragWithPointer } from "../support/drag-files";
 import { clearStoredToken, storeToken } from "../support/stored-token";
 import { WebDriver, until } from "../support/webdriver";
 import { windowOrigin } from "../support/window-layout";
+import { nearlySameColour, pictureOfWindow, pixelAt, type Rgb } from "../support/window-picture";
 
 const releaseBinary = join(buildFolder, "orvalen-studio");
 const pause = (ms: number) => new Promise((resolve) => setTimeout(resolve, ms));
@@ -69,6 +70,9 @@ async function startRecorder(
     close: () => new Promise<void>((resolve) => server.close(() => resolve())),
   };
 }
+
+const SOURCE_COLOUR: Rgb = [255, 204, 136];
+const ZONE_COLOUR: Rgb = [136, 204, 255];
 
 // A page of the application's origin, drawn by hand at fixed places, that reports what
 // reaches it: its own drop events, the host's word of a drop, and the files its
@@ -129,7 +133,6 @@ describe("the window's trust boundary", () => {
       // Outside any drop zone, where a plain web view would navigate to the link.
       await dragFilesTo({ x: origin.x + 900, y: origin.y + 600 }, [link], env).catch(() => undefined);
       await until("the refusal", async () => (stderr.includes("refused") ? true : undefined), 15);
-      await pause(1000);
 
       expect(foreign.requests).toEqual([]);
       expect(stderr).toContain(`Orvalen Studio: navigation refused: http://127.0.0.1:${foreign.port}/fremd\n`);
@@ -193,7 +196,11 @@ describe("the window's trust boundary", () => {
       await until("the application's address", async () =>
         (await app.session.url()).startsWith("orvalen://localhost/") ? true : undefined,
       );
-      await pause(500);
+      await until("the error page in place of the foreign one", async () =>
+        (await app.session.execute<boolean>("return document.readyState === 'complete' && document.title !== 'fremd';"))
+          ? true
+          : undefined,
+      );
       await app.screenshot("trust-boundary-after-redirect");
 
       const kinds = (kind: string) => foreign.reports.filter((report) => report.kind === kind);
@@ -243,38 +250,28 @@ describe("the window's trust boundary", () => {
       // Without automation: an automated web view answers every chooser itself.
       app = spawn(applicationBinary, [], { env, stdio: "ignore" });
       await until("the page", async () => (page.reports.some((r) => r.kind === "ready") ? true : undefined));
-      await pause(500);
       const origin = windowOrigin(env);
       const at = (x: number, y: number) => ({ x: origin.x + x, y: origin.y + y });
+      await until("the source and the zone on screen", async () => {
+        const picture = await pictureOfWindow(env);
+        return nearlySameColour(pixelAt(picture, 140, 140), SOURCE_COLOUR) && nearlySameColour(pixelAt(picture, 700, 400), ZONE_COLOUR)
+          ? true
+          : undefined;
+      });
 
-      await until(
-        "the page's own drop",
-        async () => {
-          if (page.reports.some((r) => r.kind === "drop")) return true;
-          await dragWithPointer(at(140, 140), at(700, 400), env);
-          await pause(1000);
-          return undefined;
-        },
-        60,
-      );
-      await pause(6000); // longer than a real drop stays valid
+      await dragWithPointer(at(140, 140), at(700, 400), env);
+      await until("the page's own drop", async () => (page.reports.some((r) => r.kind === "drop") ? true : undefined));
       // The page saw its own drag land, carrying the file address.
       expect(page.reports.find((r) => r.kind === "drop")?.detail).toContain("text/uri-list");
-      expect(page.reports.filter((r) => r.kind === "files-dropped" || r.kind === "files")).toEqual([]);
 
       // The same zone takes a real file from another program.
       const file = join(home, "bericht.txt");
       writeFileSync(file, "Bericht\n");
-      await until(
-        "the dropped file",
-        async () => {
-          if (page.reports.some((r) => r.kind === "files")) return true;
-          await dragFilesTo(at(700, 400), [file], env).catch(() => undefined);
-          await pause(1000);
-          return undefined;
-        },
-        60,
-      );
+      await dragFilesTo(at(700, 400), [file], env);
+      await until("the dropped file", async () => (page.reports.some((r) => r.kind === "files") ? true : undefined));
+      // The host announced that drop alone: the page's own drag, earlier, handed no
+      // file to any chooser.
+      expect(page.reports.filter((r) => r.kind === "files-dropped")).toHaveLength(1);
       expect(page.reports.filter((r) => r.kind === "files").map((r) => r.detail)).toEqual(["bericht.txt"]);
     });
   });
@@ -310,7 +307,9 @@ describe("the window's trust boundary", () => {
       const driver = await WebDriver.start(env);
       try {
         // The test variant is driven within a few seconds; the shipped one never is.
-        await expect(driver.newSession(releaseBinary, [], AbortSignal.timeout(30_000))).rejects.toThrow();
+        await expect(driver.newSession(releaseBinary, [], AbortSignal.timeout(30_000))).rejects.toMatchObject({
+          name: "TimeoutError",
+        });
       } finally {
         driver.stop();
       }

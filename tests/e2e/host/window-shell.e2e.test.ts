@@ -5,7 +5,14 @@ import { createServer, type Server } from "node:http";
 import { existsSync, readFileSync, readdirSync } from "node:fs";
 import { join } from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import { applicationBinary, removeHome, startApp, type RunningApp } from "../support/app";
+import {
+  applicationBinary,
+  isolatedEnvironment,
+  recordingStandardError,
+  removeHome,
+  startApp,
+  type RunningApp,
+} from "../support/app";
 import { until } from "../support/webdriver";
 
 type Outcome = { ok: true; value: unknown } | { ok: false; error: unknown };
@@ -19,9 +26,12 @@ const invokeInPage = `
 
 describe("application window", () => {
   let app: RunningApp;
+  let standardError: ReturnType<typeof recordingStandardError>;
 
   beforeAll(async () => {
-    app = await startApp();
+    const { home } = isolatedEnvironment();
+    standardError = recordingStandardError(home);
+    app = await startApp({}, home, standardError.binary);
     await app.session.waitFor("#root > *");
   });
 
@@ -136,10 +146,6 @@ describe("application window", () => {
         '{\n  "connection": {\n    "email": "anna@example.com",\n    "mode": "local"\n  }\n}',
       );
     });
-
-    it("is present in the page", async () => {
-      expect(await app.session.execute<string>("return typeof window.__ORVALEN_IPC__.invoke")).toBe("function");
-    });
   });
 
   describe("a page from another origin", () => {
@@ -160,14 +166,35 @@ describe("application window", () => {
       server.close();
     });
 
-    it.each([
-      ["a plain navigation", "location.href = arguments[0];"],
-      ["a form submission", "const f = document.createElement('form'); f.method = 'post'; f.action = arguments[0]; document.body.append(f); f.submit();"],
-      ["a frame", "const f = document.createElement('iframe'); f.src = arguments[0]; document.body.append(f);"],
-      ["a new window", "window.open(arguments[0]);"],
-    ])("is never loaded: %s", async (_, script) => {
-      await app.session.execute(script, address);
-      await new Promise((resolve) => setTimeout(resolve, 700));
+    // Each case its own path (the host names a refused address once), and what refuses
+    // it: the host's navigation policy, which says so on standard error; the page's
+    // policy, which tells the page; or the view at once, for a window the page opens
+    // unasked.
+    const refusedByHost = async (target: string) =>
+      standardError.written().includes(`Orvalen Studio: navigation refused: ${target}\n`);
+    // (The page learns only the origin of a foreign address it was refused.)
+    const refusedByPolicy = async (target: string) =>
+      app.session.execute<boolean>(
+        "return window.__refusedByPolicy.some((blocked) => blocked.startsWith(arguments[0]));",
+        new URL(target).origin,
+      );
+    it.each<[string, string, string, (target: string, returned: unknown) => Promise<boolean>]>([
+      ["a plain navigation", "navigation", "location.href = arguments[0];", refusedByHost],
+      ["a form submission", "form", "const f = document.createElement('form'); f.method = 'post'; f.action = arguments[0]; document.body.append(f); f.submit();", refusedByHost],
+      [
+        "a frame",
+        "frame",
+        `window.__refusedByPolicy = [];
+         document.addEventListener('securitypolicyviolation', (e) => window.__refusedByPolicy.push(e.blockedURI));
+         const f = document.createElement('iframe'); f.src = arguments[0]; document.body.append(f);`,
+        refusedByPolicy,
+      ],
+      ["a new window", "window", "return window.open(arguments[0]);", async (_target, returned) => returned === null],
+    ])("is never loaded: %s", async (_, path, script, refused) => {
+      const target = address + path;
+      const returned = await app.session.execute<unknown>(script, target);
+      await until("the refusal", async () => ((await refused(target, returned)) ? true : undefined));
+      expect(await app.session.windowHandles()).toHaveLength(1);
       expect(requests).toEqual([]);
       expect(await app.session.url()).toMatch(/^orvalen:\/\/localhost\//);
       expect(await app.session.executeAsync<Outcome>(invokeInPage, "tunnel_alive", {})).toEqual({ ok: true, value: false });

@@ -1,6 +1,6 @@
 // Starts the real application for a suite: its own settings, data and download
 // folders, the window driven through WebKitWebDriver.
-import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from "node:fs";
+import { chmodSync, existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { applicationBinary, artifactFolder } from "./build-folder";
@@ -84,4 +84,15 @@ export function writeSettingsFile(home: string, record: unknown): string {
   const file = join(folder, "studio.json");
   writeFileSync(file, JSON.stringify(record));
   return file;
+}
+
+// The application as WebKitWebDriver launches it, its standard error written to a file
+// of the suite's home (the driver keeps it to itself): `binary` goes to startApp,
+// `written()` reads what the host said so far, such as its "navigation refused" lines.
+export function recordingStandardError(home: string): { binary: string; written(): string } {
+  const file = join(home, "standard-error");
+  const binary = join(home, "orvalen-studio-recorded");
+  writeFileSync(binary, `#!/bin/sh\nexec "${applicationBinary}" "$@" 2>>"${file}"\n`);
+  chmodSync(binary, 0o755);
+  return { binary, written: () => (existsSync(file) ? readFileSync(file, "utf8") : "") };
 }

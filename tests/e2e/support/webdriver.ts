@@ -76,6 +76,11 @@ export class WebDriverSession {
     return this.command<void>("POST", "/url", { url });
   }
 
+  // Every top-level window of the session, the application's own included.
+  windowHandles(): Promise<string[]> {
+    return this.command<string[]>("GET", "/window/handles");
+  }
+
   windowRect(): Promise<{ x: number; y: number; width: number; height: number }> {
     return this.command("GET", "/window/rect");
   }

@@ -1,18 +1,55 @@
 // Where things sit in the real window, for pointer work without automation (an
 // automated window answers file choosers itself, so drops must not be automated).
 import { execFileSync } from "node:child_process";
+import { inflateSync } from "node:zlib";
 import { clickAt, dragFilesTo, type ScreenPoint } from "./drag-files";
 import { launchChromium } from "./chromium";
 import { fakeBridgeScript } from "./fake-bridge";
 import { servePageBuild } from "./static-server";
+import { until } from "./webdriver";
+import { nearlySameColour, pictureOfWindow, pixelAt, type Rgb } from "./window-picture";
 
 export interface IngestLayout {
   ingestEntry: ScreenPoint;
   dropZone: ScreenPoint;
+  // A point of the zone's own background (its padding, above its text) and the colour
+  // the zone has there, which the overview does not: once the window shows it, the
+  // zone is on screen.
+  zoneMark: { at: ScreenPoint; colour: Rgb };
+}
+
+// The pixels of a PNG picture one pixel high (8-bit RGB or RGBA, as Chromium writes
+// it). With no row above, each filter predicts from the left neighbour alone.
+function rowOfPixels(png: Buffer): Rgb[] {
+  const chunks: Buffer[] = [];
+  let width = 0;
+  let channels = 3;
+  for (let at = 8; at < png.length; ) {
+    const length = png.readUInt32BE(at);
+    const type = png.toString("latin1", at + 4, at + 8);
+    if (type === "IHDR") {
+      width = png.readUInt32BE(at + 8);
+      channels = png[at + 17] === 6 ? 4 : 3;
+    }
+    if (type === "IDAT") chunks.push(png.subarray(at + 8, at + 8 + length));
+    at += length + 12;
+  }
+  const data = inflateSync(Buffer.concat(chunks));
+  const filter = data[0];
+  const bytes = Buffer.from(data.subarray(1, 1 + width * channels));
+  for (let i = channels; i < bytes.length; i++) {
+    const left = bytes[i - channels];
+    if (filter === 1 || filter === 4) bytes[i] = (bytes[i] + left) & 0xff;
+    else if (filter === 3) bytes[i] = (bytes[i] + (left >> 1)) & 0xff;
+  }
+  const pixels: Rgb[] = [];
+  for (let x = 0; x < width; x++) pixels.push([bytes[x * channels], bytes[x * channels + 1], bytes[x * channels + 2]]);
+  return pixels;
 }
 
 // The sidebar entry of the ingest view and its drop zone in a window of the
-// application's size, read from the same page build in Chromium.
+// application's size (in the light scheme, the window's without a desktop preference),
+// read from the same page build in Chromium.
 export async function measureIngestLayout(): Promise<IngestLayout> {
   const [server, browser] = await Promise.all([servePageBuild(), launchChromium()]);
   try {
@@ -28,9 +65,32 @@ export async function measureIngestLayout(): Promise<IngestLayout> {
     };
     const entry = page.getByRole("button", { name: "Wissen einspielen", exact: true });
     const ingestEntry = centre(await entry.boundingBox());
+    const zone = page.getByRole("button", { name: /^Dateien hierher ziehen/ });
+    await page.getByRole("heading", { level: 1 }).waitFor();
     await entry.click();
-    const dropZone = centre(await page.getByRole("button", { name: /^Dateien hierher ziehen/ }).boundingBox());
-    return { ingestEntry, dropZone };
+    const box = await zone.boundingBox();
+    const dropZone = centre(box);
+    // A line across the zone's top padding, in either view.
+    const line = { x: Math.round(box!.x), y: Math.round(box!.y + 10), width: Math.round(box!.width), height: 1 };
+    const lineNow = async () => rowOfPixels(await page.screenshot({ clip: line, animations: "disabled" }));
+    const inZone = await lineNow();
+    await page.getByRole("button", { name: "Übersicht", exact: true }).click();
+    await zone.waitFor({ state: "detached" });
+    const inOverview = await lineNow();
+    // The middle of the longest stretch where the zone's colour stands on a different
+    // one in the overview: far from any edge that the two engines draw differently.
+    const zoneColour = inZone[Math.floor(inZone.length / 2)];
+    let best = { start: 0, length: 0 };
+    for (let x = 0, start = 0; x <= inZone.length; x++) {
+      const differs = x < inZone.length && nearlySameColour(inZone[x], zoneColour) && !nearlySameColour(inOverview[x], zoneColour);
+      if (!differs) {
+        if (x - start > best.length) best = { start, length: x - start };
+        start = x + 1;
+      }
+    }
+    if (best.length < 8) throw new Error("the overview shows the zone's colour all along the zone's top");
+    const at = { x: line.x + best.start + Math.floor(best.length / 2), y: line.y };
+    return { ingestEntry, dropZone, zoneMark: { at, colour: zoneColour } };
   } finally {
     await browser.close();
     await server.close();
@@ -59,25 +119,15 @@ export function windowOrigin(env: NodeJS.ProcessEnv): ScreenPoint {
   return { x: value("X"), y: value("Y") };
 }
 
-// Opens the ingest view and drops the files onto its zone, again until `arrived`
-// says the drop reached the page (a drop that lands before the view is shown is
-// taken by the page's guard against stray drops, and the view may still be loading).
-export async function dropIntoIngestView(
-  env: NodeJS.ProcessEnv,
-  layout: IngestLayout,
-  paths: string[],
-  arrived: () => boolean,
-): Promise<void> {
+// Opens the ingest view and, once its zone is on screen, drops the files onto it (a
+// drop that landed before would be taken by the page's guard against stray drops).
+export async function dropIntoIngestView(env: NodeJS.ProcessEnv, layout: IngestLayout, paths: string[]): Promise<void> {
   const origin = windowOrigin(env);
   const onScreen = (point: ScreenPoint) => ({ x: origin.x + point.x, y: origin.y + point.y });
-  for (let attempt = 0; attempt < 10; attempt++) {
-    await clickAt(onScreen(layout.ingestEntry), env);
-    await new Promise((resolve) => setTimeout(resolve, 500));
-    await dragFilesTo(onScreen(layout.dropZone), paths, env).catch(() => undefined);
-    for (let waited = 0; waited < 30; waited++) {
-      if (arrived()) return;
-      await new Promise((resolve) => setTimeout(resolve, 100));
-    }
-  }
-  throw new Error("the dropped files never reached the ingest view");
+  await clickAt(onScreen(layout.ingestEntry), env);
+  const { at, colour } = layout.zoneMark;
+  await until("the ingest view's drop zone on screen", async () =>
+    nearlySameColour(pixelAt(await pictureOfWindow(env), at.x, at.y), colour) ? true : undefined,
+  );
+  await dragFilesTo(onScreen(layout.dropZone), paths, env);
 }

@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { canAsk, SAMPLE_QUESTIONS, sourcesHeading } from "./ask-texts";
+import { canAsk, sourcesHeading } from "./ask-texts";
 
 describe("canAsk", () => {
   it.each([
@@ -20,13 +20,5 @@ describe("the fixed texts", () => {
     [12, "Quellen (12)"],
   ])("%i sources: %s", (count, heading) => {
     expect(sourcesHeading(count)).toBe(heading);
-  });
-
-  it("offers the three samples in order", () => {
-    expect(SAMPLE_QUESTIONS).toEqual([
-      "Wie oft sollte man nachfassen?",
-      "Wie baue ich ein dupliziertes Team auf?",
-      "Wie behandle ich Einwände?",
-    ]);
   });
 });

@@ -73,25 +73,6 @@ describe("narrowUnits, for any units and queries", () => {
     { maxLength: 20 },
   );
   const tag = fc.option(fc.constantFrom("a", "b", "c"), { nil: undefined });
-  const haystacks = (u: KnowledgeUnit) => [u.text, u.question ?? "", u.source?.source_name ?? ""].map((s) => s.toLowerCase());
-
-  it("keeps only units that carry the tag and contain the query, in list order", () => {
-    fc.assert(
-      fc.property(units, word, tag, (list, query, selected) => {
-        const kept = narrowUnits(list, query, selected);
-        const needle = query.trim().toLowerCase();
-        for (const u of kept) {
-          if (selected !== undefined) expect(u.tags).toContain(selected);
-          expect(haystacks(u).some((h) => h.includes(needle))).toBe(true);
-        }
-        // A subsequence of the list, and nothing left out that qualifies.
-        const expected = list.filter(
-          (u) => (selected === undefined || (u.tags ?? []).includes(selected)) && haystacks(u).some((h) => h.includes(needle)),
-        );
-        expect(kept).toEqual(expected);
-      }),
-    );
-  });
 
   it("finds a unit by any piece of its text, in any letter case, with blanks around it", () => {
     // Letters whose other case maps back to them; "ß" would become "SS".

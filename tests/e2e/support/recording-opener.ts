@@ -1,0 +1,29 @@
+// The desktop's default program for web and mail addresses, in a suite's own folders:
+// whatever the application hands to the desktop (GIO's default handler for the
+// address's scheme) is written down instead of opened.
+import { chmodSync, existsSync, mkdirSync, readFileSync, writeFileSync } from "node:fs";
+import { join } from "node:path";
+
+const SCHEMES = ["http", "https", "mailto"];
+
+// For the home of isolatedEnvironment(); returns the addresses handed over so far.
+export function installRecordingOpener(home: string): () => string[] {
+  const record = join(home, "opened");
+  const program = join(home, "recording-opener");
+  writeFileSync(program, `#!/bin/sh\nprintf '%s\\n' "$@" >>"${record}"\n`);
+  chmodSync(program, 0o755);
+
+  const applications = join(home, "data", "applications");
+  mkdirSync(applications, { recursive: true });
+  const types = SCHEMES.map((scheme) => `x-scheme-handler/${scheme}`);
+  writeFileSync(
+    join(applications, "recording-opener.desktop"),
+    ["[Desktop Entry]", "Type=Application", "Name=Aufzeichnung", `Exec=${program} %u`, `MimeType=${types.join(";")};`, ""].join("\n"),
+  );
+  mkdirSync(join(home, "config"), { recursive: true });
+  writeFileSync(
+    join(home, "config", "mimeapps.list"),
+    ["[Default Applications]", ...types.map((type) => `${type}=recording-opener.desktop`), ""].join("\n"),
+  );
+  return () => (existsSync(record) ? readFileSync(record, "utf8").split("\n").filter(Boolean) : []);
+}
