@@ -1,11 +1,17 @@
 #include "updater/http_download.hpp"
 
-#include <algorithm>
+#include <fstream>
+
+#include "updater/signature_crypto.hpp"
+#include "updater/updater_paths.hpp"
 
 namespace orvalen {
 namespace {
 
-constexpr std::uint64_t kMaxReserve = 256u * 1024 * 1024;
+std::string tooLargeText(std::uint64_t maxBytes) {
+  return "Das Update ist größer als " + std::to_string(maxBytes / (1024 * 1024)) +
+         " MiB und wurde verworfen.";
+}
 
 }  // namespace
 
@@ -22,39 +28,61 @@ std::optional<std::uint64_t> parseContentLength(std::string_view value) {
   return total;
 }
 
-Result<std::string> downloadPackage(const std::string& url, const HttpOptions& options,
-                                    const ProgressSink& progress) {
-  std::string bytes;
+Result<DownloadedFile> downloadToFile(const std::string& url, const HttpOptions& options,
+                                      const ProgressSink& progress,
+                                      const std::filesystem::path& file, std::uint64_t maxBytes) {
+  using Answer = Result<DownloadedFile>;
+  const auto failed = [](const std::string& why) {
+    return Answer::failure("Der Download des Updates ist fehlgeschlagen: " + why);
+  };
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  if (!out) return failed("die Datei \"" + utf8Text(file) + "\" lässt sich nicht anlegen.");
+  signature_crypto::Blake2b512 hash;
+  DownloadedFile received;
   bool started = false;
-  const auto collect = [&](const ResponseHead& head, std::string_view piece) {
-    if (piece.empty()) return;
+  std::optional<std::string> refused;  // the sink's own reason, said as it is
+  const auto store = [&](const ResponseHead& head, std::string_view piece) -> Status {
+    if (piece.empty()) return success();
     if (!started) {
       started = true;
       nlohmann::json length = nullptr;
       if (const auto header = head.header("Content-Length")) {
-        if (const auto total = parseContentLength(*header)) {
-          length = *total;
-          // Room for the announced size, within reason: the header is the server's word.
-          bytes.reserve(static_cast<std::size_t>(std::min(*total, kMaxReserve)));
-        }
+        if (const auto total = parseContentLength(*header)) length = *total;
+      }
+      // The server's word on the size is enough to stop before anything is written.
+      if (length.is_number() && length.get<std::uint64_t>() > maxBytes) {
+        refused = tooLargeText(maxBytes);
+        return Status::failure(*refused);
       }
       progress({{"event", "Started"}, {"data", {{"contentLength", length}}}});
     }
-    bytes.append(piece);
+    if (piece.size() > maxBytes - received.size) {
+      refused = tooLargeText(maxBytes);
+      return Status::failure(*refused);
+    }
+    out.write(piece.data(), static_cast<std::streamsize>(piece.size()));
+    if (!out) {
+      refused = "Das Update lässt sich nicht in \"" + utf8Text(file) + "\" schreiben.";
+      return Status::failure(*refused);
+    }
+    hash.update(piece);
+    received.size += piece.size();
     progress({{"event", "Progress"}, {"data", {{"chunkLength", piece.size()}}}});
+    return success();
   };
-  const auto head = httpGet(url, options, collect);
-  if (!head) {
-    return Result<std::string>::failure("Der Download des Updates ist fehlgeschlagen: " +
-                                        head.error());
-  }
+  const auto head = httpGet(url, options, store);
+  if (refused) return Answer::failure(*refused);
+  if (!head) return failed(head.error());
   const long status = head.value().status;
   if (status < 200 || status > 299) {
-    return Result<std::string>::failure("Der Download des Updates ist fehlgeschlagen (HTTP " +
-                                        std::to_string(status) + ").");
+    return Answer::failure("Der Download des Updates ist fehlgeschlagen (HTTP " +
+                           std::to_string(status) + ").");
   }
+  out.close();
+  if (!out) return failed("die Datei \"" + utf8Text(file) + "\" lässt sich nicht schreiben.");
   progress({{"event", "Finished"}});
-  return bytes;
+  received.blake2b = hash.finish();
+  return received;
 }
 
 }  // namespace orvalen

@@ -2,7 +2,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <array>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -22,10 +24,20 @@ using ProgressSink = std::function<void(const nlohmann::json& event)>;
 // (or a number too large) gives no total.
 std::optional<std::uint64_t> parseContentLength(std::string_view value);
 
-// Downloads the whole body into memory, reporting "Started" before the first piece,
-// "Progress" after each and "Finished" at the end (only "Finished" for an empty body).
-// A status outside 200 to 299 fails with a text that names it, with no events sent.
-Result<std::string> downloadPackage(const std::string& url, const HttpOptions& options,
-                                    const ProgressSink& progress);
+// A package on disk, with what its signature is checked against.
+struct DownloadedFile {
+  std::uint64_t size = 0;
+  std::array<std::uint8_t, 64> blake2b{};  // BLAKE2b-512 of its bytes
+};
+
+// Streams the body into the new file `file`, hashing it on its way, so that no package
+// is ever held in memory; reports "Started" before the first piece, "Progress" after
+// each and "Finished" at the end (only "Finished" for an empty body). A status outside
+// 200 to 299 fails with a text that names it, with no events sent; a body (announced
+// or received) above `maxBytes` fails as soon as that is known. The caller removes the
+// file after a failure.
+Result<DownloadedFile> downloadToFile(const std::string& url, const HttpOptions& options,
+                                      const ProgressSink& progress,
+                                      const std::filesystem::path& file, std::uint64_t maxBytes);
 
 }  // namespace orvalen

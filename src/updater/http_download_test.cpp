@@ -4,6 +4,7 @@
 
 #include "testing/updater_fixtures.hpp"
 #include "testing/updater_https_server.hpp"
+#include "updater/signature_crypto.hpp"
 
 namespace orvalen {
 namespace {
@@ -72,8 +73,19 @@ class HttpDownloadTest : public ::testing::Test {
                               .accept = "application/octet-stream",
                               .userAgent = "orvalen-studio-updater/0.1.1",
                               .caFile = testCertificates().caFile.string()};
-    result.bytes = downloadPackage(server_->url(path), options,
-                                   [&](const Json& event) { result.events.push_back(event); });
+    const testing::TempFolder folder;
+    const auto file = folder.path() / "paket";
+    const auto received = downloadToFile(
+        server_->url(path), options, [&](const Json& event) { result.events.push_back(event); },
+        file, kLimit);
+    if (!received) {
+      result.bytes = received.failed();
+      return result;
+    }
+    result.bytes = testing::readFile(file);
+    // What the signature is checked against is what arrived.
+    EXPECT_EQ(received.value().size, result.bytes.value().size());
+    EXPECT_EQ(received.value().blake2b, signature_crypto::blake2b512(result.bytes.value()));
     return result;
   }
   // The events with the "Progress" run folded into its count and total length.
@@ -90,6 +102,7 @@ class HttpDownloadTest : public ::testing::Test {
     return shape;
   }
 
+  static constexpr std::uint64_t kLimit = 1024 * 1024;
   static inline std::unique_ptr<HttpsTestServer> server_;
   static inline std::string package_;
 };

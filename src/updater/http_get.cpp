@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include <chrono>
 #include <memory>
 #include <mutex>
 
@@ -24,17 +25,27 @@ void initialiseCurlOnce() {
   std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
+using Clock = std::chrono::steady_clock;
+
 struct Transfer {
   CURL* handle = nullptr;
   const BodySink* sink = nullptr;
-  const std::atomic<bool>* stop = nullptr;
-  ResponseHead head;
+  const HttpOptions* options = nullptr;
+  ResponseHead head{};
+  Clock::time_point started = Clock::now();
+  std::optional<Clock::time_point> lastByte{};  // none until the response's first byte
+  std::optional<std::string> ended{};           // why the transfer was cut short here
 };
+
+bool stopped(const Transfer& transfer) {
+  return transfer.options->stop != nullptr && transfer.options->stop->load();
+}
 
 // Header lines of every response arrive here, redirects included; a status line
 // starts a new response, so only the last one's headers remain.
 std::size_t onHeader(char* data, std::size_t size, std::size_t count, void* user) {
   auto& transfer = *static_cast<Transfer*>(user);
+  transfer.lastByte = Clock::now();
   const std::string_view line(data, size * count);
   if (line.starts_with("HTTP/")) {
     transfer.head.headers.clear();
@@ -46,19 +57,38 @@ std::size_t onHeader(char* data, std::size_t size, std::size_t count, void* user
 
 std::size_t onBody(char* data, std::size_t size, std::size_t count, void* user) {
   auto& transfer = *static_cast<Transfer*>(user);
-  if (transfer.stop != nullptr && transfer.stop->load()) return 0;
+  transfer.lastByte = Clock::now();
+  if (stopped(transfer)) return 0;
   long status = 0;
   curl_easy_getinfo(transfer.handle, CURLINFO_RESPONSE_CODE, &status);
   if (status >= 200 && status <= 299) {
     transfer.head.status = status;
-    (*transfer.sink)(transfer.head, std::string_view(data, size * count));
+    const Status taken = (*transfer.sink)(transfer.head, std::string_view(data, size * count));
+    if (!taken) {
+      transfer.ended = taken.error();
+      return 0;
+    }
   }
   return size * count;
 }
 
+// Called at least about once a second, also while nothing arrives: where the first
+// byte and the stall deadlines are watched.
 int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-  const auto& transfer = *static_cast<Transfer*>(user);
-  return transfer.stop != nullptr && transfer.stop->load() ? 1 : 0;
+  auto& transfer = *static_cast<Transfer*>(user);
+  if (stopped(transfer)) return 1;
+  const HttpOptions& options = *transfer.options;
+  const auto now = Clock::now();
+  if (!transfer.lastByte) {
+    if (options.firstByteTimeout && now - transfer.started > *options.firstByteTimeout) {
+      transfer.ended = firstByteDeadlineText(*options.firstByteTimeout);
+      return 1;
+    }
+  } else if (options.stallTimeout && now - *transfer.lastByte > *options.stallTimeout) {
+    transfer.ended = stallDeadlineText(*options.stallTimeout);
+    return 1;
+  }
+  return 0;
 }
 
 Result<HeaderList> curlHeaders(const HttpOptions& options) {
@@ -86,7 +116,7 @@ Result<ResponseHead> httpGet(const std::string& url, const HttpOptions& options,
   if (!handle) return Answer::failure("libcurl konnte nicht gestartet werden");
   ORVALEN_TRY(auto headers, curlHeaders(options));
 
-  Transfer transfer{handle.get(), &sink, options.stop, {}};
+  Transfer transfer{.handle = handle.get(), .sink = &sink, .options = &options};
   char errorText[CURL_ERROR_SIZE] = {};
   CURL* h = handle.get();
   curl_easy_setopt(h, CURLOPT_URL, url.c_str());
@@ -115,6 +145,10 @@ Result<ResponseHead> httpGet(const std::string& url, const HttpOptions& options,
   if (options.timeout) {
     curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, static_cast<long>(options.timeout->count()));
   }
+  if (options.connectTimeout) {
+    curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS,
+                     static_cast<long>(options.connectTimeout->count()));
+  }
   if (options.proxy) curl_easy_setopt(h, CURLOPT_PROXY, options.proxy->c_str());
   if (!options.userAgent.empty()) curl_easy_setopt(h, CURLOPT_USERAGENT, options.userAgent.c_str());
   curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers.get());
@@ -128,7 +162,17 @@ Result<ResponseHead> httpGet(const std::string& url, const HttpOptions& options,
 
   const CURLcode code = curl_easy_perform(h);
   if (code != CURLE_OK) {
-    if (options.stop != nullptr && options.stop->load()) return Answer::failure("abgebrochen");
+    if (stopped(transfer)) return Answer::failure("abgebrochen");
+    if (transfer.ended) return Answer::failure(*transfer.ended);
+    if (code == CURLE_OPERATION_TIMEDOUT) {
+      // Which limit ended it: the connection's, while none stood yet, else the whole's.
+      curl_off_t connected = 0;
+      curl_easy_getinfo(h, CURLINFO_APPCONNECT_TIME_T, &connected);
+      if (connected == 0 && options.connectTimeout) {
+        return Answer::failure(connectDeadlineText(*options.connectTimeout));
+      }
+      if (options.timeout) return Answer::failure(wholeDeadlineText(*options.timeout));
+    }
     return Answer::failure(errorText[0] != '\0' ? errorText : curl_easy_strerror(code));
   }
   curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &transfer.head.status);

@@ -22,9 +22,15 @@ struct HttpOptions {
   std::string accept{};               // sent unless `headers` hold an Accept header
   std::string userAgent{};
   std::optional<std::chrono::milliseconds> timeout{};  // whole request; none: no limit
-  std::optional<std::string> proxy{};                  // none: the system's default
-  std::string caFile{};                                // trusted CAs; empty: the system's
-  const std::atomic<bool>* stop = nullptr;             // set: abort the transfer
+  // Until the connection, TLS included, stands; none: the library's own.
+  std::optional<std::chrono::milliseconds> connectTimeout{};
+  // From the start until the first byte of the response; none: no limit.
+  std::optional<std::chrono::milliseconds> firstByteTimeout{};
+  // The longest pause between two pieces of the body; none: no limit.
+  std::optional<std::chrono::milliseconds> stallTimeout{};
+  std::optional<std::string> proxy{};       // none: the system's default
+  std::string caFile{};                     // trusted CAs; empty: the system's
+  const std::atomic<bool>* stop = nullptr;  // set: abort the transfer
 };
 
 // The status line and headers of the final response (after redirects).
@@ -36,11 +42,12 @@ struct ResponseHead {
 };
 
 // Receives the body of a 2xx response piece by piece, as it arrives; the body
-// of any other response is dropped.
-using BodySink = std::function<void(const ResponseHead& head, std::string_view piece)>;
+// of any other response is dropped. A failure ends the transfer, and httpGet answers it.
+using BodySink = std::function<Status(const ResponseHead& head, std::string_view piece)>;
 
-// GET `url`. Fails only when no response arrived (the text says why); any status is
-// an answer, for the caller to judge.
+// GET `url`. Fails when no whole response arrived (the text says why: a deadline of
+// `options`, the sink's refusal, the transport); any status is an answer, for the
+// caller to judge.
 Result<ResponseHead> httpGet(const std::string& url, const HttpOptions& options,
                              const BodySink& sink);
 
@@ -52,6 +59,12 @@ bool sameHeaderName(std::string_view a, std::string_view b);
 // The headers a request carries besides User-Agent: the caller's extra ones, checked,
 // then Accept unless they hold one.
 Result<std::vector<HttpHeader>> requestHeaders(const HttpOptions& options);
+
+// The German reasons for a deadline that ended a request, the same on every platform.
+std::string connectDeadlineText(std::chrono::milliseconds limit);
+std::string firstByteDeadlineText(std::chrono::milliseconds limit);
+std::string stallDeadlineText(std::chrono::milliseconds limit);
+std::string wholeDeadlineText(std::chrono::milliseconds limit);
 
 // One "Name: value" line of a response head, blanks around both trimmed; none for a
 // line without a colon (the status line, the blank end).

@@ -13,7 +13,26 @@ std::string_view trimmed(std::string_view text) {
   return text;
 }
 
+// Whole seconds where the limit is whole seconds, else milliseconds.
+std::string duration(std::chrono::milliseconds limit) {
+  if (limit.count() % 1000 == 0) return std::to_string(limit.count() / 1000) + " s";
+  return std::to_string(limit.count()) + " ms";
+}
+
 }  // namespace
+
+std::string connectDeadlineText(std::chrono::milliseconds limit) {
+  return "keine Verbindung innerhalb von " + duration(limit);
+}
+std::string firstByteDeadlineText(std::chrono::milliseconds limit) {
+  return "keine Antwort innerhalb von " + duration(limit);
+}
+std::string stallDeadlineText(std::chrono::milliseconds limit) {
+  return "die Übertragung stockte länger als " + duration(limit);
+}
+std::string wholeDeadlineText(std::chrono::milliseconds limit) {
+  return "die Anfrage dauerte länger als " + duration(limit);
+}
 
 std::optional<std::string> ResponseHead::header(std::string_view name) const {
   for (const auto& [key, value] : headers) {

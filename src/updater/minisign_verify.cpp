@@ -109,23 +109,20 @@ Result<MinisignSignature> parseMinisignSignature(std::string_view encoded) {
   return parsed;
 }
 
-Status verifyMinisign(std::string_view data, const MinisignPublicKey& key,
-                      const MinisignSignature& signature) {
+namespace {
+
+Status checkKeyId(const MinisignPublicKey& key, const MinisignSignature& signature) {
   ORVALEN_CHECK(signature_crypto::ready());
   if (signature.keyId != key.keyId) {
     return Status::failure("Das Update ist mit einem anderen Schlüssel signiert (Schlüssel-ID " +
                            keyIdText(signature.keyId) + ", erwartet " + keyIdText(key.keyId) +
                            ").");
   }
-  bool verified = false;
-  if (signature.prehashed) {
-    const auto hash = signature_crypto::blake2b512(data);
-    verified = signature_crypto::verifyEd25519(
-        signature.signature,
-        std::string_view(reinterpret_cast<const char*>(hash.data()), hash.size()), key.key);
-  } else {
-    verified = signature_crypto::verifyEd25519(signature.signature, data, key.key);
-  }
+  return success();
+}
+
+Status checkSignedParts(bool verified, const MinisignPublicKey& key,
+                        const MinisignSignature& signature) {
   if (!verified) {
     return Status::failure(
         "Die Signatur passt nicht zum heruntergeladenen Update: das Paket wurde verändert.");
@@ -138,6 +135,29 @@ Status verifyMinisign(std::string_view data, const MinisignPublicKey& key,
         "verändert.");
   }
   return success();
+}
+
+}  // namespace
+
+Status verifyMinisign(std::string_view data, const MinisignPublicKey& key,
+                      const MinisignSignature& signature) {
+  if (signature.prehashed)
+    return verifyMinisignDigest(signature_crypto::blake2b512(data), key, signature);
+  ORVALEN_CHECK(checkKeyId(key, signature));
+  return checkSignedParts(signature_crypto::verifyEd25519(signature.signature, data, key.key), key,
+                          signature);
+}
+
+Status verifyMinisignDigest(const std::array<std::uint8_t, 64>& hash, const MinisignPublicKey& key,
+                            const MinisignSignature& signature) {
+  ORVALEN_CHECK(checkKeyId(key, signature));
+  if (!signature.prehashed) {
+    return Status::failure("Die Signatur gilt dem ganzen Paket, nicht seinem BLAKE2b-512-Wert.");
+  }
+  const bool verified = signature_crypto::verifyEd25519(
+      signature.signature,
+      std::string_view(reinterpret_cast<const char*>(hash.data()), hash.size()), key.key);
+  return checkSignedParts(verified, key, signature);
 }
 
 }  // namespace orvalen

@@ -35,6 +35,11 @@ Result<MinisignSignature> parseMinisignSignature(std::string_view encoded);
 Status verifyMinisign(std::string_view data, const MinisignPublicKey& key,
                       const MinisignSignature& signature);
 
+// The same for a prehashed ("ED") signature, given the BLAKE2b-512 digest of the data:
+// what a package checked on its way to disk needs.
+Status verifyMinisignDigest(const std::array<std::uint8_t, 64>& hash, const MinisignPublicKey& key,
+                            const MinisignSignature& signature);
+
 // A key id as minisign prints it: the little-endian number in capital hex digits.
 std::string keyIdText(const std::array<std::uint8_t, 8>& keyId);
 

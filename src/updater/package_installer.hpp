@@ -6,6 +6,7 @@
 
 #include "core/result.hpp"
 #include "process/application_control.hpp"
+#include "updater/verified_download.hpp"
 #include "updater/windows_installer_args.hpp"
 
 namespace orvalen {
@@ -18,6 +19,7 @@ struct InstallRequest {
   InstallMode installMode = InstallMode::Passive;  // Windows
   std::vector<std::string> installerArguments{};   // Windows: added to the installer's
   std::string installCommand{};  // POSIX: split on blanks, the package path appended
+  std::string packageKind{};     // this copy's, which the signature has confirmed
 };
 
 enum class InstallOutcome {
@@ -25,11 +27,12 @@ enum class InstallOutcome {
   ApplicationEnding,  // the installer was started and the application is ending: no answer
 };
 
-// Recognises the package, places it in a fresh working folder in the temporary-files
-// folder and installs it the platform's way: on Linux a Debian package through the
-// install command, waited for; on Windows the NSIS or MSI installer started through
-// the shell, after which the application ends.
-Result<InstallOutcome> installPackage(std::string_view package, const InstallRequest& request,
+// Recognises the verified package by its first bytes, places its installer in the
+// package's working folder (renamed, or extracted from its archive) and installs it
+// the platform's way: on Linux a Debian package through the install command, waited
+// for; on Windows the NSIS or MSI installer of this copy's kind started through the
+// shell, after which the application ends.
+Result<InstallOutcome> installPackage(const VerifiedPackage& package, const InstallRequest& request,
                                       ApplicationControl& application);
 
 }  // namespace orvalen

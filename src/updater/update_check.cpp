@@ -3,6 +3,14 @@
 #include "updater/update_url.hpp"
 
 namespace orvalen {
+namespace {
+
+std::string tooLargeText(const UpdaterLimits& limits) {
+  return "Die Update-Beschreibung ist größer als " + std::to_string(limits.manifestBytes / 1024) +
+         " KiB und wurde verworfen.";
+}
+
+}  // namespace
 
 std::string updaterUserAgent(const UpdateIdentity& identity) {
   return "orvalen-studio-updater/" + identity.currentVersion;
@@ -12,7 +20,8 @@ Result<std::optional<FoundUpdate>> checkForUpdate(const std::vector<std::string>
                                                   const UpdateIdentity& identity,
                                                   const CheckOptions& options,
                                                   const std::string& caFile,
-                                                  const std::atomic<bool>* stop) {
+                                                  const std::atomic<bool>* stop,
+                                                  const UpdaterLimits& limits) {
   using Answer = Result<std::optional<FoundUpdate>>;
   const auto current = parseSemVer(identity.currentVersion);
   if (!current) return Answer::failure("Die eigene Version ist ungültig: " + current.error());
@@ -22,7 +31,10 @@ Result<std::optional<FoundUpdate>> checkForUpdate(const std::vector<std::string>
       .headers = options.headers,
       .accept = "application/json",
       .userAgent = updaterUserAgent(identity),
-      .timeout = options.timeout,
+      .timeout = options.timeout.value_or(limits.manifestWhole),
+      .connectTimeout = limits.connect,
+      .firstByteTimeout = limits.firstByte,
+      .stallTimeout = limits.stall,
       .proxy = options.proxy,
       .caFile = caFile,
       .stop = stop,
@@ -35,8 +47,18 @@ Result<std::optional<FoundUpdate>> checkForUpdate(const std::vector<std::string>
       return Answer::failure("Die Update-Adresse \"" + url + "\" ist keine gültige URL.");
     }
     std::string body;
-    const auto head = httpGet(
-        url, http, [&body](const ResponseHead&, std::string_view piece) { body.append(piece); });
+    bool tooLarge = false;
+    // Read no further than a manifest may be: nothing is parsed from a cut one.
+    const auto head = httpGet(url, http, [&](const ResponseHead&, std::string_view piece) {
+      tooLarge = body.size() + piece.size() > limits.manifestBytes;
+      if (tooLarge) return Status::failure(tooLargeText(limits));
+      body.append(piece);
+      return success();
+    });
+    if (tooLarge) {
+      remembered = tooLargeText(limits);
+      continue;
+    }
     if (!head) {
       remembered = "Der Update-Server ist nicht erreichbar: " + head.error();
       continue;

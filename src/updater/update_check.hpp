@@ -10,6 +10,7 @@
 #include "updater/http_get.hpp"
 #include "updater/update_identity.hpp"
 #include "updater/update_manifest.hpp"
+#include "updater/updater_limits.hpp"
 
 namespace orvalen {
 
@@ -35,11 +36,14 @@ std::string updaterUserAgent(const UpdateIdentity& identity);
 // than the current version (or just different, with allowDowngrades), nothing when it
 // is not or when an endpoint answers 204. Fails with the last remembered failure
 // (transport, unreadable manifest), for want of any manifest, or when the manifest
-// has no package for this platform, which is checked for older releases too.
+// has no package for this platform, which is checked for older releases too. Each
+// request is held to `limits`: a manifest larger than they allow, or a server too
+// slow for their deadlines, counts as a transport failure.
 Result<std::optional<FoundUpdate>> checkForUpdate(const std::vector<std::string>& endpoints,
                                                   const UpdateIdentity& identity,
                                                   const CheckOptions& options,
                                                   const std::string& caFile,
-                                                  const std::atomic<bool>* stop = nullptr);
+                                                  const std::atomic<bool>* stop = nullptr,
+                                                  const UpdaterLimits& limits = {});
 
 }  // namespace orvalen

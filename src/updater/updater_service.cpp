@@ -1,5 +1,6 @@
 #include "updater/updater_service.hpp"
 
+#include <iostream>
 #include <stdexcept>
 
 #include "core/command_args.hpp"
@@ -42,6 +43,12 @@ Status newerThanRunning(const std::string& offered, const std::string& running) 
                          running + " und wird nicht installiert.");
 }
 
+// The host's log says why, in full; the page shows only that the update failed.
+Result<Json> failedAndLogged(std::string_view what, std::string text) {
+  std::cerr << "Orvalen Studio: " << what << ": " << text << std::endl;
+  return failed(std::move(text));
+}
+
 std::optional<std::string> optionalText(const Json& args, std::string_view name) {
   const Json& value = argumentOrNull(args, name);
   return value.is_string() ? std::optional(value.get<std::string>()) : std::nullopt;
@@ -76,12 +83,13 @@ void UpdaterService::check(const Json& args, Responder respond) {
   options.proxy = optionalText(args, "proxy");
   options.target = optionalText(args, "target");
   options.allowDowngrades = argumentOrNull(args, "allowDowngrades") == Json(true);
+  if (config_.publicKey.empty()) return respond(Json(nullptr));
 
   const Status started =
       tasks_.start([this, options = std::move(options), respond](const std::atomic<bool>& stop) {
-        auto found =
-            checkForUpdate(config_.endpoints, settings_.identity, options, settings_.caFile, &stop);
-        if (!found) return respond(failed(found.error()));
+        auto found = checkForUpdate(config_.endpoints, settings_.identity, options,
+                                    settings_.caFile, &stop, settings_.limits);
+        if (!found) return respond(failedAndLogged("Update-Prüfung fehlgeschlagen", found.error()));
         if (!found.value()) return respond(Json(nullptr));
         const FoundUpdate& update = *found.value();
         auto record = std::make_shared<UpdateRecord>(UpdateRecord{
@@ -130,11 +138,15 @@ void UpdaterService::download(std::string_view command, const Json& args, const 
     return refuse(newer.error());
   }
 
+  const UpdaterLimits& limits = settings_.limits;
   HttpOptions options{
       .headers = update->headers,
       .accept = "application/octet-stream",
       .userAgent = updaterUserAgent(settings_.identity),
-      .timeout = timeout.value(),
+      .timeout = timeout.value().value_or(limits.packageWhole),
+      .connectTimeout = limits.connect,
+      .firstByteTimeout = limits.firstByte,
+      .stallTimeout = limits.stall,
       .proxy = update->proxy,
       .caFile = settings_.caFile,
   };
@@ -145,17 +157,26 @@ void UpdaterService::download(std::string_view command, const Json& args, const 
                     options = std::move(options)](const std::atomic<bool>& stop) mutable {
         ClosingChannel events(channel);
         options.stop = &stop;
-        auto bytes =
-            downloadVerified(update->package.url, update->package.signature, config_.publicKey,
-                             options, [&events](const Json& event) { events.send(event); });
+        const PackageDownload wanted{
+            .url = update->package.url,
+            .signature = update->package.signature,
+            .publicKey = config_.publicKey,
+            .appName = settings_.identity.appName,
+            .version = update->version,
+            .runningVersion = settings_.identity.currentVersion,
+            .copyKind = settings_.identity.packageKind,
+            .maxBytes = settings_.limits.packageBytes,
+        };
+        auto package =
+            downloadVerified(wanted, options, [&events](const Json& event) { events.send(event); });
         events.close();
-        if (!bytes) return respond(failed(bytes.error()));
-        if (thenInstall) return installAndAnswer(bytes.value(), *update, respond);
+        if (!package) return respond(failedAndLogged("Update fehlgeschlagen", package.error()));
+        if (thenInstall) return installAndAnswer(package.value(), *update, respond);
         std::uint64_t handle = 0;
         {
           std::lock_guard lock(mutex_);
           handle = nextHandle_++;
-          packages_.emplace(handle, std::make_shared<const std::string>(std::move(bytes).value()));
+          packages_.emplace(handle, std::move(package).value());
         }
         respond(Json(handle));
       });
@@ -169,9 +190,9 @@ void UpdaterService::install(const Json& args, Responder respond) {
   if (!update) {
     return respond(failed("Unbekanntes Update (Kennung " + std::to_string(updateRid) + ")."));
   }
-  std::shared_ptr<const std::string> package;
+  std::optional<VerifiedPackage> package;
   {
-    // Taken, not copied: an installed package is not kept in memory for nothing.
+    // Taken: a package is installed at most once.
     std::lock_guard lock(mutex_);
     const auto it = packages_.find(bytesRid);
     if (it != packages_.end()) {
@@ -183,17 +204,18 @@ void UpdaterService::install(const Json& args, Responder respond) {
     return respond(
         failed("Unbekanntes heruntergeladenes Paket (Kennung " + std::to_string(bytesRid) + ")."));
   }
-  const Status started = tasks_.start([this, update, package, respond](const std::atomic<bool>&) {
-    installAndAnswer(*package, *update, respond);
-  });
+  const Status started =
+      tasks_.start([this, update, package = *package, respond](const std::atomic<bool>&) {
+        installAndAnswer(package, *update, respond);
+      });
   if (!started) respond(failed(started.error()));
 }
 
-void UpdaterService::installAndAnswer(const std::string& package, const UpdateRecord& update,
+void UpdaterService::installAndAnswer(const VerifiedPackage& package, const UpdateRecord& update,
                                       const Responder& respond) {
   if (const Status newer = newerThanRunning(update.version, settings_.identity.currentVersion);
       !newer) {
-    return respond(failed(newer.error()));
+    return respond(failedAndLogged("Update fehlgeschlagen", newer.error()));
   }
   const InstallRequest request{
       .appName = settings_.identity.appName,
@@ -202,9 +224,10 @@ void UpdaterService::installAndAnswer(const std::string& package, const UpdateRe
       .installMode = config_.installMode,
       .installerArguments = config_.installerArguments,
       .installCommand = settings_.installCommand,
+      .packageKind = settings_.identity.packageKind,
   };
   const auto outcome = installPackage(package, request, application_);
-  if (!outcome) return respond(failed(outcome.error()));
+  if (!outcome) return respond(failedAndLogged("Update fehlgeschlagen", outcome.error()));
   // On Windows the application is ending: the page must not go on to restart it.
   if (outcome.value() == InstallOutcome::ApplicationEnding) return;
   respond(Json(nullptr));

@@ -15,7 +15,9 @@
 #include "updater/update_identity.hpp"
 #include "updater/update_manifest.hpp"
 #include "updater/updater_config.hpp"
+#include "updater/updater_limits.hpp"
 #include "updater/updater_tasks.hpp"
+#include "updater/verified_download.hpp"
 
 namespace orvalen {
 
@@ -25,6 +27,7 @@ struct UpdaterSettings {
   std::string caFile{};          // trusted CAs for the update server; empty: the system's
   std::string installCommand{};  // POSIX: installs a package, its path appended
   std::vector<std::string> forwardedArguments{};  // this run's arguments, program excluded
+  UpdaterLimits limits{};
 };
 
 // Behind the page's updater commands (updater/updater_commands.hpp). Network work runs
@@ -41,6 +44,8 @@ class UpdaterService final : public Service {
   // Running transfers are abandoned: the application is going away.
   void beforeExit() override { tasks_.requestStop(); }
 
+  // Without a public key nothing could ever be installed: the check then answers that
+  // there is no update, without asking any server.
   void check(const Json& args, Responder respond);
   // `command` names the command in refusals; the channel `onEvent` is opened through
   // `caller` and closed however the download ends.
@@ -59,7 +64,7 @@ class UpdaterService final : public Service {
 
   std::shared_ptr<const UpdateRecord> findUpdate(std::uint64_t rid);
   // Answers the install's outcome; nothing when the application is ending.
-  void installAndAnswer(const std::string& package, const UpdateRecord& update,
+  void installAndAnswer(const VerifiedPackage& package, const UpdateRecord& update,
                         const Responder& respond);
 
   ApplicationControl& application_;
@@ -69,7 +74,7 @@ class UpdaterService final : public Service {
   std::mutex mutex_;
   std::uint64_t nextHandle_ = 1;
   std::map<std::uint64_t, std::shared_ptr<const UpdateRecord>> updates_;
-  std::map<std::uint64_t, std::shared_ptr<const std::string>> packages_;
+  std::map<std::uint64_t, VerifiedPackage> packages_;
 
   UpdaterTasks tasks_;  // last: its threads use everything above and are joined first
 };

@@ -9,6 +9,7 @@
 #include <future>
 #include <sstream>
 
+#include "testing/peak_memory.hpp"
 #include "testing/updater_fixtures.hpp"
 #include "testing/updater_https_server.hpp"
 
@@ -43,11 +44,22 @@ class UpdaterServiceTest : public ::testing::Test {
     server_->serve("/none", 204, "");
     server_->serve("/missing", 404, "");
     server_->serve("/orvalen.deb", 200, kDebian, "application/vnd.debian.binary-package");
-    signedManifest_ = manifest("0.2.0", keys_->sign(kDebian));
+    signedManifest_ = manifest("0.2.0", keys_->sign(kDebian, false, release("0.2.0")));
     server_->serve("/signed", 200, signedManifest_.dump());
-    publish("/legacy-signed", "0.2.0", keys_->sign(kDebian, true));
-    publish("/foreign-signed", "0.2.0", otherKeys_->sign(kDebian));
-    publish("/older-signed", "0.1.0", keys_->sign(kDebian));
+    publish("/legacy-signed", "0.2.0", keys_->sign(kDebian, true, release("0.2.0")));
+    publish("/foreign-signed", "0.2.0", otherKeys_->sign(kDebian, false, release("0.2.0")));
+    publish("/older-signed", "0.1.0", keys_->sign(kDebian, false, release("0.1.0")));
+    // What a hostile server might offer: an old package, signed as what it is, offered
+    // as something else; a package for another kind of installation; one signed before
+    // versions were stated.
+    publish("/rolled-back", "99.0.0", keys_->sign(kDebian, false, release("0.0.9")));
+    publish("/same-as-running", "0.1.1+1", keys_->sign(kDebian, false, release("0.1.1")));
+    publish("/other-kind", "0.2.0", keys_->sign(kDebian, false, release("0.2.0", "msi")));
+    publish("/unstated", "0.2.0", keys_->sign(kDebian, false, "timestamp:1 file:orvalen.deb"));
+  }
+  // The trusted comment with which a release is signed.
+  static std::string release(const std::string& version, const std::string& kind = "deb") {
+    return "timestamp:1765000000 version:" + version + " kind:" + kind;
   }
   static void TearDownTestSuite() {
     server_.reset();
@@ -229,11 +241,11 @@ TEST_F(UpdaterServiceTest, CheckAnswersTheMetadataOfANewerRelease) {
 }
 
 TEST_F(UpdaterServiceTest, CheckAnswersNullOrTheFailureText) {
-  EXPECT_EQ(check(*service({"/none"}, "")).value(), Json(nullptr));
-  const auto missing = check(*service({"/missing"}, ""));
+  EXPECT_EQ(check(*service({"/none"}, keys_->publicKey())).value(), Json(nullptr));
+  const auto missing = check(*service({"/missing"}, keys_->publicKey()));
   ASSERT_FALSE(missing.ok());
   EXPECT_NE(missing.error().find("keine gültige Version"), std::string::npos) << missing.error();
-  const auto unset = check(*service({}, ""));
+  const auto unset = check(*service({}, keys_->publicKey()));
   ASSERT_FALSE(unset.ok());
   EXPECT_NE(unset.error().find("keine Update-Adresse"), std::string::npos) << unset.error();
 }
@@ -312,7 +324,6 @@ TEST_F(UpdaterServiceTest, InstallsNothingWhenTheSignatureDoesNotHold) {
        keys_->publicKey(),
        {"Started", "Progress", "Finished"},
        "anderen Schlüssel"},
-      {"/signed", "", {}, "kein öffentlicher Schlüssel"},
       {"/signed",
        testing::toBase64("kein Schlüssel\n"),
        {"Started", "Progress", "Finished"},
@@ -321,7 +332,6 @@ TEST_F(UpdaterServiceTest, InstallsNothingWhenTheSignatureDoesNotHold) {
   for (const Case& c : cases) {
     page_ = std::make_shared<PageChannel>();
     const auto updater = service({c.path}, c.publicKey);
-    // The check works without a key; only installing needs one.
     const auto metadata = check(*updater);
     ASSERT_TRUE(metadata.ok()) << metadata.error();
     const auto answer = call(*updater, "download_and_install",
@@ -374,6 +384,162 @@ TEST_F(UpdaterServiceTest, InstallsNoReleaseThatIsNotNewerWhateverThePageAsks) {
     const auto bytes = call(*updater, "download", {{"rid", rid}, {"onEvent", channel_}});
     ASSERT_FALSE(bytes.ok()) << path;
     EXPECT_TRUE(recordedArguments().empty()) << path;
+  }
+}
+
+TEST_F(UpdaterServiceTest, AKeylessBuildAsksNoServerAndOffersNothing) {
+  const std::size_t asked = server_->requests().size();
+  const auto updater = service({"/signed", "/missing"}, "");
+  const auto answer = check(*updater);
+  ASSERT_TRUE(answer.ok()) << answer.error();
+  EXPECT_EQ(answer.value(), Json(nullptr));
+  EXPECT_EQ(server_->requests().size(), asked) << "a key-less copy asked the update server";
+}
+
+TEST_F(UpdaterServiceTest, InstallsOnlyWhatTheSignatureSaysWasOffered) {
+  const struct {
+    const char* path;
+    const char* refusal;
+  } cases[] = {
+      {"/rolled-back", "laut seiner Signatur Version 0.0.9, angeboten wurde 99.0.0"},
+      {"/same-as-running", "laut seiner Signatur Version 0.1.1, angeboten wurde 0.1.1+1"},
+      {"/other-kind", "vom Typ \"msi\", diese Installation vom Typ \"deb\""},
+      {"/unstated", "nennt nicht Version und Pakettyp"},
+  };
+  for (const auto& c : cases) {
+    page_ = std::make_shared<PageChannel>();
+    const testing::TemporaryFolderOverride inTest(temporary_);
+    const auto updater = service({c.path}, keys_->publicKey());
+    const auto metadata = check(*updater);
+    ASSERT_TRUE(metadata.ok()) << c.path << ": " << metadata.error();
+    const auto answer = call(*updater, "download_and_install",
+                             {{"rid", metadata.value()["rid"]}, {"onEvent", channel_}});
+    ASSERT_FALSE(answer.ok()) << c.path;
+    EXPECT_NE(answer.error().find(c.refusal), std::string::npos) << answer.error();
+    EXPECT_TRUE(recordedArguments().empty()) << c.path << " was installed";
+    // Nothing of the refused package stays behind.
+    for (const auto& folder : fs::directory_iterator(temporary_)) {
+      EXPECT_TRUE(fs::is_empty(folder.path())) << folder.path();
+    }
+  }
+}
+
+// A hostile or broken update server: answers without end, too large, too slowly, or
+// not at all. Each request is cut by a limit, and memory stays flat meanwhile.
+class UpdaterLimitsTest : public UpdaterServiceTest {
+ protected:
+  static void SetUpTestSuite() {
+    UpdaterServiceTest::SetUpTestSuite();
+    const auto endless = [](const char* type) {
+      return [type](const httplib::Request&, httplib::Response& response) {
+        response.set_chunked_content_provider(type, [](std::size_t, httplib::DataSink& sink) {
+          static const std::string block(64 * 1024, '[');
+          while (sink.write(block.data(), block.size())) {
+          }
+          return false;
+        });
+      };
+    };
+    server_->on("/endless.json", endless("application/json"));
+    server_->on("/endless.deb", endless("application/vnd.debian.binary-package"));
+    // One byte at a time, for ever.
+    server_->on("/trickle.json", [](const httplib::Request&, httplib::Response& response) {
+      response.set_chunked_content_provider("application/json",
+                                            [](std::size_t, httplib::DataSink& sink) {
+                                              while (sink.write(" ", 1))
+                                                std::this_thread::sleep_for(200ms);
+                                              return false;
+                                            });
+    });
+    // A little, then nothing for far longer than the stall deadline.
+    server_->on("/stalling.deb", [](const httplib::Request&, httplib::Response& response) {
+      response.set_chunked_content_provider("application/octet-stream",
+                                            [](std::size_t, httplib::DataSink& sink) {
+                                              sink.write("!<arch>\n", 8);
+                                              std::this_thread::sleep_for(4s);
+                                              return false;
+                                            });
+    });
+    // Headers only after a long silence.
+    server_->on("/silent.json", [](const httplib::Request&, httplib::Response& response) {
+      std::this_thread::sleep_for(5s);
+      response.set_content("{}", "application/json");
+    });
+    // A package announced as 4 GiB.
+    server_->on("/huge.deb", [](const httplib::Request&, httplib::Response& response) {
+      response.set_content_provider(4ull << 30, "application/octet-stream",
+                                    [](std::size_t, std::size_t, httplib::DataSink& sink) {
+                                      static const std::string block(64 * 1024, 'x');
+                                      return sink.write(block.data(), block.size());
+                                    });
+    });
+    const std::string signature = keys_->sign(kDebian, false, release("0.2.0"));
+    for (const char* package : {"/endless.deb", "/stalling.deb", "/huge.deb"}) {
+      server_->serve(
+          std::string(package) + ".json", 200,
+          Json{{"version", "0.2.0"}, {"url", server_->url(package)}, {"signature", signature}}
+              .dump());
+    }
+  }
+
+  UpdaterLimitsTest() {
+    settings_.limits = {.manifestBytes = 1024 * 1024,
+                        .packageBytes = 128 * 1024 * 1024,
+                        .connect = 2s,
+                        .firstByte = 1s,
+                        .manifestWhole = 3s,
+                        .stall = 1s,
+                        .packageWhole = 60s};
+  }
+
+  // The failure of the whole update from `manifest`, and how far this process's
+  // resident memory rose meanwhile.
+  std::pair<std::string, std::uint64_t> refusedUpdate(const std::string& manifest) {
+    const std::uint64_t before = testing::statusBytes("VmRSS");
+    EXPECT_TRUE(testing::resetPeakMemory());
+    const testing::TemporaryFolderOverride inTest(temporary_);
+    const auto updater = service({manifest}, keys_->publicKey());
+    auto answer = check(*updater);
+    if (answer.ok()) {
+      answer = call(*updater, "download_and_install",
+                    {{"rid", answer.value()["rid"]}, {"onEvent", channel_}});
+    }
+    EXPECT_FALSE(answer.ok()) << manifest << " was taken";
+    EXPECT_TRUE(recordedArguments().empty()) << manifest << " was installed";
+    return {answer.ok() ? "" : answer.error(), testing::peakGrowth(before)};
+  }
+};
+
+TEST_F(UpdaterLimitsTest, RefusesEndlessAndOversizedAnswersWithFlatMemory) {
+  const struct {
+    const char* manifest;
+    const char* refusal;
+  } cases[] = {
+      {"/endless.json", "Die Update-Beschreibung ist größer als 1024 KiB und wurde verworfen."},
+      {"/endless.deb.json", "Das Update ist größer als 128 MiB und wurde verworfen."},
+      {"/huge.deb.json", "Das Update ist größer als 128 MiB und wurde verworfen."},
+  };
+  for (const auto& c : cases) {
+    const auto [refusal, growth] = refusedUpdate(c.manifest);
+    EXPECT_EQ(refusal, c.refusal) << c.manifest;
+    // The package limit itself would fit in this; held in memory it would show.
+    EXPECT_LT(growth, 48u * 1024 * 1024) << c.manifest << ": the peak rose by " << growth;
+  }
+}
+
+TEST_F(UpdaterLimitsTest, CutsSlowServersByTheirDeadlines) {
+  const struct {
+    const char* manifest;
+    const char* refusal;
+  } cases[] = {
+      {"/trickle.json",
+       "Der Update-Server ist nicht erreichbar: die Anfrage dauerte länger als 3 s"},
+      {"/silent.json", "Der Update-Server ist nicht erreichbar: keine Antwort innerhalb von 1 s"},
+      {"/stalling.deb.json",
+       "Der Download des Updates ist fehlgeschlagen: die Übertragung stockte länger als 1 s"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(refusedUpdate(c.manifest).first, c.refusal) << c.manifest;
   }
 }
 

@@ -69,4 +69,37 @@ Status writeWholeFile(const fs::path& path, std::string_view bytes) {
   return success();
 }
 
+Result<std::string> readFileStart(const fs::path& path, std::size_t count) {
+  std::ifstream in(path, std::ios::binary);
+  std::string bytes(count, '\0');
+  if (in) in.read(bytes.data(), static_cast<std::streamsize>(count));
+  if (!in && !in.eof()) {
+    return Result<std::string>::failure("Die Datei \"" + utf8Text(path) + "\" ist nicht lesbar.");
+  }
+  bytes.resize(static_cast<std::size_t>(in.gcount()));
+  return bytes;
+}
+
+Result<std::string> readWholeFile(const fs::path& path) {
+  std::error_code error;
+  const auto size = fs::file_size(path, error);
+  std::ifstream in(path, std::ios::binary);
+  std::string bytes(error ? 0 : static_cast<std::size_t>(size), '\0');
+  if (in) in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (error || !in) {
+    return Result<std::string>::failure("Die Datei \"" + utf8Text(path) + "\" ist nicht lesbar.");
+  }
+  return bytes;
+}
+
+Status renameFile(const fs::path& from, const fs::path& to) {
+  std::error_code error;
+  fs::rename(from, to, error);
+  if (error) {
+    return Status::failure("Die Datei \"" + utf8Text(from) +
+                           "\" lässt sich nicht umbenennen: " + error.message());
+  }
+  return success();
+}
+
 }  // namespace orvalen

@@ -1,25 +1,59 @@
 #include "updater/verified_download.hpp"
 
 #include "updater/minisign_verify.hpp"
+#include "updater/signed_release.hpp"
+#include "updater/updater_paths.hpp"
+#include "updater/updater_workdir.hpp"
 
 namespace orvalen {
+namespace fs = std::filesystem;
+namespace {
 
-Result<std::string> downloadVerified(const std::string& url, const std::string& signature,
-                                     const std::string& publicKey, const HttpOptions& options,
-                                     const ProgressSink& progress) {
-  using Answer = Result<std::string>;
+// A signature over the package's bytes themselves ("Ed") needs them all at once: only
+// for packages this small is that done.
+constexpr std::uint64_t kMaxWholeSignedBytes = 64u * 1024 * 1024;
+
+Status verifyFile(const fs::path& file, const DownloadedFile& received,
+                  const std::string& publicKey, const std::string& signatureText) {
+  ORVALEN_TRY(const auto key, parseMinisignPublicKey(publicKey));
+  ORVALEN_TRY(const auto signature, parseMinisignSignature(signatureText));
+  if (signature.prehashed) return verifyMinisignDigest(received.blake2b, key, signature);
+  if (received.size > kMaxWholeSignedBytes) {
+    return Status::failure("Das Update ist ohne Hash-Vorstufe signiert und größer als " +
+                           std::to_string(kMaxWholeSignedBytes / (1024 * 1024)) +
+                           " MiB; es wird nicht geprüft.");
+  }
+  ORVALEN_TRY(const std::string bytes, readWholeFile(file));
+  return verifyMinisign(bytes, key, signature);
+}
+
+}  // namespace
+
+Result<VerifiedPackage> downloadVerified(const PackageDownload& package, const HttpOptions& options,
+                                         const ProgressSink& progress) {
+  using Answer = Result<VerifiedPackage>;
   // A build without a key can never accept a package: refuse before downloading it.
-  if (publicKey.empty()) {
+  if (package.publicKey.empty()) {
     return Answer::failure(
         "Für Updates ist kein öffentlicher Schlüssel eingerichtet; ein Update kann nicht geprüft "
         "und daher nicht installiert werden.");
   }
-  auto bytes = downloadPackage(url, options, progress);
-  if (!bytes) return bytes;
-  ORVALEN_TRY(const auto key, parseMinisignPublicKey(publicKey));
-  ORVALEN_TRY(const auto parsed, parseMinisignSignature(signature));
-  ORVALEN_CHECK(verifyMinisign(bytes.value(), key, parsed));
-  return bytes;
+  ORVALEN_TRY(const fs::path folder, createWorkingFolder(package.appName, package.version));
+  const fs::path file = folder / pathFromUtf8(package.appName + "-" + package.version + "-paket");
+  const auto checked = [&]() -> Status {
+    ORVALEN_TRY(const DownloadedFile received,
+                downloadToFile(package.url, options, progress, file, package.maxBytes));
+    ORVALEN_CHECK(verifyFile(file, received, package.publicKey, package.signature));
+    ORVALEN_TRY(const auto signature, parseMinisignSignature(package.signature));
+    ORVALEN_TRY(const SignedRelease release, readSignedRelease(signature.trustedComment));
+    return checkSignedRelease(release, package.version, package.runningVersion, package.copyKind);
+  }();
+  if (!checked) {
+    std::error_code ignored;
+    fs::remove(file, ignored);
+    return Answer::failure(checked.error());
+  }
+  return VerifiedPackage{folder, file};
 }
 
 }  // namespace orvalen

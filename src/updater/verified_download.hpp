@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <filesystem>
 #include <string>
 
 #include "core/result.hpp"
@@ -7,11 +9,30 @@
 
 namespace orvalen {
 
-// Downloads the package (progress on `progress`), then checks its minisign signature
-// (`signature`: base64 of the signature file) against `publicKey` (base64 of the key
-// file). Answers the bytes only when the signature holds.
-Result<std::string> downloadVerified(const std::string& url, const std::string& signature,
-                                     const std::string& publicKey, const HttpOptions& options,
-                                     const ProgressSink& progress);
+// One package to fetch, and what it must prove before it counts as verified.
+struct PackageDownload {
+  std::string url;
+  std::string signature;       // base64 of the minisign signature file
+  std::string publicKey;       // base64 of the minisign key file; empty: no update ever
+  std::string appName;         // with `version`, names the working folder
+  std::string version;         // the version it was offered as, canonical
+  std::string runningVersion;  // this copy's
+  std::string copyKind;        // this copy's package kind: "deb", "msi", "nsis"
+  std::uint64_t maxBytes = 0;
+};
+
+// A package in a fresh private working folder whose signature holds and whose signed
+// version and kind are the ones offered to this copy.
+struct VerifiedPackage {
+  std::filesystem::path folder;
+  std::filesystem::path file;
+};
+
+// Creates the working folder, streams the package into it (progress on `progress`),
+// then checks the minisign signature against the key and what the signature's trusted
+// comment states (updater/signed_release.hpp). A refused package's file is removed;
+// the folder stays, as after every attempt.
+Result<VerifiedPackage> downloadVerified(const PackageDownload& package, const HttpOptions& options,
+                                         const ProgressSink& progress);
 
 }  // namespace orvalen

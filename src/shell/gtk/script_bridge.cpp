@@ -2,6 +2,7 @@
 
 #include <atomic>
 
+#include "shell/bridge_message.hpp"
 #include "shell/gtk/gobject_ptr.hpp"
 #include "shell/gtk/main_thread.hpp"
 #include "shell/page_scripts.hpp"
@@ -79,33 +80,32 @@ gboolean ScriptBridge::onMessage(WebKitUserContentManager*, JSCValue* value,
     postToMainThread([pending, result = std::move(result)] { pending->settle(result); });
   };
 
-  const auto invalid = [&respond] {
-    respond(Result<Json>::failure("Ungültige Nachricht an die Anwendung"));
+  const auto refuse = [&respond](const std::string& text) {
+    respond(Result<Json>::failure(text));
     return TRUE;
   };
   // The relay's envelope: the sending document as its own world sees it, and the
-  // page's message as text.
-  Json envelope = Json::object();
-  if (jsc_value_is_string(value)) {
-    GCharPtr text(jsc_value_to_string(value));
-    envelope = Json::parse(text.get(), nullptr, false);
+  // page's message as text. The sender is judged before the message is read, and the
+  // message is read within limits: the page may send anything at all.
+  if (!jsc_value_is_string(value)) return refuse("Ungültige Nachricht an die Anwendung");
+  GCharPtr text(jsc_value_to_string(value));
+  const auto envelope = readBridgeEnvelope(text.get());
+  if (!envelope) return refuse(envelope.error());
+  const Json* document = presentMember(envelope.value(), "document");
+  const Json* top = presentMember(envelope.value(), "top");
+  const Json* message = presentMember(envelope.value(), "message");
+  if (document == nullptr || !document->is_string() || top == nullptr || !top->is_boolean() ||
+      message == nullptr || !message->is_string()) {
+    return refuse("Ungültige Nachricht an die Anwendung");
   }
-  if (!envelope.is_object() || !envelope.contains("document") ||
-      !envelope["document"].is_string() || !envelope.contains("top") ||
-      !envelope["top"].is_boolean() || !envelope.contains("message") ||
-      !envelope["message"].is_string()) {
-    return invalid();
-  }
-  Json message = Json::parse(envelope["message"].get<std::string>(), nullptr, false);
-  if (!message.is_object() || !message.contains("cmd") || !message["cmd"].is_string()) {
-    return invalid();
-  }
-  const std::string document = envelope["document"].get<std::string>();
-  const SenderFacts sender = self->guard_.sender(document, envelope["top"].get<bool>());
-
-  Invocation call{message["cmd"].get<std::string>(),
-                  message.contains("args") ? message["args"] : Json::object(), self->windowLabel_,
-                  self->windowLabel_, senderMayCall(sender, self->guard_.origins())};
+  const bool mayCall =
+      senderMayCall(self->guard_.sender(document->get_ref<const std::string&>(), top->get<bool>()),
+                    self->guard_.origins());
+  auto read = readBridgeCall(message->get_ref<const std::string&>(), mayCall);
+  if (!read) return refuse(read.error());
+  BridgeCall& request = read.value();
+  Invocation call{std::move(request.command), std::move(request.args), self->windowLabel_,
+                  self->windowLabel_, mayCall};
 
   std::weak_ptr<Page> page = self->page_;
   CallContext caller;

@@ -46,10 +46,11 @@ Status runAndWait(const std::vector<std::string>& command) {
 
 }  // namespace
 
-Result<InstallOutcome> installPackage(std::string_view package, const InstallRequest& request,
+Result<InstallOutcome> installPackage(const VerifiedPackage& package, const InstallRequest& request,
                                       ApplicationControl&) {
   using Answer = Result<InstallOutcome>;
-  const auto kind = recognisePackage(package);
+  ORVALEN_TRY(const std::string start, readFileStart(package.file, 8));
+  const auto kind = recognisePackage(start);
   if (!kind) return Answer::failure("Das heruntergeladene Update ist kein bekanntes Paket.");
   if (kind == PackageKind::Nsis || kind == PackageKind::Msi) {
     return Answer::failure(
@@ -58,16 +59,18 @@ Result<InstallOutcome> installPackage(std::string_view package, const InstallReq
   std::vector<std::string> command = splitOnBlanks(request.installCommand);
   if (command.empty()) return Answer::failure("Es ist kein Installationsbefehl eingerichtet.");
 
-  ORVALEN_TRY(const fs::path folder, createWorkingFolder(request.appName, request.version));
   fs::path debian;
   if (kind == PackageKind::Zip) {
-    ORVALEN_CHECK(extractZip(package, folder));
-    const auto found = findInstaller(folder, {"deb"});
+    // Signed by the publisher by now: read whole, for the archive reader.
+    ORVALEN_TRY(const std::string archive, readWholeFile(package.file));
+    ORVALEN_CHECK(extractZip(archive, package.folder));
+    const auto found = findInstaller(package.folder, {"deb"});
     if (!found) return Answer::failure("Das Update-Archiv enthält kein Debian-Paket.");
     debian = *found;
   } else {
-    debian = folder / pathFromUtf8(request.appName + "-" + request.version + "-installer.deb");
-    ORVALEN_CHECK(writeWholeFile(debian, package));
+    debian =
+        package.folder / pathFromUtf8(request.appName + "-" + request.version + "-installer.deb");
+    ORVALEN_CHECK(renameFile(package.file, debian));
   }
 
   command.push_back(debian.string());

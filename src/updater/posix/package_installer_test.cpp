@@ -7,6 +7,7 @@
 
 #include "testing/counting_application.hpp"
 #include "testing/updater_fixtures.hpp"
+#include "updater/updater_workdir.hpp"
 
 namespace orvalen {
 namespace {
@@ -35,9 +36,15 @@ class PackageInstallerTest : public ::testing::Test {
     const InstallRequest request{.appName = "Orvalen Studio",
                                  .version = "0.2.0",
                                  .forwardedArguments = {"--automation"},
-                                 .installCommand = command.empty() ? command_ : command};
+                                 .installCommand = command.empty() ? command_ : command,
+                                 .packageKind = "deb"};
     const TemporaryFolderOverride inTest(temporary_);
-    return installPackage(package, request, application_);
+    // As the download leaves it: the package file in its working folder.
+    const auto folder = createWorkingFolder(request.appName, request.version);
+    if (!folder) return folder.failed();
+    const fs::path file = folder.value() / "Orvalen Studio-0.2.0-paket";
+    writeFile(file, package);
+    return installPackage({folder.value(), file}, request, application_);
   }
   std::vector<std::string> recordedArguments() const {
     const fs::path record = tools_.path() / "record-install.args";

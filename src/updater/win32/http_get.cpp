@@ -110,6 +110,9 @@ Result<ResponseHead> httpGet(const std::string& url, const HttpOptions& options,
 
   win32::Limits limits;
   limits.stop = options.stop;
+  limits.connect = options.connectTimeout;
+  limits.firstByte = options.firstByteTimeout;
+  limits.stall = options.stallTimeout;
   if (options.timeout) {
     limits.deadline = std::chrono::steady_clock::now() + *options.timeout;
     limits.timeout = *options.timeout;
@@ -142,7 +145,7 @@ Result<ResponseHead> httpGet(const std::string& url, const HttpOptions& options,
       for (;;) {
         ORVALEN_TRY(const std::string_view piece, request.read());
         if (piece.empty()) break;
-        sink(head, piece);
+        ORVALEN_CHECK(sink(head, piece));
       }
     }
     return head;

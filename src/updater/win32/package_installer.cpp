@@ -19,37 +19,44 @@ struct Installer {
 
 // Places the installer in the working folder: the package itself, or the first
 // .exe or .msi that its archive holds.
-Result<Installer> placeInstaller(std::string_view package, PackageKind kind,
-                                 const InstallRequest& request, const fs::path& folder) {
+// Only the installer of this copy's own kind is ever started.
+Result<Installer> placeInstaller(const VerifiedPackage& package, PackageKind kind,
+                                 const InstallRequest& request) {
   using Answer = Result<Installer>;
+  const bool msi = request.packageKind == "msi";
   if (kind == PackageKind::Zip) {
-    if (const Status extracted = extractZip(package, folder); !extracted) {
+    // Signed by the publisher by now: read whole, for the archive reader.
+    ORVALEN_TRY(const std::string archive, readWholeFile(package.file));
+    if (const Status extracted = extractZip(archive, package.folder); !extracted) {
       return Answer::failure(extracted.error());
     }
-    const auto found = findInstaller(folder, {"exe", "msi"});
+    const auto found = findInstaller(package.folder, {msi ? "msi" : "exe"});
     if (!found) return Answer::failure("Das Update-Archiv enthält kein Installationsprogramm.");
-    return Installer{*found, found->extension() == L".msi"};
+    return Installer{*found, msi};
   }
-  const bool msi = kind == PackageKind::Msi;
-  const fs::path file = folder / pathFromUtf8(request.appName + "-" + request.version +
-                                              "-installer" + (msi ? ".msi" : ".exe"));
-  if (const Status written = writeWholeFile(file, package); !written) {
-    return Answer::failure(written.error());
+  if ((kind == PackageKind::Msi) != msi) {
+    return Answer::failure(
+        "Das Update ist kein Installationsprogramm der Art dieser Installation.");
+  }
+  const fs::path file = package.folder / pathFromUtf8(request.appName + "-" + request.version +
+                                                      "-installer" + (msi ? ".msi" : ".exe"));
+  if (const Status renamed = renameFile(package.file, file); !renamed) {
+    return Answer::failure(renamed.error());
   }
   return Installer{file, msi};
 }
 
 }  // namespace
 
-Result<InstallOutcome> installPackage(std::string_view package, const InstallRequest& request,
+Result<InstallOutcome> installPackage(const VerifiedPackage& package, const InstallRequest& request,
                                       ApplicationControl& application) {
   using Answer = Result<InstallOutcome>;
-  const auto kind = recognisePackage(package);
+  ORVALEN_TRY(const std::string start, readFileStart(package.file, 8));
+  const auto kind = recognisePackage(start);
   if (!kind || kind == PackageKind::Deb) {
     return Answer::failure("Das heruntergeladene Update ist kein bekanntes Paket.");
   }
-  ORVALEN_TRY(const auto folder, createWorkingFolder(request.appName, request.version));
-  ORVALEN_TRY(const Installer placed, placeInstaller(package, *kind, request, folder));
+  ORVALEN_TRY(const Installer placed, placeInstaller(package, *kind, request));
   ORVALEN_CHECK(win32::startInstaller(win32::installerLaunch(placed.path, placed.msi, request)));
   // The pre-exit clean-up runs inside, then the application ends with exit code 0.
   application.exit(0);

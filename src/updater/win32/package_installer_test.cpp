@@ -7,6 +7,7 @@
 #include "platform/win32/testing/windows_test_support.hpp"
 #include "testing/temp_folder.hpp"
 #include "testing/zip_writer.hpp"
+#include "updater/updater_workdir.hpp"
 
 namespace orvalen {
 namespace {
@@ -35,10 +36,17 @@ class WindowsPackageInstallerTest : public ::testing::Test {
  protected:
   WindowsPackageInstallerTest() { fs::create_directory(temporary_); }
 
-  Result<InstallOutcome> install(const std::string& package) {
-    const InstallRequest request{
-        .appName = "Orvalen Studio", .version = "0.2.0", .forwardedArguments = {"--automation"}};
-    return installPackage(package, request, application_);
+  Result<InstallOutcome> install(const std::string& package, const std::string& kind = "nsis") {
+    const InstallRequest request{.appName = "Orvalen Studio",
+                                 .version = "0.2.0",
+                                 .forwardedArguments = {"--automation"},
+                                 .packageKind = kind};
+    // As the download leaves it: the package file in its working folder.
+    const auto folder = createWorkingFolder(request.appName, request.version);
+    if (!folder) return folder.failed();
+    const fs::path file = folder.value() / L"Orvalen Studio-0.2.0-paket";
+    std::ofstream(file, std::ios::binary) << package;
+    return installPackage({folder.value(), file}, request, application_);
   }
   std::vector<fs::path> workingFolders() const {
     std::vector<fs::path> found;
@@ -99,6 +107,16 @@ TEST_F(WindowsPackageInstallerTest, StartsNothingFromAnArchiveItRefuses) {
   }
   EXPECT_TRUE(application_.exits.empty());
   EXPECT_FALSE(fs::exists(folder_.path() / "evil.exe"));
+}
+
+TEST_F(WindowsPackageInstallerTest, StartsOnlyAnInstallerOfThisCopysKind) {
+  using orvalen::testing::writeZip;
+  // An MSI copy is never handed an executable, bare or in an archive.
+  for (const std::string& package : {installer_, writeZip({{"setup.exe", installer_, true}})}) {
+    const auto outcome = install(package, "msi");
+    ASSERT_FALSE(outcome.ok());
+  }
+  EXPECT_TRUE(application_.exits.empty());
 }
 
 }  // namespace

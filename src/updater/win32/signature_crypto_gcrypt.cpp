@@ -1,5 +1,6 @@
 #include <gcrypt.h>
 
+#include <algorithm>
 #include <climits>
 #include <memory>
 
@@ -39,6 +40,31 @@ Status ready() {
 std::array<std::uint8_t, 64> blake2b512(std::string_view data) {
   std::array<std::uint8_t, 64> hash{};
   if (ready()) gcry_md_hash_buffer(GCRY_MD_BLAKE2B_512, hash.data(), data.data(), data.size());
+  return hash;
+}
+
+struct Blake2b512::State {
+  gcry_md_hd_t hash = nullptr;
+};
+
+Blake2b512::Blake2b512() : state_(std::make_unique<State>()) {
+  if (ready()) gcry_md_open(&state_->hash, GCRY_MD_BLAKE2B_512, 0);
+}
+Blake2b512::~Blake2b512() {
+  if (state_->hash != nullptr) gcry_md_close(state_->hash);
+}
+
+void Blake2b512::update(std::string_view piece) {
+  if (state_->hash != nullptr) gcry_md_write(state_->hash, piece.data(), piece.size());
+}
+
+std::array<std::uint8_t, 64> Blake2b512::finish() {
+  // A library that did not start gives no digest, and no signature verifies over zeros.
+  std::array<std::uint8_t, 64> hash{};
+  if (state_->hash == nullptr) return hash;
+  if (const unsigned char* digest = gcry_md_read(state_->hash, GCRY_MD_BLAKE2B_512)) {
+    std::copy(digest, digest + hash.size(), hash.begin());
+  }
   return hash;
 }
 

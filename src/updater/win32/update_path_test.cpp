@@ -6,6 +6,8 @@
 // checks what the installer did. Settings come from the environment:
 //   ORVALEN_UPDATE_ENDPOINT   the release manifest's address
 //   ORVALEN_UPDATE_TAMPERED   a manifest whose packages were altered after signing
+//   ORVALEN_UPDATE_ROLLBACK   a manifest offering as 9.9.9 the packages signed as 0.1.0
+//   ORVALEN_UPDATE_ENDLESS    a manifest whose package never ends
 //   ORVALEN_UPDATE_CA         the server's CA certificate (PEM)
 //   ORVALEN_UPDATE_PUBKEY     base64 of the release key's minisign public-key file
 //   ORVALEN_UPDATE_KIND       this copy's package kind: nsis or msi
@@ -62,7 +64,10 @@ class UpdatePath : public ::testing::Test {
                                               .arch = "x86_64",
                                               .packageKind = setting("ORVALEN_UPDATE_KIND")},
                                  .caFile = setting("ORVALEN_UPDATE_CA"),
-                                 .forwardedArguments = forwardedArguments()}) {}
+                                 .forwardedArguments = forwardedArguments(),
+                                 // Far above the release's installers; the run measures
+                                 // this process's peak while an endless one is refused.
+                                 .limits = {.packageBytes = 128u * 1024 * 1024}}) {}
 
   void useEndpoint(const std::string& endpoint) {
     service_.setup({{"endpoints", {endpoint}},
@@ -123,6 +128,32 @@ TEST_F(UpdatePath, RefusesAPackageAlteredAfterSigning) {
             std::string::npos)
       << answer.error();
   EXPECT_EQ(application_.calls, 0) << "the application was ended for a refused package";
+}
+
+TEST_F(UpdatePath, RefusesAPackageSignedAsAnOlderRelease) {
+  useEndpoint(setting("ORVALEN_UPDATE_ROLLBACK"));
+  const Result<Json> found = call("check", Json::object());
+  ASSERT_TRUE(found.ok()) << found.error();
+  ASSERT_EQ(found.value()["version"], "9.9.9");
+  const Result<Json> answer =
+      call("download_and_install",
+           {{"rid", found.value()["rid"]}, {"onEvent", {{"__orvalenChannel", 1}}}});
+  ASSERT_FALSE(answer.ok());
+  EXPECT_NE(answer.error().find("laut seiner Signatur Version 0.1.0, angeboten wurde 9.9.9"),
+            std::string::npos)
+      << answer.error();
+  EXPECT_EQ(application_.calls, 0) << "the application was ended for a refused package";
+}
+
+TEST_F(UpdatePath, RefusesAnEndlessPackageAtItsCeiling) {
+  useEndpoint(setting("ORVALEN_UPDATE_ENDLESS"));
+  const Json rid = checkFindsTheRelease();
+  ASSERT_FALSE(rid.is_null());
+  const Result<Json> answer =
+      call("download_and_install", {{"rid", rid}, {"onEvent", {{"__orvalenChannel", 1}}}});
+  ASSERT_FALSE(answer.ok());
+  EXPECT_EQ(answer.error(), "Das Update ist größer als 128 MiB und wurde verworfen.");
+  EXPECT_EQ(application_.calls, 0);
 }
 
 TEST_F(UpdatePath, InstallsTheReleaseOfItsKindAndEnds) {

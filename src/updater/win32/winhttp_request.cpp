@@ -151,10 +151,12 @@ Status AsyncRequest::open(HINTERNET connection, const std::wstring& path, bool o
 }
 
 Status AsyncRequest::send(const std::wstring& headers) {
-  ORVALEN_CHECK(await(WinHttpSendRequest(
-      handle_, headers.empty() ? WINHTTP_NO_ADDITIONAL_HEADERS : headers.c_str(),
-      headers.empty() ? 0 : static_cast<DWORD>(-1), WINHTTP_NO_REQUEST_DATA, 0, 0, 0)));
-  return await(WinHttpReceiveResponse(handle_, nullptr));
+  ORVALEN_CHECK(await(
+      WinHttpSendRequest(handle_, headers.empty() ? WINHTTP_NO_ADDITIONAL_HEADERS : headers.c_str(),
+                         headers.empty() ? 0 : static_cast<DWORD>(-1), WINHTTP_NO_REQUEST_DATA, 0,
+                         0, 0),
+      limits_.connect, connectDeadlineText));
+  return await(WinHttpReceiveResponse(handle_, nullptr), limits_.firstByte, firstByteDeadlineText);
 }
 
 Result<ResponseHead> AsyncRequest::head() const {
@@ -193,18 +195,24 @@ Result<ResponseHead> AsyncRequest::head() const {
 Result<std::string_view> AsyncRequest::read() {
   RequestState& state = *state_;
   ORVALEN_CHECK(await(WinHttpReadData(handle_, state.buffer.data(),
-                                      static_cast<DWORD>(state.buffer.size()), nullptr)));
+                                      static_cast<DWORD>(state.buffer.size()), nullptr),
+                      limits_.stall, stallDeadlineText));
   return std::string_view(state.buffer.data(), state.length);
 }
 
-Status AsyncRequest::await(BOOL started) {
+Status AsyncRequest::await(BOOL started, std::optional<std::chrono::milliseconds> step,
+                           std::string (*stepText)(std::chrono::milliseconds)) {
   if (!started) return Status::failure(problem(GetLastError()));
+  const auto stepEnd =
+      step ? std::optional(std::chrono::steady_clock::now() + *step) : std::nullopt;
   // Short waits, so that a stop is noticed soon.
   while (WaitForSingleObject(state_->done.get(), 50) != WAIT_OBJECT_0) {
     if (limits_.stop != nullptr && limits_.stop->load()) return Status::failure("abgebrochen");
-    if (limits_.deadline && std::chrono::steady_clock::now() >= *limits_.deadline) {
+    const auto now = std::chrono::steady_clock::now();
+    if (limits_.deadline && now >= *limits_.deadline) {
       return Status::failure(problem(ERROR_WINHTTP_TIMEOUT));
     }
+    if (stepEnd && now >= *stepEnd) return Status::failure(stepText(*step));
   }
   if (state_->error != ERROR_SUCCESS) return Status::failure(problem(state_->error));
   return success();

@@ -26,6 +26,11 @@ struct Limits {
   std::optional<std::chrono::steady_clock::time_point> deadline;
   std::chrono::milliseconds timeout{};  // for the message
   const std::atomic<bool>* stop = nullptr;
+  // Per step, as in HttpOptions: sending the request (the connection and handshake
+  // included), waiting for the response's head, and each read of the body.
+  std::optional<std::chrono::milliseconds> connect;
+  std::optional<std::chrono::milliseconds> firstByte;
+  std::optional<std::chrono::milliseconds> stall;
 };
 
 // Routes the events of the session's requests to their AsyncRequest. The session must
@@ -57,7 +62,9 @@ class AsyncRequest {
   HINTERNET handle() const { return handle_; }
 
  private:
-  Status await(BOOL started);
+  // Waits for the step that `started`; `step` limits it alone, `stepText` says why.
+  Status await(BOOL started, std::optional<std::chrono::milliseconds> step = std::nullopt,
+               std::string (*stepText)(std::chrono::milliseconds) = nullptr);
   std::string problem(DWORD code) const;
 
   std::wstring host_;

@@ -66,7 +66,7 @@ describe("updating the application", () => {
     packageFolder = isolatedEnvironment().home;
     const debian = buildDebianPackage(packageFolder, "0.2.0");
     genuine = readFileSync(debian);
-    signature = signWithTestKey(debian);
+    signature = signWithTestKey(debian, "0.2.0");
   });
   afterEach(async () => {
     if (app && home) {

@@ -127,6 +127,34 @@ describe("application window", () => {
       expect(await app.session.executeAsync<Outcome>(invokeInPage, command, args)).toEqual(expected);
     });
 
+    it("refuses a message nested 100,000 deep or larger than its limit, and answers the next one", async () => {
+      // Sent as text past the bridge's own JSON.stringify, which could not build it.
+      const refusals = await app.session.executeAsync<unknown[]>(`
+        const done = arguments[0];
+        const send = (message) => new Promise((resolve) => {
+          const id = 1e9 + Math.random();
+          const onReply = (event) => {
+            const reply = JSON.parse(event.detail);
+            if (reply.id !== id) return;
+            window.removeEventListener("orvalen:bridge-reply", onReply);
+            resolve(reply.answer !== undefined ? JSON.parse(reply.answer) : reply);
+          };
+          window.addEventListener("orvalen:bridge-reply", onReply);
+          window.dispatchEvent(new CustomEvent("orvalen:bridge-request", { detail: JSON.stringify({ id, message }) }));
+        });
+        const deep = '{"cmd":"store:set","args":{"value":' + "[".repeat(100000) + "]".repeat(100000) + "}}";
+        const large = '{"cmd":"store:set","args":{"value":"' + "x".repeat(17 * 1024 * 1024) + '"}}';
+        Promise.all([send(deep), send(large)]).then(done);`);
+      expect(refusals).toEqual([
+        { ok: false, error: "Ungültige Nachricht an die Anwendung: mehr als 64 Ebenen tief verschachtelt" },
+        { ok: false, error: "Die Nachricht an die Anwendung ist zu groß (mehr als 16 MiB)." },
+      ]);
+      expect(await app.session.executeAsync<Outcome>(invokeInPage, "open_tunel", {})).toEqual({
+        ok: false,
+        error: "Command open_tunel not found",
+      });
+    });
+
     it("answers granted store commands and writes the settings file", async () => {
       const load = await app.session.executeAsync<Outcome>(invokeInPage, "store:load", {
         path: "studio.json",

@@ -85,11 +85,14 @@ export function buildDebianPackage(folder: string, version: string): string {
 }
 
 // The manifest form of a signature: base64 of the minisign signature file, made with
-// the build's test key.
-export function signWithTestKey(file: string): string {
+// the build's test key; its trusted comment states the release's version and kind.
+export function signWithTestKey(file: string, version: string, kind = "deb"): string {
   const signature = `${file}.minisig`;
-  execFileSync("minisign", ["-S", "-s", join(updateTestFolder, "minisign.key"), "-m", file, "-x", signature], {
-    stdio: "ignore",
-  });
+  const comment = `version:${version} kind:${kind}`;
+  execFileSync(
+    "minisign",
+    ["-S", "-s", join(updateTestFolder, "minisign.key"), "-m", file, "-x", signature, "-t", comment],
+    { stdio: "ignore" },
+  );
   return readFileSync(signature).toString("base64");
 }

@@ -1,0 +1,67 @@
+#include "shell/bridge_message.hpp"
+
+#include "core/bounded_json.hpp"
+
+namespace orvalen {
+namespace {
+
+constexpr std::string_view kInvalid = "Ungültige Nachricht an die Anwendung";
+
+Status withinSize(std::string_view text) {
+  if (text.size() <= kMaxBridgeMessageBytes) return success();
+  return Status::failure("Die Nachricht an die Anwendung ist zu groß (mehr als " +
+                         std::to_string(kMaxBridgeMessageBytes / (1024 * 1024)) + " MiB).");
+}
+
+// Only the top level's "cmd" member is built; every other member and everything
+// nested is skipped by the parser, which keeps its own levels on the heap.
+Json commandNameOnly(std::string_view text) {
+  const auto keepName = [](int depth, Json::parse_event_t event, Json& parsed) {
+    if (depth == 0) return true;
+    switch (event) {
+      case Json::parse_event_t::key:
+        return depth == 1 && parsed == "cmd";
+      case Json::parse_event_t::value:
+        return depth == 1;
+      case Json::parse_event_t::object_start:
+      case Json::parse_event_t::array_start:
+        return false;
+      default:
+        return true;
+    }
+  };
+  return Json::parse(text, keepName, /*allow_exceptions=*/false);
+}
+
+Result<BridgeCall> callFrom(Json message) {
+  const Json* command = presentMember(message, "cmd");
+  if (command == nullptr || !command->is_string()) return Failure{std::string(kInvalid)};
+  const auto args = message.find("args");
+  return BridgeCall{command->get<std::string>(),
+                    args != message.end() ? std::move(*args) : Json::object()};
+}
+
+}  // namespace
+
+Result<Json> readBridgeEnvelope(std::string_view text) {
+  ORVALEN_CHECK(withinSize(text));
+  auto envelope = parseBoundedJson(text, /*maxNesting=*/1);
+  if (!envelope || !envelope.value().is_object()) return Failure{std::string(kInvalid)};
+  return envelope;
+}
+
+Result<BridgeCall> readBridgeCall(std::string_view message, bool senderMayCall) {
+  ORVALEN_CHECK(withinSize(message));
+  if (!senderMayCall) {
+    Json named = commandNameOnly(message);
+    if (named.is_discarded()) return Failure{std::string(kInvalid)};
+    ORVALEN_TRY(BridgeCall call, callFrom(std::move(named)));
+    call.args = Json::object();
+    return call;
+  }
+  auto parsed = parseBoundedJson(message, kMaxBridgeNesting);
+  if (!parsed) return Failure{std::string(kInvalid) + ": " + parsed.error()};
+  return callFrom(std::move(parsed).value());
+}
+
+}  // namespace orvalen
