@@ -31,6 +31,7 @@ target_link_options(orvalen-stand-in PRIVATE -municode)
 
 file(GLOB WINDOWS_TESTS CONFIGURE_DEPENDS "${WIN32_DIR}/*_test.cpp")
 add_executable(orvalen_windows_tests ${WINDOWS_TESTS}
+  "${ORVALEN_SRC}/tunnel/win32/tunnel_commands_test.cpp"
   "${ORVALEN_SRC}/updater/win32/installer_start_test.cpp"
   "${ORVALEN_SRC}/updater/win32/http_get_test.cpp"
   "${ORVALEN_SRC}/updater/win32/package_installer_test.cpp"
