@@ -31,6 +31,7 @@ target_link_options(orvalen-stand-in PRIVATE -municode)
 
 file(GLOB WINDOWS_TESTS CONFIGURE_DEPENDS "${WIN32_DIR}/*_test.cpp")
 add_executable(orvalen_windows_tests ${WINDOWS_TESTS}
+  "${ORVALEN_SRC}/tunnel/win32/tunnel_commands_test.cpp"
   "${ORVALEN_SRC}/updater/win32/installer_start_test.cpp"
   "${ORVALEN_SRC}/updater/win32/http_get_test.cpp"
   "${ORVALEN_SRC}/updater/win32/package_installer_test.cpp"
@@ -113,7 +114,8 @@ set_tests_properties(windows_platform PROPERTIES
   FIXTURES_REQUIRED windows_https TIMEOUT 600)
 
 # The WebView2 window shell's own tests, apart: they need the loader DLL beside them.
-add_executable(orvalen_webview2_tests "${ORVALEN_SRC}/shell/webview2/runtime_check_test.cpp")
+add_executable(orvalen_webview2_tests "${ORVALEN_SRC}/shell/webview2/runtime_check_test.cpp"
+  "${ORVALEN_SRC}/shell/webview2/bridge_request_test.cpp")
 target_link_libraries(orvalen_webview2_tests PRIVATE orvalen_shell_webview2 GTest::gtest_main)
 add_custom_command(TARGET orvalen_webview2_tests POST_BUILD
   COMMAND ${CMAKE_COMMAND} -E copy_if_different "${ORVALEN_WEBVIEW2_LOADER_DLL}"

@@ -1,0 +1,87 @@
+#pragma once
+
+#include <windows.h>
+
+#include <WebView2.h>
+
+#include <cstdio>
+#include <memory>
+#include <set>
+#include <string>
+#include <string_view>
+
+#include "shell/app_addresses.hpp"
+#include "shell/app_context.hpp"
+#include "shell/command_router.hpp"
+#include "shell/shell_builder.hpp"
+#include "shell/shell_options.hpp"
+#include "shell/webview2/application_control.hpp"
+#include "shell/webview2/com_ptr.hpp"
+#include "shell/webview2/ui_thread.hpp"
+#include "shell/webview2_rules.hpp"
+
+namespace orvalen::webview2 {
+
+// Names each address that the window refused once on standard error, up to a bound:
+// enough to see what a misbehaving page tries, without growing for ever.
+class RefusalLog {
+ public:
+  void write(const char* what, std::string_view address) {
+    std::string shown = loggableAddress(address);
+    if (logged_.size() >= kMostLogged || !logged_.insert(shown).second) return;
+    std::fprintf(stderr, "Orvalen Studio: %s refused: %s\n", what, shown.c_str());
+    std::fflush(stderr);
+  }
+
+ private:
+  static constexpr std::size_t kMostLogged = 64;
+  std::set<std::string> logged_;
+};
+
+// Everything the window and its web view share; lives on the stack of the window's
+// run, and the web view is closed before it goes, so that no handler outlives it.
+struct Host {
+  Host(ShellBuilder& builder, const AppContext& app, const ShellOptions& options,
+       Win32ApplicationControl& control)
+      : app(app),
+        options(options),
+        control(control),
+        router(app.permissions, builder.commands()),
+        origins(applicationOrigins(app)),
+        nonces(secureNonceSource()) {}
+  Host(const Host&) = delete;
+  Host& operator=(const Host&) = delete;
+  ~Host() {
+    if (controller) controller->Close();
+  }
+
+  const AppContext& app;
+  const ShellOptions& options;
+  Win32ApplicationControl& control;
+  const CommandRouter router;
+  const ApplicationOrigins origins;
+  const NonceSource nonces;
+  // Shared with the commands' responders, which may answer after the window has gone.
+  const std::shared_ptr<UiThread> ui = std::make_shared<UiThread>();
+  MainFrameState mainFrame;
+  RefusalLog refusals;
+  HWND window = nullptr;
+  ComPtr<ICoreWebView2Environment> environment;
+  ComPtr<ICoreWebView2Controller> controller;
+  ComPtr<ICoreWebView2> view;
+  std::string failure;
+
+  void fail(std::string text) {
+    if (failure.empty()) failure = std::move(text);
+    if (window != nullptr) DestroyWindow(window);
+  }
+};
+
+// "what (0x80070002)": a failed call of the web view or of COM, for the fatal message.
+inline std::string hresultText(const char* what, HRESULT hr) {
+  char code[16];
+  std::snprintf(code, sizeof code, "0x%08lX", static_cast<unsigned long>(hr));
+  return std::string(what) + " (" + code + ")";
+}
+
+}  // namespace orvalen::webview2

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <WebView2.h>
+
+#include "shell/webview2/host.hpp"
+
+namespace orvalen::webview2 {
+
+// The window's trust boundary at the web view's events: the main frame only shows the
+// application's own documents, a web link the user followed goes to the desktop's
+// browser, and anything else is refused (each refused address named once). A download
+// lands in the user's download folder only when the application offers it.
+
+HRESULT onNavigationStarting(Host& host, ICoreWebView2NavigationStartingEventArgs* args,
+                             bool mainFrame);
+HRESULT onNewWindowRequested(Host& host, ICoreWebView2NewWindowRequestedEventArgs* args);
+HRESULT onDownloadStarting(Host& host, ICoreWebView2DownloadStartingEventArgs* args);
+
+}  // namespace orvalen::webview2

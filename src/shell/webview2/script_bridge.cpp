@@ -1,0 +1,98 @@
+#include "shell/webview2/script_bridge.hpp"
+
+#include <memory>
+#include <string>
+
+#include "platform/win32/system_text.hpp"
+#include "shell/webview2/bridge_request.hpp"
+
+namespace orvalen::webview2 {
+namespace {
+
+using win32::narrow;
+using win32::widen;
+
+std::string jsonText(const Json& value) {
+  return value.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+void runScript(const std::weak_ptr<UiThread>& ui, Host* host, std::string script) {
+  if (const auto alive = ui.lock()) {
+    alive->post([host, script = std::move(script)] {
+      if (host->view) host->view->ExecuteScript(widen(script).c_str(), nullptr);
+    });
+  }
+}
+
+decltype(CallContext::openChannel) channelOpener(const std::weak_ptr<UiThread>& ui, Host* host) {
+  return [ui, host](const Json& argument) -> std::shared_ptr<EventChannel> {
+    const auto channel = argument.is_object() ? argument.find("__orvalenChannel") : argument.end();
+    if (!argument.is_object() || channel == argument.end() || !channel->is_number_unsigned()) {
+      return nullptr;
+    }
+    return std::make_shared<EventChannel>(
+        channel->get<std::uint64_t>(),
+        [ui, host](std::uint64_t number, std::uint64_t index, const Json& payload) {
+          runScript(ui, host,
+                    "window.__ORVALEN_IPC__&&window.__ORVALEN_IPC__.deliver(" +
+                        std::to_string(number) + "," + std::to_string(index) + "," +
+                        jsonText(payload) + ")");
+        },
+        [ui, host](std::uint64_t number, std::uint64_t count) {
+          runScript(ui, host,
+                    "window.__ORVALEN_IPC__&&window.__ORVALEN_IPC__.close(" +
+                        std::to_string(number) + "," + std::to_string(count) + ")");
+        });
+  };
+}
+
+}  // namespace
+
+HRESULT onBridgeMessage(Host& host, ICoreWebView2WebMessageReceivedEventArgs* args) {
+  CoTaskText source;
+  args->get_Source(source.put());
+  const std::string document = narrow(source.get());
+  // Who sent it decides what it may do, whatever it says.
+  const bool mayCall = senderMayCall(host.mainFrame.sender(document), host.origins);
+
+  CoTaskText text;
+  // Anything but text (an object posted past the relay) is not a request.
+  if (FAILED(args->TryGetWebMessageAsString(text.put()))) return S_OK;
+  const std::wstring_view wide(text.get());
+  // Each UTF-16 unit is at least one byte of UTF-8: a longer text is too large as it is.
+  const BridgeRequest request = wide.size() > kMostBridgeMessageBytes
+                                    ? oversizedBridgeRequest(narrow(wide.substr(0, 32)))
+                                    : readBridgeRequest(narrow(wide));
+  if (!request.id) {
+    host.refusals.write("bridge message", document);
+    return S_OK;
+  }
+
+  // Posted (and so answered) on the window's thread, to whatever document shows then;
+  // the bridge ignores ids it does not wait for.
+  const std::weak_ptr<UiThread> ui = host.ui;
+  Host* const hostAddress = &host;
+  const Responder respond = [ui, hostAddress, id = *request.id](Result<Json> result) {
+    const Json envelope = result.ok() ? Json{{"ok", true}, {"value", result.value()}}
+                                      : Json{{"ok", false}, {"error", result.error()}};
+    const std::string reply = jsonText(Json{{"id", id}, {"answer", jsonText(envelope)}});
+    if (const auto alive = ui.lock()) {
+      alive->post([hostAddress, reply] {
+        if (hostAddress->view) hostAddress->view->PostWebMessageAsJson(widen(reply).c_str());
+      });
+    }
+  };
+  if (request.problem) {
+    respond(Result<Json>::failure("Ungültige Nachricht an die Anwendung: " + *request.problem));
+    return S_OK;
+  }
+  const std::string& label = host.app.config.mainWindow.label;
+  const Invocation call{request.command, request.args, label, label, mayCall};
+  CallContext caller;
+  caller.windowLabel = label;
+  caller.openChannel = channelOpener(ui, hostAddress);
+  host.router.route(call, caller, respond);
+  return S_OK;
+}
+
+}  // namespace orvalen::webview2

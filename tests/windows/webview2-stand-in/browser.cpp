@@ -1,0 +1,301 @@
+#include "browser.hpp"
+
+#include <cwctype>
+
+#include "event_args.hpp"
+#include "script.hpp"
+
+namespace stand_in {
+namespace {
+
+std::wstring schemeOf(const std::wstring& uri) {
+  const auto colon = uri.find(L':');
+  if (colon == std::wstring::npos) return {};
+  std::wstring scheme = uri.substr(0, colon);
+  for (wchar_t& c : scheme) c = static_cast<wchar_t>(std::towlower(c));
+  return scheme;
+}
+
+// The filters' wildcard: "*" stands for any run of characters.
+bool matches(const wchar_t* pattern, const wchar_t* text) {
+  if (*pattern == L'\0') return *text == L'\0';
+  if (*pattern == L'*')
+    return matches(pattern + 1, text) || (*text != L'\0' && matches(pattern, text + 1));
+  return *text == *pattern && matches(pattern + 1, text + 1);
+}
+
+std::string flag(bool value) {
+  return value ? "1" : "0";
+}
+
+// One line of the log for text that may hold line breaks.
+std::string oneLine(std::string text) {
+  for (char& c : text) {
+    if (c == '\n' || c == '\r') c = ' ';
+  }
+  return text;
+}
+
+}  // namespace
+
+WebView::WebView(Runtime& runtime)
+    : runtime_(runtime), settings_(make<Settings>(runtime.recorder)) {
+  runtime_.view = this;
+}
+
+WebView::~WebView() {
+  if (runtime_.view == this) runtime_.view = nullptr;
+}
+
+bool WebView::knownScheme(const std::wstring& uri) const {
+  const std::wstring scheme = schemeOf(uri);
+  for (const wchar_t* own : {L"http", L"https", L"about", L"data", L"blob", L"file"}) {
+    if (scheme == own) return true;
+  }
+  for (const std::wstring& registered : runtime_.schemes) {
+    if (scheme == registered) return true;
+  }
+  return false;
+}
+
+bool WebView::filtered(const std::wstring& uri) const {
+  for (const std::wstring& filter : filters_) {
+    if (matches(filter.c_str(), uri.c_str())) return true;
+  }
+  return false;
+}
+
+std::optional<ReadAnswer> WebView::askProgram(const std::wstring& uri,
+                                              COREWEBVIEW2_WEB_RESOURCE_CONTEXT context) {
+  Recorder& log = runtime_.recorder;
+  if (!knownScheme(uri)) {
+    log.line("request-refused " + narrow(uri) + " unregistered-scheme");
+    return std::nullopt;
+  }
+  if (!filtered(uri)) {
+    log.line("request-unfiltered " + narrow(uri));
+    return std::nullopt;
+  }
+  const auto args = make<WebResourceRequestedArgs>(
+      as<ICoreWebView2WebResourceRequest>(make<WebResourceRequest>(uri)), context);
+  webResourceRequested_.raise(static_cast<ICoreWebView2*>(this), args.get());
+  if (args->response() == nullptr) {
+    log.line("resource " + narrow(uri) + " unanswered");
+    return std::nullopt;
+  }
+  ReadAnswer answer = readAnswer(args->response());
+  const std::string body = log.keepBody(answer.body);
+  log.line("resource " + narrow(uri) + " status=" + std::to_string(answer.status) +
+           " type=" + answer.contentType + " body=" + body +
+           " policy=" + (answer.policy.empty() ? "none" : answer.policy));
+  return answer;
+}
+
+void WebView::beginNavigation(const std::wstring& uri, bool userInitiated) {
+  Recorder& log = runtime_.recorder;
+  const UINT64 id = ++lastNavigation_;
+  log.line("navigation-starting " + narrow(uri) + " user=" + flag(userInitiated));
+  const auto args = make<NavigationStartingArgs>(uri, userInitiated, id);
+  navigationStarting_.raise(static_cast<ICoreWebView2*>(this), args.get());
+  if (args->cancelled()) {
+    log.line("navigation-cancelled " + narrow(uri));
+    const auto completed =
+        make<NavigationCompletedArgs>(false, COREWEBVIEW2_WEB_ERROR_STATUS_OPERATION_CANCELED, id);
+    navigationCompleted_.raise(static_cast<ICoreWebView2*>(this), completed.get());
+    return;
+  }
+  Pending pending{uri, id, false};
+  if (!knownScheme(uri)) {
+    // The runtime cannot load it: an error page takes the document's place.
+    log.line("navigation-failed " + narrow(uri) + " unregistered-scheme");
+    pending.errorPage = true;
+  } else if (filtered(uri)) {
+    const auto answer = askProgram(uri, COREWEBVIEW2_WEB_RESOURCE_CONTEXT_DOCUMENT);
+    pending.errorPage = !answer.has_value();
+  } else if (schemeOf(uri) != L"http" && schemeOf(uri) != L"https") {
+    pending.errorPage = true;
+  }
+  // The web there is not fetched: its document stays empty.
+  pending_ = pending;
+}
+
+void WebView::finishNavigation() {
+  if (!pending_) return;
+  const Pending pending = *std::exchange(pending_, std::nullopt);
+  Recorder& log = runtime_.recorder;
+  source_ = pending.uri;
+  log.line("content-loading " + narrow(pending.uri) + " error-page=" + flag(pending.errorPage));
+  const auto loading = make<ContentLoadingArgs>(pending.errorPage, pending.id);
+  contentLoading_.raise(static_cast<ICoreWebView2*>(this), loading.get());
+  log.line("navigation-completed " + narrow(pending.uri) + " success=" + flag(!pending.errorPage));
+  const auto completed = make<NavigationCompletedArgs>(
+      !pending.errorPage,
+      pending.errorPage ? COREWEBVIEW2_WEB_ERROR_STATUS_UNEXPECTED_ERROR
+                        : COREWEBVIEW2_WEB_ERROR_STATUS_UNKNOWN,
+      pending.id);
+  navigationCompleted_.raise(static_cast<ICoreWebView2*>(this), completed.get());
+}
+
+void WebView::request(const std::wstring& uri) {
+  (void)askProgram(uri, COREWEBVIEW2_WEB_RESOURCE_CONTEXT_SCRIPT);
+}
+
+void WebView::postMessage(const std::wstring& source, const std::wstring& text) {
+  if (!settings_->webMessages()) {
+    runtime_.recorder.line("message-dropped " + narrow(source) + " (web messages off)");
+    return;
+  }
+  runtime_.recorder.line("message " + narrow(source) + " bytes=" + std::to_string(text.size()));
+  const auto args = make<WebMessageArgs>(source, text);
+  webMessage_.raise(static_cast<ICoreWebView2*>(this), args.get());
+}
+
+void WebView::newWindow(const std::wstring& uri) {
+  const auto args = make<NewWindowRequestedArgs>(uri);
+  newWindow_.raise(static_cast<ICoreWebView2*>(this), args.get());
+  // Not handled, the runtime opens a popup window of its own.
+  runtime_.recorder.line("new-window " + narrow(uri) + " handled=" + flag(args->handled()) +
+                         " popup=" + flag(!args->handled() && !args->newWindowGiven()));
+}
+
+void WebView::download(const std::wstring& uri, const std::wstring& suggested) {
+  const auto args = make<DownloadStartingArgs>(uri, suggested);
+  downloadStarting_.raise(static_cast<ICoreWebView2*>(this), args.get());
+  Recorder& log = runtime_.recorder;
+  if (args->cancelled()) {
+    log.line("download " + narrow(uri) + " cancelled");
+    return;
+  }
+  // Nothing is written: the user's download folder under Wine may be this machine's.
+  log.line("download " + narrow(uri) + " saved=" + narrow(args->path()));
+}
+
+void WebView::close() {
+  navigationStarting_.clear();
+  frameNavigationStarting_.clear();
+  contentLoading_.clear();
+  navigationCompleted_.clear();
+  webMessage_.clear();
+  newWindow_.clear();
+  webResourceRequested_.clear();
+  downloadStarting_.clear();
+  if (runtime_.view == this) runtime_.view = nullptr;
+}
+
+HRESULT WebView::get_Settings(ICoreWebView2Settings** settings) {
+  return give<ICoreWebView2Settings*>(ComPtr<Settings>(settings_).release(), settings);
+}
+
+HRESULT WebView::Navigate(LPCWSTR uri) {
+  if (uri == nullptr) return E_INVALIDARG;
+  const std::wstring address = uri;
+  runtime_.dispatcher.post([this, self = ComPtr<WebView>::share(this), address] {
+    beginNavigation(address, false);
+    finishNavigation();
+    // The test's script starts once the program's first page has loaded.
+    if (!std::exchange(scriptStarted_, true)) runScript(runtime_);
+  });
+  return S_OK;
+}
+
+HRESULT WebView::AddScriptToExecuteOnDocumentCreated(
+    LPCWSTR script, ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler* handler) {
+  if (script == nullptr) return E_INVALIDARG;
+  const std::string text = narrow(script);
+  const std::string first = text.substr(0, text.find('\n'));
+  runtime_.recorder.line("document-script " + std::to_string(++documentScripts_) +
+                         " bytes=" + std::to_string(text.size()) + " " + first);
+  if (handler != nullptr) {
+    const std::wstring id = std::to_wstring(documentScripts_);
+    runtime_.dispatcher.post(
+        [held = ComPtr<ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler>::share(
+             handler),
+         id] { held->Invoke(S_OK, id.c_str()); });
+  }
+  return S_OK;
+}
+
+HRESULT WebView::ExecuteScript(LPCWSTR script,
+                               ICoreWebView2ExecuteScriptCompletedHandler* handler) {
+  if (script == nullptr) return E_INVALIDARG;
+  runtime_.recorder.line("script " + oneLine(narrow(script)));
+  if (handler != nullptr) {
+    runtime_.dispatcher.post([held = ComPtr<ICoreWebView2ExecuteScriptCompletedHandler>::share(
+                                  handler)] { held->Invoke(S_OK, L"null"); });
+  }
+  return S_OK;
+}
+
+HRESULT WebView::PostWebMessageAsJson(LPCWSTR json) {
+  if (json == nullptr) return E_INVALIDARG;
+  runtime_.recorder.line("reply " + oneLine(narrow(json)));
+  return S_OK;
+}
+
+HRESULT WebView::AddWebResourceRequestedFilter(const LPCWSTR uri,
+                                               const COREWEBVIEW2_WEB_RESOURCE_CONTEXT context) {
+  if (uri == nullptr) return E_INVALIDARG;
+  filters_.emplace_back(uri);
+  runtime_.recorder.line("filter " + narrow(uri) + " context=" + std::to_string(context));
+  return S_OK;
+}
+
+HRESULT WebView::get_Environment(ICoreWebView2Environment** environment) {
+  return give(ComPtr<ICoreWebView2Environment>(runtime_.environment).release(), environment);
+}
+
+HRESULT Controller::put_IsVisible(BOOL visible) {
+  visible_ = visible;
+  runtime_.recorder.line("visible " + flag(visible != FALSE));
+  return S_OK;
+}
+
+HRESULT Controller::Close() {
+  if (std::exchange(closed_, true)) return S_OK;
+  view_->close();
+  runtime_.recorder.line("controller-closed");
+  return S_OK;
+}
+
+HRESULT Controller::get_CoreWebView2(ICoreWebView2** view) {
+  if (closed_) return give<ICoreWebView2*>(nullptr, view);
+  return give<ICoreWebView2*>(ComPtr<WebView>(view_).release(), view);
+}
+
+HRESULT Controller::put_DefaultBackgroundColor(COREWEBVIEW2_COLOR colour) {
+  background_ = colour;
+  char text[16];
+  std::snprintf(text, sizeof text, "#%02x%02x%02x/%u", colour.R, colour.G, colour.B, colour.A);
+  runtime_.recorder.line(std::string("background ") + text);
+  return S_OK;
+}
+
+HRESULT Environment::CreateCoreWebView2Controller(
+    HWND parent, ICoreWebView2CreateCoreWebView2ControllerCompletedHandler* handler) {
+  if (handler == nullptr) return E_POINTER;
+  runtime_.parent = parent;
+  runtime_.dispatcher.post(
+      [this, self = ComPtr<Environment>::share(this), parent,
+       held = ComPtr<ICoreWebView2CreateCoreWebView2ControllerCompletedHandler>::share(handler)] {
+        const auto controller = make<Controller>(runtime_, parent);
+        runtime_.recorder.line("controller-created");
+        held->Invoke(S_OK, controller.get());
+      });
+  return S_OK;
+}
+
+HRESULT Environment::CreateWebResourceResponse(IStream* content, int status, LPCWSTR reason,
+                                               LPCWSTR headers,
+                                               ICoreWebView2WebResourceResponse** response) {
+  if (response == nullptr) return E_POINTER;
+  *response = make<WebResourceResponse>(content, status, reason != nullptr ? reason : L"",
+                                        headers != nullptr ? headers : L"")
+                  .release();
+  return S_OK;
+}
+
+HRESULT Environment::get_BrowserVersionString(LPWSTR* version) {
+  return coTaskCopy(kVersion, version);
+}
+
+}  // namespace stand_in
