@@ -63,9 +63,9 @@ describe("client with sorterra-dev", () => {
   it("commits, lists and finds the units by meaning", async () => {
     const committed = await commitUnits(preview.units);
     expect(committed.added).toBe(preview.units.length);
-    const listed = await listUnits(500, 0);
+    const listed = (await listUnits(500, 0)).items;
     expect(listed.map((u) => u.id).sort()).toEqual(preview.units.map((u) => u.id).sort());
-    const hits = await searchUnits("Gefrierpunkt Wasser", 30);
+    const hits = (await searchUnits("Gefrierpunkt Wasser", 30)).items;
     expect(hits.length).toBeGreaterThan(0);
     expect(hits[0].score).toBeGreaterThan(0);
     expect(hits[0].score).toBeLessThanOrEqual(1);
@@ -79,18 +79,18 @@ describe("client with sorterra-dev", () => {
   it("answers only from the knowledge base, streamed, with sources", async () => {
     let sources: KnowledgeUnit[] = [];
     const pieces: string[] = [];
-    await askQuestion("Bei wie viel Grad siedet Wasser?", (s) => (sources = s), (text) => pieces.push(text));
+    await askQuestion("Bei wie viel Grad siedet Wasser?", (s) => (sources = s.items), (text) => pieces.push(text));
     expect(sources.length).toBeGreaterThan(0);
     expect(pieces.length).toBeGreaterThan(1);
     expect(pieces.join("")).toMatch(/100/);
   });
 
   it("edits and deletes a unit", async () => {
-    const [first] = await listUnits(500, 0);
+    const [first] = (await listUnits(500, 0)).items;
     const changed = await editUnit(first.id, { text: "Geänderter Text.", question: null });
     expect(changed.text).toBe("Geänderter Text.");
     await deleteUnit(first.id);
-    expect((await listUnits(500, 0)).some((u) => u.id === first.id)).toBe(false);
+    expect((await listUnits(500, 0)).items.some((u) => u.id === first.id)).toBe(false);
   });
 
   it("is refused with a wrong token", async () => {

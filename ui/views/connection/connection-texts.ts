@@ -1,5 +1,6 @@
 import type { HealthInfo } from "@client/backend";
 import { failureMessage } from "@ui/components/failure-message";
+import { orUnknown } from "@ui/components/or-unknown";
 
 // The port forward the user opens by hand for mode beta. The remote side is fixed:
 // the backend listens on 8800 on the host "beta".
@@ -16,7 +17,7 @@ export function testSuccessText(health: HealthInfo): string {
     " " +
     health.version +
     " · Sink " +
-    health.sink_kind +
+    orUnknown(health.sink_kind) +
     " · Tokens " +
     valueAsText(health.tokens_configured)
   );

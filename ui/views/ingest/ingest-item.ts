@@ -20,6 +20,8 @@ export interface IngestItem {
   error?: string;
   /** Units the knowledge base took over; set together with "committed". */
   added?: number;
+  /** The notice on units or hints of the result left out as unreadable. */
+  leftOut?: string;
 }
 
 /** The queue's label of each status, shown in capitals. */
