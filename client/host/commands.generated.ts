@@ -18,6 +18,7 @@ export interface HostCommandArguments {
   "open_tunnel": { host: string; localPort: number; remotePort: number; };
   "close_tunnel": Record<string, never>;
   "tunnel_alive": Record<string, never>;
+  "tunnel_hint": Record<string, never>;
 }
 
 export type HostCommandName = keyof HostCommandArguments;

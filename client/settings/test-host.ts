@@ -79,6 +79,8 @@ export function installFakeHost(start: FakeHostStart = {}): FakeHost {
       case "credential:remove":
         host.credential = undefined;
         return null;
+      case "tunnel_hint":
+        return { platform: "linux" };
       default:
         throw `unbekannter Befehl ${command}`;
     }

@@ -8,6 +8,13 @@ export function tunnelCommand(localTunnelPort: number): string {
   return "ssh -N -L " + localTunnelPort + ":127.0.0.1:8800 beta";
 }
 
+// The run of the tunnel script that the Windows installers put beside the program.
+// PowerShell runs no script file under Windows' default policy unless told for this
+// one call.
+export function tunnelScriptCommand(script: string, localTunnelPort: number): string {
+  return 'powershell -ExecutionPolicy Bypass -File "' + script + '" -LocalPort ' + localTunnelPort;
+}
+
 export const TESTING = "Teste…";
 
 export function testSuccessText(health: HealthInfo): string {
