@@ -129,11 +129,11 @@ describe("requests as they arrive", () => {
   it.each<[string, () => Promise<unknown>, Route, { method: string; url: string; json?: unknown }, unknown]>([
     ["fetchDiagnostics", () => fetchDiagnostics(), answerJson(diagnostics), { method: "GET", url: "/diagnostics" }, diagnostics],
     ["commitUnits", () => commitUnits([unit]), answerJson({ added: 1 }), { method: "POST", url: "/commit", json: { units: [unit] } }, { added: 1 }],
-    ["listUnits with defaults", () => listUnits(), answerJson([unit]), { method: "GET", url: "/curate?limit=200&offset=0" }, [unit]],
-    ["listUnits(500, 0)", () => listUnits(500, 0), answerJson([]), { method: "GET", url: "/curate?limit=500&offset=0" }, []],
+    ["listUnits with defaults", () => listUnits(), answerJson([unit]), { method: "GET", url: "/curate?limit=200&offset=0" }, { items: [unit], leftOut: "" }],
+    ["listUnits(500, 0)", () => listUnits(500, 0), answerJson([]), { method: "GET", url: "/curate?limit=500&offset=0" }, { items: [], leftOut: "" }],
     ["askQuestion", () => askQuestion("Wie heiß ist es?", ignore, ignore), answerStream(""), { method: "POST", url: "/ask/stream", json: { question: "Wie heiß ist es?" } }, undefined],
-    ["searchUnits with defaults", () => searchUnits("wasser"), answerJson([{ unit, score: 0.5 }]), { method: "POST", url: "/search", json: { q: "wasser", limit: 20 } }, [{ unit, score: 0.5 }]],
-    ["searchUnits(q, 30)", () => searchUnits("wasser", 30), answerJson([]), { method: "POST", url: "/search", json: { q: "wasser", limit: 30 } }, []],
+    ["searchUnits with defaults", () => searchUnits("wasser"), answerJson([{ unit, score: 0.5 }]), { method: "POST", url: "/search", json: { q: "wasser", limit: 20 } }, { items: [{ unit, score: 0.5 }], leftOut: "" }],
+    ["searchUnits(q, 30)", () => searchUnits("wasser", 30), answerJson([]), { method: "POST", url: "/search", json: { q: "wasser", limit: 30 } }, { items: [], leftOut: "" }],
     [
       "editUnit with a slash and a blank in the id",
       () => editUnit("ordner/eine einheit", { text: "neu", question: null }),
@@ -282,7 +282,7 @@ describe("streaming calls", () => {
       seen();
     });
     expect(labels).toEqual(["Lese Seite 1"]);
-    expect(result).toEqual({ source: "s", units: [unit], rejected_verbatim: 0, pages: 1, duplicates: [] });
+    expect(result).toEqual({ source: "s", units: [unit], rejected_verbatim: 0, pages: 1, duplicates: [], leftOut: "" });
   });
 
   it("hands sources and answer text on as they arrive", async () => {
@@ -294,7 +294,7 @@ describe("streaming calls", () => {
     const heard: unknown[] = [];
     await askQuestion(
       "Wann siedet Wasser?",
-      (sources) => heard.push(sources),
+      (sources) => heard.push(sources.items),
       (piece) => {
         heard.push(piece);
         seen();

@@ -79,7 +79,7 @@ describe("a backend that ignores the list limit", () => {
   // The knowledge base view asks for 500, the overview for 1000.
   it.each([500, 1000])("sends 100,000 units: the list call yields the first %i", async (limit) => {
     backend.route = answerJson(manyUnits(100_000));
-    const units = await listUnits(limit, 0);
+    const units = (await listUnits(limit, 0)).items;
     expect(units).toHaveLength(limit);
     expect(units[0].id).toBe("u0");
     expect(units[limit - 1].id).toBe("u" + (limit - 1));
@@ -102,7 +102,7 @@ describe("a connection that breaks off in the middle of the answer", () => {
   it("hands on what arrived before the break", async () => {
     backend.route = breakOffAfter(sse({ type: "sources", sources: [unit] }, { type: "token", text: "Bei 100 " }));
     const heard: unknown[] = [];
-    const failure = await failureOf(askQuestion("Wann?", (sources) => heard.push(sources), (piece) => heard.push(piece)));
+    const failure = await failureOf(askQuestion("Wann?", (sources) => heard.push(sources.items), (piece) => heard.push(piece)));
     expect(failure).toBe(CONNECTION_BROKEN);
     expect(heard).toEqual([[unit], "Bei 100 "]);
   });
@@ -112,7 +112,7 @@ describe("an event stream of 50 MB without a blank line", () => {
   const FIFTY_MB = 50 * 1000 * 1000;
 
   it.each<[string, (heard: unknown[]) => Promise<unknown>]>([
-    ["askQuestion", (heard) => askQuestion("Warum?", (sources) => heard.push(sources), (piece) => heard.push(piece))],
+    ["askQuestion", (heard) => askQuestion("Warum?", (sources) => heard.push(sources.items), (piece) => heard.push(piece))],
     ["processFile", (heard) => processFile(aFile(), (event) => heard.push(event.label))],
   ])("%s fails as too large and closes the connection early", async (name, call) => {
     const first = name === "askQuestion" ? sse({ type: "token", text: "Anfang" }) : sse({ type: "progress", label: "Anfang" });
@@ -153,9 +153,9 @@ describe("a backend that takes a request and never answers", () => {
 
     expect(await fetchDiagnostics()).toMatchObject({ backend: true });
     expect(await Promise.all([listUnits(500, 0), listUnits(1000, 0), searchUnits("wasser", 30)])).toEqual([
-      [unit],
-      [unit],
-      [{ unit, score: 0.5 }],
+      { items: [unit], leftOut: "" },
+      { items: [unit], leftOut: "" },
+      { items: [{ unit, score: 0.5 }], leftOut: "" },
     ]);
     expect(held).toBeDefined();
     expect(probe).toBe("wartet");

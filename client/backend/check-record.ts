@@ -1,7 +1,10 @@
 // Checking a backend answer against its schema at the client's boundary: a record
 // of another shape fails the one operation with a German text naming the member,
-// instead of reaching a view that would break on it.
+// instead of reaching a view that would break on it. A list is read item by item:
+// the items that fit are kept, and one notice says how many did not and why.
 import * as v from "valibot";
+import type { ReadList } from "./records";
+import { anyList } from "./record-schemas";
 
 export const UNEXPECTED_ANSWER = "Sorterra hat eine unerwartete Antwort geschickt: ";
 
@@ -17,14 +20,44 @@ function memberPath(issue: v.BaseIssue<unknown>, within: string): string {
   return path;
 }
 
+// "units[1].tags ist keine Liste von Texten", "version fehlt".
+function memberFault(issue: v.BaseIssue<unknown>, within: string): string {
+  return memberPath(issue, within) + (issue.input === undefined ? " fehlt" : " ist " + issue.message);
+}
+
 function unexpectedAnswerText(issue: v.BaseIssue<unknown>, within = ""): string {
-  const path = memberPath(issue, within);
-  if (path === "") return UNEXPECTED_ANSWER + "die Antwort ist " + issue.message;
-  return UNEXPECTED_ANSWER + path + (issue.input === undefined ? " fehlt" : " ist " + issue.message);
+  if (memberPath(issue, within) === "") return UNEXPECTED_ANSWER + "die Antwort ist " + issue.message;
+  return UNEXPECTED_ANSWER + memberFault(issue, within);
 }
 
 export function checkRecord<T>(schema: v.GenericSchema<unknown, T>, value: unknown, within = ""): T {
   const result = v.safeParse(schema, value, { abortEarly: true });
   if (result.success) return result.output;
   throw unexpectedAnswerText(result.issues[0], within);
+}
+
+/** The notice on the items of a list that were left out; the first one's fault is named. */
+export function leftOutNotice(count: number, firstFault: string): string {
+  if (count === 0) return "";
+  if (count === 1) return "Sorterra hat 1 Eintrag in unerwarteter Form geschickt; er wird nicht gezeigt: " + firstFault;
+  return (
+    "Sorterra hat " + count + " Einträge in unerwarteter Form geschickt; sie werden nicht gezeigt. Der erste: " + firstFault
+  );
+}
+
+/**
+ * Reads a list: a value that is no list fails as checkRecord does, an item that does
+ * not fit is left out and counted in `leftOut`.
+ */
+export function checkList<T>(item: v.GenericSchema<unknown, T>, value: unknown, within = ""): ReadList<T> {
+  const list = checkRecord(anyList, value, within);
+  const items: T[] = [];
+  let left = 0;
+  let firstFault = "";
+  list.forEach((entry, index) => {
+    const result = v.safeParse(item, entry, { abortEarly: true });
+    if (result.success) items.push(result.output);
+    else if (left++ === 0) firstFault = memberFault(result.issues[0], within + "[" + index + "]");
+  });
+  return { items, leftOut: leftOutNotice(left, firstFault) };
 }

@@ -13,5 +13,5 @@ export {
 export * from "./records";
 export { NOT_A_LIST, NOT_JSON } from "./json-body";
 export { UNEXPECTED_ANSWER } from "./check-record";
-export { CONNECTION_BROKEN, EVENT_TOO_LARGE } from "@client/events";
+export { brokeOff, CONNECTION_BROKEN, EVENT_TOO_LARGE } from "@client/events";
 export { NOT_SIGNED_IN } from "./session";

@@ -9,11 +9,12 @@ import type {
   HealthInfo,
   KnowledgeUnit,
   PreviewResult,
+  ReadList,
   SearchHit,
   UnitChanges,
 } from "./records";
-import { checkRecord } from "./check-record";
-import { commitResult, diagnosticsInfo, healthInfo, searchHits, unitChanges, unitList } from "./record-schemas";
+import { checkList, checkRecord } from "./check-record";
+import { commitResult, diagnosticsInfo, healthInfo, knowledgeUnit, searchHit, unitChanges } from "./record-schemas";
 import { baseUrlOnly, requireToken, type Session } from "./session";
 import { bodyBytes, jsonBody, listBody } from "./json-body";
 import { reach } from "./reach";
@@ -78,24 +79,30 @@ export const commitUnits = asTextFailure(async (units: KnowledgeUnit[]): Promise
   return checkRecord(commitResult, await jsonBody(response));
 });
 
-export const listUnits = asTextFailure(async (limit: number = 200, offset: number = 0): Promise<KnowledgeUnit[]> => {
-  const response = await send(await requireToken(), "GET", "/curate?limit=" + limit + "&offset=" + offset);
-  requireOk(response, failedWithStatus("KB laden", response.status));
-  return checkRecord(unitList, await listBody(response, limit));
-});
+export const listUnits = asTextFailure(
+  async (limit: number = 200, offset: number = 0): Promise<ReadList<KnowledgeUnit>> => {
+    const response = await send(await requireToken(), "GET", "/curate?limit=" + limit + "&offset=" + offset);
+    requireOk(response, failedWithStatus("KB laden", response.status));
+    return checkList(knowledgeUnit, await listBody(response, limit));
+  },
+);
 
 export const askQuestion = asTextFailure(
-  async (question: string, onSources: (sources: KnowledgeUnit[]) => void, onText: (piece: string) => void): Promise<void> => {
+  async (
+    question: string,
+    onSources: (sources: ReadList<KnowledgeUnit>) => void,
+    onText: (piece: string) => void,
+  ): Promise<void> => {
     const response = await sendJson(await requireToken(), "POST", "/ask/stream", { question });
     const body = await streamBody(response, failedWithStatus("Frage", response.status));
     await readAnswerStream(body, onSources, onText);
   },
 );
 
-export const searchUnits = asTextFailure(async (q: string, limit = 20): Promise<SearchHit[]> => {
+export const searchUnits = asTextFailure(async (q: string, limit = 20): Promise<ReadList<SearchHit>> => {
   const response = await sendJson(await requireToken(), "POST", "/search", { q, limit });
   requireOk(response, failedWithStatus("Suche", response.status));
-  return checkRecord(searchHits, await listBody(response));
+  return checkList(searchHit, await listBody(response));
 });
 
 export const exportKnowledge = asTextFailure(async (format: string): Promise<void> => {

@@ -30,6 +30,15 @@ export interface DuplicateHint {
   score: number;
 }
 
+/**
+ * A list as the page could read it: the items that fit their record, and the
+ * notice on those left out ("" when none was).
+ */
+export interface ReadList<T> {
+  items: T[];
+  leftOut: string;
+}
+
 export interface PreviewResult {
   /** The backend's description of the processed source; carried, not read. */
   source: unknown;
@@ -37,12 +46,15 @@ export interface PreviewResult {
   rejected_verbatim: number;
   pages: number;
   duplicates: DuplicateHint[];
+  /** The page's own notice on units and hints left out as unreadable; "" when none was. */
+  leftOut: string;
 }
 
 export interface HealthInfo {
   app: string;
   version: string;
-  sink_kind: string;
+  /** Absent when the backend does not say; shown as "unbekannt". */
+  sink_kind?: string;
   /** Only shown as text. */
   tokens_configured: unknown;
 }
@@ -57,9 +69,10 @@ export interface DiagnosticsInfo {
   ollama_ok: boolean;
   tesseract_ok: boolean;
   models?: { distill?: ModelStatus; embedding?: ModelStatus; vision?: ModelStatus };
-  sink_kind: string;
-  ocr_backend: string;
-  dragdrop_logins: number;
+  /** These three are absent when the backend does not say; shown as "unbekannt". */
+  sink_kind?: string;
+  ocr_backend?: string;
+  dragdrop_logins?: number;
 }
 
 export interface SearchHit {

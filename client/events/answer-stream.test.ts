@@ -13,7 +13,7 @@ async function outcome(stream: string) {
   const heard: Heard[] = [];
   const settled = await readAnswerStream(
     streamOf([stream]),
-    (sources) => heard.push(["sources", sources]),
+    (sources) => heard.push(["sources", sources.items]),
     (piece) => heard.push(["text", piece]),
   ).then(
     () => ({ completed: true }),

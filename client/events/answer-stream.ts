@@ -1,24 +1,24 @@
 // The answering stream of "/ask/stream": the sources, then the answer in pieces.
-import { checkRecord } from "@client/backend/check-record";
-import { unitList } from "@client/backend/record-schemas";
-import type { KnowledgeUnit } from "@client/backend/records";
+import { checkList } from "@client/backend/check-record";
+import { knowledgeUnit } from "@client/backend/record-schemas";
+import type { KnowledgeUnit, ReadList } from "@client/backend/records";
 import { errorText, memberText } from "./member-text";
 import { readEventStream } from "./read-event-stream";
 import { CONNECTION_BROKEN } from "./stream-failures";
 
 export async function readAnswerStream(
   body: ReadableStream<Uint8Array>,
-  onSources: (sources: KnowledgeUnit[]) => void,
+  onSources: (sources: ReadList<KnowledgeUnit>) => void,
   onText: (piece: string) => void,
 ): Promise<void> {
   let error = "";
-  // Sources of the wrong shape fail the answer; they are never shown.
+  // Sources that are no list at all fail the answer; they are never shown.
   let unusable = "";
   const { cutOff } = await readEventStream(body, (event) => {
     if (event.type === "sources") {
-      let sources: KnowledgeUnit[];
+      let sources: ReadList<KnowledgeUnit>;
       try {
-        sources = checkRecord(unitList, event.sources ?? [], "sources");
+        sources = checkList(knowledgeUnit, event.sources ?? [], "sources");
       } catch (reason) {
         if (unusable === "") unusable = String(reason);
         return;

@@ -7,7 +7,7 @@ const block = (event: object) => "data: " + JSON.stringify(event) + "\n\n";
 const progress = (label: string) => block({ type: "progress", label });
 const unit = { id: "u1", kind: "fakt", text: "Wasser siedet bei 100 °C.", question: null, extra: [1] };
 const done = { type: "done", source: { name: "a.pdf" }, units: [unit], rejected_verbatim: 2, pages: 3 };
-const result = { source: { name: "a.pdf" }, units: [unit], rejected_verbatim: 2, pages: 3, duplicates: [] };
+const result = { source: { name: "a.pdf" }, units: [unit], rejected_verbatim: 2, pages: 3, duplicates: [], leftOut: "" };
 
 async function outcome(stream: string) {
   const labels: unknown[] = [];

@@ -1,6 +1,6 @@
 // The processing stream of "/preview/stream": progress events, then the result.
-import { checkRecord } from "@client/backend/check-record";
-import { previewDone } from "@client/backend/record-schemas";
+import { checkList, checkRecord } from "@client/backend/check-record";
+import { duplicateHint, knowledgeUnit, previewDone } from "@client/backend/record-schemas";
 import type { PreviewResult } from "@client/backend/records";
 import { errorText } from "./member-text";
 import { readEventStream } from "./read-event-stream";
@@ -11,12 +11,15 @@ export const NO_RESULT = "Kein Ergebnis erhalten.";
 // Throws the failure text when the event does not have the result's shape.
 function previewResult(event: StreamEvent): PreviewResult {
   const done = checkRecord(previewDone, event);
+  const units = checkList(knowledgeUnit, done.units, "units");
+  const duplicates = checkList(duplicateHint, done.duplicates ?? [], "duplicates");
   return {
     source: done.source,
-    units: done.units,
+    units: units.items,
     rejected_verbatim: done.rejected_verbatim,
     pages: done.pages,
-    duplicates: done.duplicates ?? [],
+    duplicates: duplicates.items,
+    leftOut: [units.leftOut, duplicates.leftOut].filter((notice) => notice !== "").join(" "),
   };
 }
 

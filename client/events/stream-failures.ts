@@ -12,3 +12,8 @@ export const MAX_EVENT_CHARACTERS = 16 * 1024 * 1024;
 
 export const EVENT_TOO_LARGE =
   "Sorterra hat ein Ereignis über 16 MB ohne Ende geschickt; die Antwort wurde abgebrochen.";
+
+/** The answer stopped part-way: what arrived before is whole, the rest is missing. */
+export function brokeOff(reason: unknown): boolean {
+  return reason === CONNECTION_BROKEN || reason === EVENT_TOO_LARGE;
+}

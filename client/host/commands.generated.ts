@@ -19,6 +19,10 @@ export interface HostCommandArguments {
   "open_tunnel": { host: string; localPort: number; remotePort: number; };
   "close_tunnel": Record<string, never>;
   "tunnel_alive": Record<string, never>;
+  "tunnel_hint": Record<string, never>;
+  "load_drafts": { backend: string; account: string; };
+  "save_drafts": { backend: string; account: string; drafts?: unknown; };
+  "remove_drafts": { backend: string; account: string; };
 }
 
 export type HostCommandName = keyof HostCommandArguments;

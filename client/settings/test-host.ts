@@ -37,6 +37,8 @@ export interface FakeHostStart {
   credential?: string;
   /** The host's reason when the session has no credential store and the token lives in memory. */
   keptForThisRunOnly?: string;
+  /** The review drafts file's members by "<backend> <account>"; changed in place. */
+  drafts?: Record<string, unknown>;
 }
 
 // Values cross the bridge as JSON text, so nothing is shared with the page by reference.
@@ -85,6 +87,17 @@ export function installFakeHost(start: FakeHostStart = {}): FakeHost {
         return start.keptForThisRunOnly === undefined
           ? { remembered: true }
           : { remembered: false, reason: start.keptForThisRunOnly };
+      case "tunnel_hint":
+        return { platform: "linux" };
+      case "load_drafts":
+        return start.drafts?.[String(args.backend) + " " + String(args.account)] ?? null;
+      case "save_drafts": {
+        if (!start.drafts) throw "kein Datenordner";
+        const key = String(args.backend) + " " + String(args.account);
+        if (Array.isArray(args.drafts) && args.drafts.length > 0) start.drafts[key] = args.drafts;
+        else delete start.drafts[key];
+        return null;
+      }
       default:
         throw `unbekannter Befehl ${command}`;
     }

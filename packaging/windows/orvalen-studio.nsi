@@ -1,7 +1,7 @@
 ; The NSIS installer of Orvalen Studio (x64, per machine, German user interface).
 ; Built by scripts/make-windows-installers:
-;   makensis -DAPP_EXE=<exe> -DLOADER_DLL=<dll> -DICON=<ico> -DVERSION=<x.y.z>
-;            -DOUTFILE=<setup.exe> orvalen-studio.nsi
+;   makensis -DAPP_EXE=<exe> -DLOADER_DLL=<dll> -DICON=<ico> -DTUNNEL_SCRIPT=<ps1>
+;            -DVERSION=<x.y.z> -DOUTFILE=<setup.exe> orvalen-studio.nsi
 ;
 ; Switches (the updater passes "/P /R /UPDATE /ARGS <forwarded arguments>"):
 ;   /S       silent: no window at all (NSIS itself)
@@ -16,8 +16,8 @@ Target amd64-unicode
 SetCompressor /SOLID lzma
 RequestExecutionLevel admin
 
-!ifndef APP_EXE | LOADER_DLL | ICON | VERSION | OUTFILE
-  !error "APP_EXE, LOADER_DLL, ICON, VERSION and OUTFILE must be defined"
+!ifndef APP_EXE | LOADER_DLL | ICON | TUNNEL_SCRIPT | VERSION | OUTFILE
+  !error "APP_EXE, LOADER_DLL, ICON, TUNNEL_SCRIPT, VERSION and OUTFILE must be defined"
 !endif
 
 !define PRODUCT "Orvalen Studio"
@@ -147,6 +147,8 @@ Section "Orvalen Studio" SecMain
   File "/oname=orvalen-studio.exe" "${APP_EXE}"
   File "/oname=WebView2Loader.dll" "${LOADER_DLL}"
   File "/oname=orvalen-studio.ico" "${ICON}"
+  ; The connection view names it for opening the port forward by hand.
+  File "/oname=tunnel-beta.ps1" "${TUNNEL_SCRIPT}"
   WriteUninstaller "$INSTDIR\uninstall.exe"
 
   CreateShortCut "$SMPROGRAMS\${PRODUCT}.lnk" "$INSTDIR\orvalen-studio.exe" "" \
@@ -175,6 +177,7 @@ Section "Uninstall"
   Delete "$INSTDIR\orvalen-studio.exe"
   Delete "$INSTDIR\WebView2Loader.dll"
   Delete "$INSTDIR\orvalen-studio.ico"
+  Delete "$INSTDIR\tunnel-beta.ps1"
   Delete "$INSTDIR\uninstall.exe"
   RMDir "$INSTDIR"
   DeleteRegKey HKLM "${UNINSTALL_KEY}"

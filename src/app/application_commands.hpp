@@ -1,5 +1,8 @@
 #pragma once
 
+#include <filesystem>
+#include <string>
+
 #include "credential/credential_service.hpp"
 #include "opener/external_opener.hpp"
 #include "process/application_control.hpp"
@@ -18,6 +21,10 @@ struct ApplicationParts {
   UpdaterService& updater;
   CredentialService& credential;
   TunnelState& tunnel;
+  // The review drafts file; empty when the data folder is unknown, which
+  // `draftsFolderUnknown` then says.
+  std::filesystem::path draftsFile;
+  std::string draftsFolderUnknown;
 };
 
 // Every command of the application, each capability's in turn.

@@ -31,7 +31,9 @@ class ApplicationCommandsTest : public ::testing::Test {
                                       .application = application,
                                       .updater = updater,
                                       .credential = credential,
-                                      .tunnel = tunnel});
+                                      .tunnel = tunnel,
+                                      .draftsFile = folder.path() / "drafts.json",
+                                      .draftsFolderUnknown = {}});
   }
 
   testing::TempFolder folder;

@@ -9,6 +9,7 @@
 #include "app/build_settings.hpp"
 #include "app/context_builder.hpp"
 #include "app/copy_identity.hpp"
+#include "platform/data_folder.hpp"
 #include "platform/secret_store.hpp"
 #include "platform/settings_folder.hpp"
 #include "platform/thread.hpp"
@@ -51,13 +52,20 @@ int runApplication(int argc, char** argv) {
 
   // 3. and 4. The tunnel's shared state; then every command: the services', the
   // process control's and the host's own.
+  // The review drafts live in the user's data folder; without one the program still
+  // runs, and only keeping drafts fails.
   TunnelState& tunnel = builder.manage(std::make_shared<TunnelState>());
-  addApplicationCommands(builder.commands(), {.opener = opener,
-                                              .store = store,
-                                              .application = *shell,
-                                              .updater = updater,
-                                              .credential = credential,
-                                              .tunnel = tunnel});
+  const Result<std::filesystem::path> data = dataFolder(kApplicationIdentifier);
+  addApplicationCommands(
+      builder.commands(),
+      {.opener = opener,
+       .store = store,
+       .application = *shell,
+       .updater = updater,
+       .credential = credential,
+       .tunnel = tunnel,
+       .draftsFile = data ? data.value() / "drafts.json" : std::filesystem::path(),
+       .draftsFolderUnknown = data ? std::string() : data.error()});
 
   // 5. The application context, on a thread with a large stack.
   AppContext context;

@@ -6,6 +6,10 @@
 #include "core/command_args.hpp"
 #include "tunnel/ssh_command_line.hpp"
 
+#ifdef _WIN32
+#include "platform/program_folder.hpp"
+#endif
+
 namespace orvalen {
 namespace {
 
@@ -51,6 +55,16 @@ bool tunnelAlive(TunnelState& state) {
   return false;
 }
 
+// How the user opens the forward by hand: on Windows with the script that the
+// installers put beside the program, elsewhere with the ssh command itself.
+Json tunnelHint() {
+#ifdef _WIN32
+  return {{"platform", "windows"}, {"script", programFolder() + "\\" + kTunnelScript}};
+#else
+  return {{"platform", "linux"}};
+#endif
+}
+
 }  // namespace
 
 std::vector<Command> tunnelCommands(TunnelState& state) {
@@ -69,6 +83,9 @@ std::vector<Command> tunnelCommands(TunnelState& state) {
        })},
       {"tunnel_alive", {}, Grant::ApplicationPage, answerAtOnce([&state](const Json&) {
          return Result<Json>(Json(tunnelAlive(state)));
+       })},
+      {"tunnel_hint", {}, Grant::ApplicationPage, answerAtOnce([](const Json&) {
+         return Result<Json>(tunnelHint());
        })},
   };
 }

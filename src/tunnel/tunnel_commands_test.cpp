@@ -155,5 +155,11 @@ TEST_F(TunnelCommandsTest, APoisonedLockRefusesEveryCommand) {
   kill(pid, SIGKILL);
 }
 
+TEST_F(TunnelCommandsTest, TheHintOnLinuxIsTheSshCommandItself) {
+  const auto hint = call("tunnel_hint");
+  ASSERT_TRUE(hint.ok());
+  EXPECT_EQ(hint.value(), Json({{"platform", "linux"}}));
+}
+
 }  // namespace
 }  // namespace orvalen

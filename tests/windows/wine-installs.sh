@@ -112,14 +112,16 @@ installed_files() { # <kind>
   local dir=$WINEPREFIX/drive_c/Program\ Files/Orvalen\ Studio
   cmp -s "$dir/orvalen-studio.exe" "$work/orvalen-studio-$1.exe" &&
     cmp -s "$dir/WebView2Loader.dll" "$WEBVIEW2_LOADER_DLL" &&
-    cmp -s "$dir/orvalen-studio.ico" "$root/icons/icon.ico"
+    cmp -s "$dir/orvalen-studio.ico" "$root/icons/icon.ico" &&
+    cmp -s "$dir/tunnel-beta.ps1" "$root/packaging/windows/tunnel-beta.ps1"
 }
 
 # Nothing of the application left in Program Files (the stand-in's own record aside).
 nothing_installed() {
   local dir=$WINEPREFIX/drive_c/Program\ Files/Orvalen\ Studio
   [ ! -e "$dir/orvalen-studio.exe" ] && [ ! -e "$dir/WebView2Loader.dll" ] &&
-    [ ! -e "$dir/orvalen-studio.ico" ] && [ ! -e "$dir/uninstall.exe" ]
+    [ ! -e "$dir/orvalen-studio.ico" ] && [ ! -e "$dir/tunnel-beta.ps1" ] &&
+    [ ! -e "$dir/uninstall.exe" ]
 }
 not() { ! "$@"; }
 

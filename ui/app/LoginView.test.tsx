@@ -96,6 +96,14 @@ describe("signing in", () => {
     await waitFor(() => expect(onLoggedIn).toHaveBeenCalledTimes(1));
   });
 
+  it("lets the user in when the health answer leaves sink_kind out", async () => {
+    const { onLoggedIn, user } = await renderLogin();
+    backend().route = answerJson({ ...HEALTH, sink_kind: null });
+    await fillIn(user, "anna@orvalen.de", "geheim");
+    await user.click(submitButton());
+    await waitFor(() => expect(onLoggedIn).toHaveBeenCalledTimes(1));
+  });
+
   it("submits with Enter in a field", async () => {
     const { host, onLoggedIn, user } = await renderLogin();
     await fillIn(user, "anna@orvalen.de", "geheim{Enter}");

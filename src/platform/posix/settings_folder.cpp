@@ -1,5 +1,7 @@
 #include "platform/settings_folder.hpp"
 
+#include "platform/data_folder.hpp"
+
 #include <pwd.h>
 #include <unistd.h>
 
@@ -44,6 +46,19 @@ Result<std::filesystem::path> settingsFolder(std::string_view applicationIdentif
         "Der Einstellungsordner ist unbekannt: weder XDG_CONFIG_HOME noch HOME ist gesetzt.");
   }
   return home / ".config" / name;
+}
+
+Result<std::filesystem::path> dataFolder(std::string_view applicationIdentifier) {
+  const std::filesystem::path name{std::string(applicationIdentifier)};
+  if (std::filesystem::path data = environmentPath("XDG_DATA_HOME"); data.is_absolute()) {
+    return data / name;
+  }
+  const std::filesystem::path home = homeFolder();
+  if (!home.is_absolute()) {
+    return Result<std::filesystem::path>::failure(
+        "Der Datenordner ist unbekannt: weder XDG_DATA_HOME noch HOME ist gesetzt.");
+  }
+  return home / ".local" / "share" / name;
 }
 
 }  // namespace orvalen

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/program_folder.hpp"
 #include "platform/win32/system_text.hpp"
 #include "platform/win32/unique_handle.hpp"
 #include "platform/windows_command_line.hpp"
@@ -17,31 +18,9 @@ namespace {
 
 using Handle = win32::UniqueHandle;
 using win32::narrow;
+using win32::readSystemText;
 using win32::systemMessage;
 using win32::widen;
-
-// Reads a text that a Windows function writes into a caller's buffer, growing the
-// buffer until it fits. `fill(buffer, size)` returns the length it needs or wrote.
-template <class Fill>
-std::string readSystemText(Fill fill) {
-  std::wstring buffer(MAX_PATH, L'\0');
-  for (;;) {
-    const DWORD length = fill(buffer.data(), static_cast<DWORD>(buffer.size()));
-    if (length == 0) return {};
-    if (length < buffer.size()) {
-      buffer.resize(length);
-      return narrow(buffer);
-    }
-    buffer.resize(static_cast<std::size_t>(length) * 2);
-  }
-}
-
-std::string executableDirectory() {
-  const std::string path =
-      readSystemText([](wchar_t* b, DWORD n) { return GetModuleFileNameW(nullptr, b, n); });
-  const auto slash = path.find_last_of("\\/");
-  return slash == std::string::npos ? std::string() : path.substr(0, slash);
-}
 
 std::string pathVariable() {
   return readSystemText([](wchar_t* b, DWORD n) { return GetEnvironmentVariableW(L"PATH", b, n); });
@@ -56,8 +35,8 @@ std::vector<std::string> systemDirectories() {
 }
 
 std::optional<std::wstring> findProgram(const std::string& program) {
-  for (const std::string& candidate : windowsProgramCandidates(
-           program, executableDirectory(), systemDirectories(), pathVariable())) {
+  for (const std::string& candidate :
+       windowsProgramCandidates(program, programFolder(), systemDirectories(), pathVariable())) {
     std::wstring path = widen(candidate);
     const DWORD attributes = GetFileAttributesW(path.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY)) {

@@ -105,5 +105,13 @@ TEST_F(WindowsTunnelTest, WithoutSshTheStartFails) {
   EXPECT_FALSE(alive());
 }
 
+TEST_F(WindowsTunnelTest, TheHintNamesTheScriptBesideTheProgram) {
+  const auto hint = call("tunnel_hint");
+  ASSERT_TRUE(hint.ok());
+  EXPECT_EQ(hint.value().at("platform"), "windows");
+  const fs::path script = fs::u8path(hint.value().at("script").get<std::string>());
+  EXPECT_EQ(script, standInProgram().parent_path() / "tunnel-beta.ps1");
+}
+
 }  // namespace
 }  // namespace orvalen

@@ -63,13 +63,13 @@ describe("client with sorterra-dev", () => {
   it("commits, lists and finds the units by meaning", async () => {
     const committed = await commitUnits(preview.units);
     expect(committed.added).toBe(preview.units.length);
-    const listed = await listUnits(500, 0);
+    const listed = (await listUnits(500, 0)).items;
     expect(listed.map((u) => u.id).sort()).toEqual(preview.units.map((u) => u.id).sort());
     // No unit holds the query as written, so a text search would find nothing; by
     // meaning, the unit on the freezing point ranks first.
     const query = "Gefrierpunkt Wasser";
     expect(preview.units.filter((u) => `${u.question ?? ""} ${u.text}`.toLowerCase().includes(query.toLowerCase()))).toEqual([]);
-    const hits = await searchUnits(query, 30);
+    const hits = (await searchUnits(query, 30)).items;
     expect(hits[0]?.unit.text).toContain("gefriert bei 0 Grad");
     expect(hits[0].score).toBeGreaterThan(hits[1]?.score ?? 0);
     expect(hits[0].score).toBeLessThanOrEqual(1);
@@ -83,18 +83,18 @@ describe("client with sorterra-dev", () => {
   it("answers only from the knowledge base, streamed, with sources", async () => {
     let sources: KnowledgeUnit[] = [];
     const pieces: string[] = [];
-    await askQuestion("Bei wie viel Grad siedet Wasser?", (s) => (sources = s), (text) => pieces.push(text));
+    await askQuestion("Bei wie viel Grad siedet Wasser?", (s) => (sources = s.items), (text) => pieces.push(text));
     expect(sources.length).toBeGreaterThan(0);
     expect(pieces.length).toBeGreaterThan(1);
     expect(pieces.join("")).toMatch(/100/);
   });
 
   it("edits and deletes a unit", async () => {
-    const [first] = await listUnits(500, 0);
+    const [first] = (await listUnits(500, 0)).items;
     const changed = await editUnit(first.id, { text: "Geänderter Text.", question: null });
     expect(changed.text).toBe("Geänderter Text.");
     await deleteUnit(first.id);
-    expect((await listUnits(500, 0)).some((u) => u.id === first.id)).toBe(false);
+    expect((await listUnits(500, 0)).items.some((u) => u.id === first.id)).toBe(false);
   });
 
   it("is refused with a wrong token", async () => {

@@ -26,13 +26,15 @@ const askButton = () => screen.getByRole<HTMLButtonElement>("button", { name: /^
 const answerCard = () => screen.queryByRole("region", { name: "Antwort" });
 const alertText = () => screen.queryByRole("alert")?.textContent;
 
-describe("an answer that goes wrong", () => {
+const sourcesFirst = 'data: {"type":"sources","sources":[{"id":"u1","kind":"fakt","text":"Alle drei Tage nachfassen."}]}\n\n';
+
+describe("an answer that breaks off", () => {
   it.each<[string, () => Route, string]>([
-    ["a stream that breaks off after the first piece", () => breakOffAfter(firstPiece), CONNECTION_BROKEN],
+    ["a stream that breaks off after the first piece", () => breakOffAfter(sourcesFirst + firstPiece), CONNECTION_BROKEN],
     // How the web view reports a break: the body just ends, here inside an event.
-    ["a stream that ends inside an event", () => endsWith(firstPiece + 'data: {"type":"token","te'), CONNECTION_BROKEN],
-    ["an event stream of 50 MB without a blank line", () => endlessEvent(firstPiece, 50 * 1000 * 1000).route, EVENT_TOO_LARGE],
-  ])("%s: shows its message, and the next question is answered", async (_case, bad, message) => {
+    ["a stream that ends inside an event", () => endsWith(sourcesFirst + firstPiece + 'data: {"type":"token","te'), CONNECTION_BROKEN],
+    ["an event stream of 50 MB without a blank line", () => endlessEvent(sourcesFirst + firstPiece, 50 * 1000 * 1000).route, EVENT_TOO_LARGE],
+  ])("%s: keeps what arrived with the notice under it, and the next question is answered", async (_case, bad, message) => {
     let answer = bad();
     backend().route = (request, response) => answer(request, response);
     installFakeHost({ connection: { localDirectPort: backend().port }, credential: "tok" });
@@ -42,7 +44,10 @@ describe("an answer that goes wrong", () => {
     await user.type(field(), "Wie oft nachfassen?{Enter}");
     // Generous: the 50 MB case streams 16 MB before it gives up.
     await waitFor(() => expect(alertText()).toBe(message), { timeout: 30_000 });
-    expect(answerCard()).toBeNull();
+    expect(within(answerCard()!).getByText("Nach drei")).toBeTruthy();
+    expect(within(screen.getByRole("region", { name: "Quellen" })).getByText("Alle drei Tage nachfassen.")).toBeTruthy();
+    // The notice stands under the answer, not in its place.
+    expect(answerCard()!.compareDocumentPosition(screen.getByRole("alert")) & Node.DOCUMENT_POSITION_FOLLOWING).toBeTruthy();
     expect(askButton().disabled).toBe(false);
 
     answer = answersWell;
@@ -51,4 +56,37 @@ describe("an answer that goes wrong", () => {
     expect(alertText()).toBeUndefined();
     expect(within(answerCard()!).getByText("Alle drei Tage.")).toBeTruthy();
   }, 60_000);
+
+  it("that breaks off before anything arrived shows the notice alone", async () => {
+    backend().route = breakOffAfter("");
+    installFakeHost({ connection: { localDirectPort: backend().port }, credential: "tok" });
+    render(<AskView />);
+    await userEvent.setup().type(field(), "Wie oft nachfassen?{Enter}");
+    await waitFor(() => expect(alertText()).toBe(CONNECTION_BROKEN));
+    expect(answerCard()).toBeNull();
+  });
+
+  it("that carries an error event still shows the notice alone", async () => {
+    backend().route = endsWith(firstPiece + 'data: {"type":"error","error":"Ollama antwortet nicht"}\n\n');
+    installFakeHost({ connection: { localDirectPort: backend().port }, credential: "tok" });
+    render(<AskView />);
+    await userEvent.setup().type(field(), "Wie oft nachfassen?{Enter}");
+    await waitFor(() => expect(alertText()).toBe("Ollama antwortet nicht"));
+    expect(answerCard()).toBeNull();
+  });
+});
+
+describe("sources of which one cannot be read", () => {
+  it("shows the others and says one was left out", async () => {
+    const sources = [{ id: "u1", kind: "fakt", text: "Lesbar." }, { id: "u2", kind: "fakt", text: 7 }];
+    backend().route = endsWith("data: " + JSON.stringify({ type: "sources", sources }) + "\n\n" + firstPiece);
+    installFakeHost({ connection: { localDirectPort: backend().port }, credential: "tok" });
+    render(<AskView />);
+    await userEvent.setup().type(field(), "Wie oft nachfassen?{Enter}");
+    await waitFor(() => expect(askButton().textContent).toBe("Fragen"));
+    expect(within(screen.getByRole("region", { name: "Quellen" })).getByText("Lesbar.")).toBeTruthy();
+    expect(screen.getByRole("status").textContent).toBe(
+      "Sorterra hat 1 Eintrag in unerwarteter Form geschickt; er wird nicht gezeigt: sources[1].text ist kein Text",
+    );
+  });
 });

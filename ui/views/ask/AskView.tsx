@@ -1,4 +1,5 @@
 import { useState, type KeyboardEvent } from "react";
+import { PartialNotice } from "@ui/components/PartialNotice";
 import { AnswerCard } from "./AnswerCard";
 import { canAsk } from "./ask-texts";
 import styles from "./AskView.module.css";
@@ -58,10 +59,17 @@ export function AskView() {
         </div>
       )}
 
-      {/* A failure hides the answer, also the part that had arrived. */}
+      {/* A failure hides the answer, also the part that had arrived; an answer that
+          broke off keeps that part, with the notice under it. */}
       {answer.asked && answer.error === undefined && (
         <>
           <AnswerCard text={answer.text} receiving={answer.busy} />
+          {answer.cutOff !== "" && (
+            <div className={styles.cutOff} role="alert">
+              {answer.cutOff}
+            </div>
+          )}
+          <PartialNotice text={answer.sourcesLeftOut} />
           {answer.sources.length > 0 && <SourceList sources={answer.sources} />}
         </>
       )}

@@ -37,11 +37,27 @@ describe("changes are stored at once", () => {
     await waitFor(() => expect(savedMark()).not.toBeNull());
     expect(host.savedFile).toMatchObject({ connection: { mode: "beta" } });
     expect(tunnelCommand()).toBe("ssh -N -L 18800:127.0.0.1:8800 beta");
-    expect(screen.getByText("scripts/tunnel-beta.ps1")).toBeTruthy();
+    expect(screen.getByText("Tunnel vorher öffnen (Terminal):")).toBeTruthy();
+    expect(screen.queryByText(/tunnel-beta\.ps1/)).toBeNull();
 
     await user.selectOptions(modeSelect(), "local");
     await waitFor(() => expect(host.savedFile).toMatchObject({ connection: { mode: "local" } }));
     expect(tunnelCommand()).toBeUndefined();
+  });
+
+  it("on Windows also names the tunnel script where the host says it lies", async () => {
+    const host = installFakeHost({
+      connection: { localDirectPort: backend().port, mode: "beta", localTunnelPort: 2222 },
+      credential: "tok",
+    });
+    host.commands.set("tunnel_hint", () => ({ platform: "windows", script: "D:\\Apps\\Orvalen Studio\\tunnel-beta.ps1" }));
+    render(<ConnectionView />);
+
+    expect(await screen.findByText("Tunnel vorher öffnen (PowerShell):")).toBeTruthy();
+    expect(tunnelCommand()).toBe("ssh -N -L 2222:127.0.0.1:8800 beta");
+    expect(screen.getByText(/^powershell /).textContent).toBe(
+      'powershell -ExecutionPolicy Bypass -File "D:\\Apps\\Orvalen Studio\\tunnel-beta.ps1" -LocalPort 2222',
+    );
   });
 
   it("stores the token at every keystroke", async () => {

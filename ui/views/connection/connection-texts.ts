@@ -1,10 +1,18 @@
 import type { HealthInfo } from "@client/backend";
 import { failureMessage } from "@ui/components/failure-message";
+import { orUnknown } from "@ui/components/or-unknown";
 
 // The port forward the user opens by hand for mode beta. The remote side is fixed:
 // the backend listens on 8800 on the host "beta".
 export function tunnelCommand(localTunnelPort: number): string {
   return "ssh -N -L " + localTunnelPort + ":127.0.0.1:8800 beta";
+}
+
+// The run of the tunnel script that the Windows installers put beside the program.
+// PowerShell runs no script file under Windows' default policy unless told for this
+// one call.
+export function tunnelScriptCommand(script: string, localTunnelPort: number): string {
+  return 'powershell -ExecutionPolicy Bypass -File "' + script + '" -LocalPort ' + localTunnelPort;
 }
 
 export const TESTING = "Teste…";
@@ -16,7 +24,7 @@ export function testSuccessText(health: HealthInfo): string {
     " " +
     health.version +
     " · Sink " +
-    health.sink_kind +
+    orUnknown(health.sink_kind) +
     " · Tokens " +
     valueAsText(health.tokens_configured)
   );

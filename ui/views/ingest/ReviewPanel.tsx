@@ -1,5 +1,6 @@
 import { useId, useRef } from "react";
 import { IconButton } from "@ui/components/IconButton";
+import { PartialNotice } from "@ui/components/PartialNotice";
 import { BusyLine } from "./BusyLine";
 import { duplicateIndex, duplicateUnits } from "./duplicates";
 import type { IngestItem } from "./ingest-item";
@@ -62,6 +63,7 @@ export function ReviewPanel({ item, onCommit, onDiscardUnit, onEditUnit, onRemov
           {committedText(item.added)}
         </div>
       )}
+      {(item.status === "ready" || item.status === "committing") && <PartialNotice text={item.leftOut ?? ""} />}
       {(item.status === "ready" || item.status === "committing") && (
         <ReviewBody
           item={item}

@@ -23,7 +23,7 @@ describe("queuedItems", () => {
     expect(items.map((item) => item.file)).toEqual(files);
     for (const item of items) {
       const { id, file } = item;
-      expect(item).toEqual({ id, file, status: "queued", units: [], duplicates: [], rejected: 0, pages: 0 });
+      expect(item).toEqual({ id, file, size: 0, status: "queued", units: [], duplicates: [], rejected: 0, pages: 0 });
     }
   });
 

@@ -6,7 +6,10 @@ export type IngestStatus = "queued" | "processing" | "ready" | "committing" | "c
 export interface IngestItem {
   /** Used only inside the view: selection and addressing updates. */
   id: string;
+  /** The chosen file; an item restored from the review drafts holds its name only. */
   file: File;
+  /** The file's size in bytes, kept apart so that a restored item still shows it. */
+  size: number;
   status: IngestStatus;
   /** Empty until the result arrives; narrowed and edited during review. */
   units: KnowledgeUnit[];
@@ -20,6 +23,8 @@ export interface IngestItem {
   error?: string;
   /** Units the knowledge base took over; set together with "committed". */
   added?: number;
+  /** The notice on units or hints of the result left out as unreadable. */
+  leftOut?: string;
 }
 
 /** The queue's label of each status, shown in capitals. */
@@ -37,7 +42,7 @@ export function ingestItemId(counter: number, addedAt: number): string {
 }
 
 export function queuedItem(file: File, id: string): IngestItem {
-  return { id, file, status: "queued", units: [], duplicates: [], rejected: 0, pages: 0 };
+  return { id, file, size: file.size, status: "queued", units: [], duplicates: [], rejected: 0, pages: 0 };
 }
 
 // Each file takes the next counter value and the time of its adding, in the

@@ -17,7 +17,7 @@ export function sizeText(bytes: number): string {
 }
 
 export function secondaryText(item: IngestItem): string {
-  const head = item.status === "processing" && item.progress !== undefined ? item.progress : sizeText(item.file.size);
+  const head = item.status === "processing" && item.progress !== undefined ? item.progress : sizeText(item.size);
   if (item.status === "ready") return head + " · " + unitsText(item.units.length);
   if (item.status === "committed") return head + " · " + item.added + " in KB";
   return head;

@@ -99,6 +99,7 @@ describe("changes from the backend's answers", () => {
       pages: 4,
       rejected: 2,
       progress: undefined,
+      leftOut: "",
     });
   });
 

@@ -57,6 +57,7 @@ export function readyChanges(result: PreviewResult): ItemChanges {
     pages: result.pages,
     rejected: result.rejected_verbatim,
     progress: undefined,
+    leftOut: result.leftOut,
   };
 }
 

@@ -31,10 +31,14 @@ export function ingestViewHarness() {
   return {
     backend,
     upload,
-    renderIngest: (commit: Route = takeAllUnits) => {
+    renderIngest: (commit: Route = takeAllUnits, host: { email?: string; drafts?: Record<string, unknown> } = {}) => {
       streams = previewStreams();
       backend().route = byPath({ "/preview/stream": streams.route, "/commit": commit });
-      installFakeHost({ connection: { localDirectPort: backend().port }, credential: "tok" });
+      installFakeHost({
+        connection: { localDirectPort: backend().port, email: host.email ?? "" },
+        credential: "tok",
+        drafts: host.drafts,
+      });
       render(<IngestView />);
       return userEvent.setup();
     },

@@ -17,7 +17,7 @@ export function aHint(unit_id: string, score = 0.9, existing_text = "Gespeichert
 }
 
 export function aResult(changes: Partial<PreviewResult> = {}): PreviewResult {
-  return { source: { name: "x" }, units: [], rejected_verbatim: 0, pages: 1, duplicates: [], ...changes };
+  return { source: { name: "x" }, units: [], rejected_verbatim: 0, pages: 1, duplicates: [], leftOut: "", ...changes };
 }
 
 export function anItem(changes: Partial<IngestItem> = {}, file = aFile("bericht.pdf", 2048)): IngestItem {

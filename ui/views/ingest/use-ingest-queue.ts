@@ -21,6 +21,7 @@ import {
 import { useAnnounce } from "@ui/components/announce-context";
 import type { UnitEdit } from "@ui/components/unit-edit";
 import { committedText } from "./review-texts";
+import { useReviewDrafts } from "./use-review-drafts";
 
 export interface IngestQueue {
   items: IngestItem[];
@@ -41,6 +42,9 @@ export function useIngestQueue(): IngestQueue {
   // so that files are sent strictly one at a time.
   const [busy, setBusy] = useState(false);
   const announce = useAnnounce();
+
+  // Previews not yet committed outlive the view and the program.
+  useReviewDrafts(items, (restored) => setItems((current) => [...restored, ...current]));
 
   const update = (id: string, changes: ItemUpdate) => setItems((current) => updateItem(current, id, changes));
 

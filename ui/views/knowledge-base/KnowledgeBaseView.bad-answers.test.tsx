@@ -48,6 +48,17 @@ describe("a list answer the view cannot use", () => {
   });
 });
 
+describe("a list with a unit the view cannot read", () => {
+  it("shows the others and says which one was left out", async () => {
+    renderView(answerJson([UNITS[0], { ...UNITS[1], tags: "a, b" }, { ...UNITS[2], tags: null }]));
+    await waitFor(() => expect(cards()).toHaveLength(2));
+    expect(screen.getByRole("status").textContent).toBe(
+      "Sorterra hat 1 Eintrag in unerwarteter Form geschickt; er wird nicht gezeigt: [1].tags ist keine Liste von Texten",
+    );
+    expect(alertText()).toBeUndefined();
+  });
+});
+
 describe("a backend that ignores the limit of 500", () => {
   it("sends 100,000 units: the view holds, shows and narrows the first 500", async () => {
     renderView(answerJson(manyUnits(100_000)));

@@ -1,6 +1,7 @@
 import { useCallback, useEffect, useMemo, useRef, useState } from "react";
 import { deleteUnit, editUnit, exportKnowledge, listUnits, type KnowledgeUnit } from "@client/backend";
 import { failureMessage } from "@ui/components/failure-message";
+import { PartialNotice } from "@ui/components/PartialNotice";
 import type { UnitEdit } from "@ui/components/unit-edit";
 import { unitCardIn, useFocusIntent } from "@ui/components/use-focus-intent";
 import { kbSubtitle } from "./kb-subtitle";
@@ -47,12 +48,13 @@ export function KnowledgeBaseView({ listedUnits = LISTED_UNITS }: KnowledgeBaseV
   // Loads may overlap ("Aktualisieren" during a load): loading lasts until all have ended.
   const [runningLoads, setRunningLoads] = useState(1);
   const [error, setError] = useState<string>();
+  const [listLeftOut, setListLeftOut] = useState("");
   const [query, setQuery] = useState("");
   const [selectedTag, setSelectedTag] = useState<string>();
   const [mode, setMode] = useState<SearchMode>("text");
   const [confirming, setConfirming] = useState<string>();
   const [editing, setEditing] = useState<ReadonlySet<string>>(new Set());
-  const { hits, searching, setHits } = useSemanticSearch(query, mode, setError);
+  const { hits, leftOut: hitsLeftOut, searching, setHits } = useSemanticSearch(query, mode, setError);
   const column = useRef<HTMLDivElement>(null);
   const search = useRef<HTMLInputElement>(null);
   const focusAfter = useFocusIntent();
@@ -68,7 +70,10 @@ export function KnowledgeBaseView({ listedUnits = LISTED_UNITS }: KnowledgeBaseV
     setError(undefined);
     listUnits(listedUnits, 0)
       .then(
-        (listed) => setUnits(listed.slice(0, listedUnits)),
+        (listed) => {
+          setUnits(listed.items.slice(0, listedUnits));
+          setListLeftOut(listed.leftOut);
+        },
         (reason: unknown) => setError(failureMessage(reason, "Fehler")),
       )
       .finally(() => setRunningLoads((count) => count - 1));
@@ -201,6 +206,8 @@ export function KnowledgeBaseView({ listedUnits = LISTED_UNITS }: KnowledgeBaseV
           {error}
         </div>
       )}
+
+      <PartialNotice text={mode === "semantic" ? hitsLeftOut : listLeftOut} />
 
       {!loading && !searching && shown.length === 0 && (
         <p className={styles.empty}>

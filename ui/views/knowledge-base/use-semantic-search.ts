@@ -11,6 +11,8 @@ const SEARCH_LIMIT = 30;
 export interface SemanticSearch {
   /** The last applied answer, in the order the backend returned. */
   hits: readonly SearchHit[];
+  /** The notice on hits of that answer left out as unreadable, or "". */
+  leftOut: string;
   /** A search waits for its pause, or its call is still running. */
   searching: boolean;
   /** For edits and deletions, which change the hits without a search. */
@@ -41,6 +43,7 @@ export function useSemanticSearch(
   showError: (message: string) => void,
 ): SemanticSearch {
   const [hits, setHits] = useState<readonly SearchHit[]>([]);
+  const [leftOut, setLeftOut] = useState("");
   const [searching, setSearching] = useState(false);
   const calls = useRef<Calls>({ latest: 0, running: false, waiting: false });
 
@@ -59,6 +62,7 @@ export function useSemanticSearch(
       state.latest += 1;
       state.running = false;
       setHits([]);
+      setLeftOut("");
       setSearching(false);
       return;
     }
@@ -71,7 +75,9 @@ export function useSemanticSearch(
       searchUnits(trimmed, SEARCH_LIMIT)
         .then(
           (found) => {
-            if (call === state.latest) setHits(found);
+            if (call !== state.latest) return;
+            setHits(found.items);
+            setLeftOut(found.leftOut);
           },
           (reason: unknown) => {
             if (call === state.latest) showError(failureMessage(reason, "Suche fehlgeschlagen"));
@@ -97,5 +103,5 @@ export function useSemanticSearch(
     };
   }, []);
 
-  return { hits, searching, setHits };
+  return { hits, leftOut, searching, setHits };
 }

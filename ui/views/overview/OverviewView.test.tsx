@@ -137,6 +137,18 @@ describe("the status panel", () => {
   });
 });
 
+describe("a backend that leaves members out", () => {
+  it("shows what it has, and unbekannt for the rest", async () => {
+    const { sink_kind: _sink, ...health } = HEALTH;
+    const diagnostics = { ...DIAGNOSTICS, sink_kind: null, ocr_backend: undefined, dragdrop_logins: undefined };
+    renderOverview({ ...answering, "/health": answerJson(health), "/diagnostics": answerJson(diagnostics) });
+    const panel = within(await screen.findByRole("region", { name: "System-Status" }));
+
+    expect(panel.getByText("Sink: unbekannt · OCR: unbekannt · unbekannt Login(s) · Null-Egress (alles lokal)")).toBeTruthy();
+    await waitFor(() => expect(figures()[2]).toEqual(["Backend", "verbunden", "sorterra 1.4.0 · Sink unbekannt"]));
+  });
+});
+
 describe("greeting and tiles", () => {
   it("greets with the local part and follows an e-mail that arrives later", () => {
     const { view } = renderOverview(answering, { email: "" });

@@ -57,8 +57,8 @@ export function OverviewView({ email, onNavigate }: OverviewViewProps) {
       () => {}, // the panel stays hidden
     );
     listUnits(LISTED_UNITS, 0).then(
-      (units) => {
-        if (alive) setCounts({ units: units.length, sources: sourceCount(units) });
+      ({ items }) => {
+        if (alive) setCounts({ units: items.length, sources: sourceCount(items) });
       },
       () => {
         if (alive) setCounts({ units: 0, sources: 0 });

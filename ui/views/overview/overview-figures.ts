@@ -1,5 +1,6 @@
 // What the overview shows, worked out from the backend's records.
 import type { DiagnosticsInfo, HealthInfo, KnowledgeUnit } from "@client/backend";
+import { orUnknown } from "@ui/components/or-unknown";
 import type { ValueColor } from "./StatCard";
 
 // The local part of the address: the text before its first at sign, or all of it.
@@ -37,7 +38,9 @@ export interface BackendFigure {
 }
 
 export function backendFigure(health: HealthInfo | undefined, failed: boolean): BackendFigure {
-  const hint = health ? health.app + " " + health.version + " · Sink " + health.sink_kind : "Verbindung wird geprüft";
+  const hint = health
+    ? health.app + " " + health.version + " · Sink " + orUnknown(health.sink_kind)
+    : "Verbindung wird geprüft";
   if (failed) return { value: "offline", color: "danger", hint };
   if (health) return { value: "verbunden", color: "success", hint };
   return { value: PENDING, color: "secondary", hint };
@@ -88,11 +91,11 @@ export function statusLines(diagnostics: DiagnosticsInfo): StatusLine[] {
 export function statusFooter(diagnostics: DiagnosticsInfo): string {
   return (
     "Sink: " +
-    diagnostics.sink_kind +
+    orUnknown(diagnostics.sink_kind) +
     " · OCR: " +
-    diagnostics.ocr_backend +
+    orUnknown(diagnostics.ocr_backend) +
     " · " +
-    diagnostics.dragdrop_logins +
+    orUnknown(diagnostics.dragdrop_logins) +
     " Login(s) · Null-Egress (alles lokal)"
   );
 }
