@@ -164,35 +164,62 @@ class UpdaterServiceTest : public ::testing::Test {
 
 TEST_F(UpdaterServiceTest, TakesTheShippedShapeAndRefusesWhatItCannotWorkWith) {
   // Each accepted configuration is checked for its effect: a check asks the endpoint it
-  // names (and answers that there is no update), or, without one, says so.
+  // names (and answers that there is no update); without a key it asks nobody and
+  // offers nothing; with a key but no endpoint it says so.
   server_->serve("/shipped", 204, "");
   server_->serve("/plain", 204, "");
+  const std::string key = keys_->publicKey();
   const Json shipped = {{"endpoints", {server_->url("/shipped")}},
-                        {"pubkey", ""},
+                        {"pubkey", key},
                         {"windows", {{"installMode", "passive"}}}};
   std::string capitalScheme = server_->url("/plain");
   capitalScheme.replace(0, 5, "HTTPS");
   struct Case {
     const char* name;
     Json config;
-    const char* refusal;  // nullptr: accepted
-    const char* asked;    // accepted: the path a check asks; nullptr: none
+    const char* refusal;       // nullptr: accepted
+    const char* asked;         // accepted: the path a check asks; nullptr: none
+    const char* checkFailure;  // accepted: what the check answers; nullptr: no update
   };
   const Case cases[] = {
-      {"shipped", shipped, nullptr, "/shipped"},
-      {"no entry", nullptr, nullptr, nullptr},
-      {"no windows section", {{"endpoints", {capitalScheme}}}, nullptr, "/plain"},
+      {"shipped", shipped, nullptr, "/shipped", nullptr},
+      {"shipped without a key",
+       {{"endpoints", {server_->url("/shipped")}}, {"pubkey", ""}},
+       nullptr,
+       nullptr,
+       nullptr},
+      {"no entry", nullptr, nullptr, nullptr, nullptr},
+      {"no windows section",
+       {{"endpoints", {capitalScheme}}, {"pubkey", key}},
+       nullptr,
+       "/plain",
+       nullptr},
+      {"a key but no endpoint", {{"pubkey", key}}, nullptr, nullptr, "keine Update-Adresse"},
       {"http endpoint",
        {{"endpoints", {"https://a.example/x", "http://b.example/x"}}},
        "http://b.example/x",
+       nullptr,
        nullptr},
-      {"endpoint without scheme", {{"endpoints", {"u.example/latest.json"}}}, "https", nullptr},
-      {"endpoints not a list", {{"endpoints", "https://u.example/x"}}, "endpoints", nullptr},
-      {"pubkey not text", {{"pubkey", 5}}, "pubkey", nullptr},
-      {"unknown install mode", {{"windows", {{"installMode", "silent"}}}}, "silent", nullptr},
+      {"endpoint without scheme",
+       {{"endpoints", {"u.example/latest.json"}}},
+       "https",
+       nullptr,
+       nullptr},
+      {"endpoints not a list",
+       {{"endpoints", "https://u.example/x"}},
+       "endpoints",
+       nullptr,
+       nullptr},
+      {"pubkey not text", {{"pubkey", 5}}, "pubkey", nullptr, nullptr},
+      {"unknown install mode",
+       {{"windows", {{"installMode", "silent"}}}},
+       "silent",
+       nullptr,
+       nullptr},
       {"installer args not texts",
        {{"windows", {{"installerArgs", {1}}}}},
        "installerArgs",
+       nullptr,
        nullptr},
   };
   for (const Case& c : cases) {
@@ -205,14 +232,14 @@ TEST_F(UpdaterServiceTest, TakesTheShippedShapeAndRefusesWhatItCannotWorkWith) {
       std::vector<std::string> asked;
       for (const auto& request : server_->requests()) asked.push_back(request.target);
       asked.erase(asked.begin(), asked.begin() + static_cast<std::ptrdiff_t>(before));
-      if (c.asked != nullptr) {
-        EXPECT_EQ(asked, std::vector<std::string>{c.asked});
+      EXPECT_EQ(asked, c.asked == nullptr ? std::vector<std::string>()
+                                          : std::vector<std::string>{c.asked});
+      if (c.checkFailure == nullptr) {
         EXPECT_TRUE(answer.ok() && answer.value().is_null())
             << (answer.ok() ? answer.value().dump() : answer.error());
       } else {
-        EXPECT_EQ(asked, std::vector<std::string>());
         ASSERT_FALSE(answer.ok());
-        EXPECT_NE(answer.error().find("keine Update-Adresse"), std::string::npos) << answer.error();
+        EXPECT_NE(answer.error().find(c.checkFailure), std::string::npos) << answer.error();
       }
       continue;
     }
