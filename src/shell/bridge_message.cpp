@@ -1,5 +1,7 @@
 #include "shell/bridge_message.hpp"
 
+#include <cctype>
+
 #include "core/bounded_json.hpp"
 
 namespace orvalen {
@@ -48,6 +50,21 @@ Result<Json> readBridgeEnvelope(std::string_view text) {
   auto envelope = parseBoundedJson(text, /*maxNesting=*/1);
   if (!envelope || !envelope.value().is_object()) return Failure{std::string(kInvalid)};
   return envelope;
+}
+
+std::optional<Json> leadingBridgeId(std::string_view text) {
+  constexpr std::string_view kLead = R"({"id":)";
+  // Sixteen digits at most: the ids a relay counts up, and never past an unsigned long long.
+  constexpr std::size_t kMostDigits = 16;
+  if (!text.starts_with(kLead)) return std::nullopt;
+  text.remove_prefix(kLead.size());
+  std::size_t digits = 0;
+  while (digits < text.size() && digits < kMostDigits &&
+         std::isdigit(static_cast<unsigned char>(text[digits])) != 0) {
+    ++digits;
+  }
+  if (digits == 0 || digits == text.size() || text[digits] != ',') return std::nullopt;
+  return Json(std::stoull(std::string(text.substr(0, digits))));
 }
 
 Result<BridgeCall> readBridgeCall(std::string_view message, bool senderMayCall) {

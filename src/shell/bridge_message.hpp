@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -25,6 +26,12 @@ struct BridgeCall {
 // document, the message text and the like): one object of flat members, read with
 // the size limit and no nesting at all. Refusals are German texts for the page.
 Result<Json> readBridgeEnvelope(std::string_view text);
+
+// The id that an envelope names at its very start ({"id":n,...), for a relay that
+// answers by id and puts it there: read from a text the envelope reader refused (too
+// large to read at all, say), so that the refusal still reaches the page. None when
+// the text does not start so.
+[[nodiscard]] std::optional<Json> leadingBridgeId(std::string_view text);
 
 // The page's own message {"cmd": "...", "args": {...}}, read only once its sender has
 // been judged (`senderMayCall`, see senderMayCall in shell/page_trust.hpp). A sender

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 namespace orvalen {
@@ -48,6 +49,7 @@ TEST(BridgeMessage, RefusesWhatIsTooLargeTooDeepOrNoCall) {
       {R"({"cmd":"store:set","args":")" + std::string(kMaxBridgeMessageBytes, 'x') + "\"}", false,
        "Die Nachricht an die Anwendung ist zu groß (mehr als 16 MiB)."},
       {"[1,2]", true, "Ungültige Nachricht an die Anwendung"},
+      {R"({"args":{}})", true, "Ungültige Nachricht an die Anwendung"},
       {R"({"cmd":7})", false, "Ungültige Nachricht an die Anwendung"},
       {R"({"cmd":"store:get")", false, "Ungültige Nachricht an die Anwendung"},
       {"{\"cmd\":\"store:get\"", true, "Ungültige Nachricht an die Anwendung: kein gültiges JSON"},
@@ -69,6 +71,28 @@ TEST(BridgeMessage, ReadsTheRelaysEnvelopeFlatOnly) {
   EXPECT_FALSE(readBridgeEnvelope(R"({"document":"x","message":{"cmd":"y"}})"));
   EXPECT_FALSE(readBridgeEnvelope(R"("text")"));
   EXPECT_FALSE(readBridgeEnvelope(std::string(kMaxBridgeMessageBytes + 1, ' ')));
+  EXPECT_FALSE(readBridgeEnvelope(std::string(100'000, '[') + std::string(100'000, ']')));
+}
+
+TEST(BridgeMessage, FindsTheIdAtTheStartOfAnEnvelopeTooLargeToRead) {
+  const std::string tooLarge = std::string(kMaxBridgeMessageBytes, 'x') + "\"}";
+  const struct {
+    std::string text;
+    std::optional<Json> id;
+  } cases[] = {
+      {R"({"id":9,"message":")" + tooLarge, Json(9u)},
+      {R"({"id":1234567890123456,"message":")" + tooLarge, Json(1234567890123456u)},
+      {R"({"message":")" + tooLarge, std::nullopt},
+      {R"({"id":12345678901234567,"message":")" + tooLarge, std::nullopt},
+      {R"({"id":"9","message":")" + tooLarge, std::nullopt},
+      {R"({"id":)", std::nullopt},
+      {R"({"id":9)", std::nullopt},
+      {R"({ "id":9,"message":"")", std::nullopt},
+  };
+  for (const auto& [text, id] : cases) {
+    EXPECT_FALSE(readBridgeEnvelope(text)) << text.substr(0, 40);
+    EXPECT_EQ(leadingBridgeId(text), id) << text.substr(0, 40);
+  }
 }
 
 }  // namespace

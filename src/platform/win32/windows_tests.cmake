@@ -114,8 +114,7 @@ set_tests_properties(windows_platform PROPERTIES
   FIXTURES_REQUIRED windows_https TIMEOUT 600)
 
 # The WebView2 window shell's own tests, apart: they need the loader DLL beside them.
-add_executable(orvalen_webview2_tests "${ORVALEN_SRC}/shell/webview2/runtime_check_test.cpp"
-  "${ORVALEN_SRC}/shell/webview2/bridge_request_test.cpp")
+add_executable(orvalen_webview2_tests "${ORVALEN_SRC}/shell/webview2/runtime_check_test.cpp")
 target_link_libraries(orvalen_webview2_tests PRIVATE orvalen_shell_webview2 GTest::gtest_main)
 add_custom_command(TARGET orvalen_webview2_tests POST_BUILD
   COMMAND ${CMAKE_COMMAND} -E copy_if_different "${ORVALEN_WEBVIEW2_LOADER_DLL}"

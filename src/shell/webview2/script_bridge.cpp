@@ -1,10 +1,11 @@
 #include "shell/webview2/script_bridge.hpp"
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/win32/system_text.hpp"
-#include "shell/webview2/bridge_request.hpp"
+#include "shell/bridge_message.hpp"
 
 namespace orvalen::webview2 {
 namespace {
@@ -58,12 +59,19 @@ HRESULT onBridgeMessage(Host& host, ICoreWebView2WebMessageReceivedEventArgs* ar
   CoTaskText text;
   // Anything but text (an object posted past the relay) is not a request.
   if (FAILED(args->TryGetWebMessageAsString(text.put()))) return S_OK;
-  const std::wstring_view wide(text.get());
-  // Each UTF-16 unit is at least one byte of UTF-8: a longer text is too large as it is.
-  const BridgeRequest request = wide.size() > kMostBridgeMessageBytes
-                                    ? oversizedBridgeRequest(narrow(wide.substr(0, 32)))
-                                    : readBridgeRequest(narrow(wide));
-  if (!request.id) {
+  // Each UTF-16 unit is at least one byte of UTF-8: one unit past the limit is already
+  // too large, and no more of a longer text is converted.
+  const std::string envelopeText =
+      narrow(std::wstring_view(text.get()).substr(0, kMaxBridgeMessageBytes + 1));
+  // The relay's envelope {"id": n, "message": text}, read flat and within the size limit.
+  const Result<Json> envelope = readBridgeEnvelope(envelopeText);
+  std::optional<Json> id;
+  if (!envelope) {
+    id = leadingBridgeId(envelopeText);
+  } else if (const Json* named = presentMember(envelope.value(), "id"); named != nullptr) {
+    id = *named;
+  }
+  if (!id) {
     host.refusals.write("bridge message", document);
     return S_OK;
   }
@@ -72,22 +80,30 @@ HRESULT onBridgeMessage(Host& host, ICoreWebView2WebMessageReceivedEventArgs* ar
   // the bridge ignores ids it does not wait for.
   const std::weak_ptr<UiThread> ui = host.ui;
   Host* const hostAddress = &host;
-  const Responder respond = [ui, hostAddress, id = *request.id](Result<Json> result) {
-    const Json envelope = result.ok() ? Json{{"ok", true}, {"value", result.value()}}
-                                      : Json{{"ok", false}, {"error", result.error()}};
-    const std::string reply = jsonText(Json{{"id", id}, {"answer", jsonText(envelope)}});
+  const Responder respond = [ui, hostAddress, id = *id](Result<Json> result) {
+    const Json answer = result.ok() ? Json{{"ok", true}, {"value", result.value()}}
+                                    : Json{{"ok", false}, {"error", result.error()}};
+    const std::string reply = jsonText(Json{{"id", id}, {"answer", jsonText(answer)}});
     if (const auto alive = ui.lock()) {
       alive->post([hostAddress, reply] {
         if (hostAddress->view) hostAddress->view->PostWebMessageAsJson(widen(reply).c_str());
       });
     }
   };
-  if (request.problem) {
-    respond(Result<Json>::failure("Ungültige Nachricht an die Anwendung: " + *request.problem));
+  const auto refuse = [&respond](const std::string& why) {
+    respond(Result<Json>::failure(why));
     return S_OK;
+  };
+  if (!envelope) return refuse(envelope.error());
+  const Json* message = presentMember(envelope.value(), "message");
+  if (message == nullptr || !message->is_string()) {
+    return refuse("Ungültige Nachricht an die Anwendung");
   }
+  auto read = readBridgeCall(message->get_ref<const std::string&>(), mayCall);
+  if (!read) return refuse(read.error());
+  BridgeCall& request = read.value();
   const std::string& label = host.app.config.mainWindow.label;
-  const Invocation call{request.command, request.args, label, label, mayCall};
+  const Invocation call{std::move(request.command), std::move(request.args), label, label, mayCall};
   CallContext caller;
   caller.windowLabel = label;
   caller.openChannel = channelOpener(ui, hostAddress);
