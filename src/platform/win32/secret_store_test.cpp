@@ -25,7 +25,7 @@ TEST_F(CredentialManagerTest, WritesReadsReplacesAndRemovesTheToken) {
   EXPECT_FALSE(nothing.value().has_value());
 
   for (const std::string token : {"dev-token", "Drag-&-Drop-Passwort: äöü ß €", "x"}) {
-    const Status written = store_->write(token);
+    const auto written = store_->write(token);
     ASSERT_TRUE(written.ok()) << written.error();
     const auto read = store_->read();
     ASSERT_TRUE(read.ok()) << read.error();

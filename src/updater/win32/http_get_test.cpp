@@ -73,6 +73,7 @@ Fetched fetch(const std::string& address, HttpOptions options) {
     fetched.statusSeenBySink = head.status;
     fetched.body += piece;
     ++fetched.pieces;
+    return success();
   });
   return fetched;
 }
