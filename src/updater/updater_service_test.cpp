@@ -537,6 +537,21 @@ class UpdaterLimitsTest : public UpdaterServiceTest {
   }
 };
 
+// Under AddressSanitizer freed memory waits in its quarantine (256 MiB) and the shadow
+// grows with every allocation, so the resident peak is the sanitizer's, not the
+// updater's: there the refusals are checked and the peak is left to the plain build.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kPeakIsOurs = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kPeakIsOurs = false;
+#else
+constexpr bool kPeakIsOurs = true;
+#endif
+#else
+constexpr bool kPeakIsOurs = true;
+#endif
+
 TEST_F(UpdaterLimitsTest, RefusesEndlessAndOversizedAnswersWithFlatMemory) {
   const struct {
     const char* manifest;
@@ -550,7 +565,9 @@ TEST_F(UpdaterLimitsTest, RefusesEndlessAndOversizedAnswersWithFlatMemory) {
     const auto [refusal, growth] = refusedUpdate(c.manifest);
     EXPECT_EQ(refusal, c.refusal) << c.manifest;
     // The package limit itself would fit in this; held in memory it would show.
-    EXPECT_LT(growth, 48u * 1024 * 1024) << c.manifest << ": the peak rose by " << growth;
+    if (kPeakIsOurs) {
+      EXPECT_LT(growth, 48u * 1024 * 1024) << c.manifest << ": the peak rose by " << growth;
+    }
   }
 }
 
