@@ -35,6 +35,7 @@ describe("the ingest counter", () => {
     const user = userEvent.setup();
 
     await user.click(navItem("Wissen einspielen"));
+    await screen.findByText("Noch nichts eingespielt.");
     const before = Date.now();
     dropFiles(aFile("a.pdf"), aFile("b.pdf"));
     const after = Date.now();
@@ -47,7 +48,7 @@ describe("the ingest counter", () => {
 
     await user.click(navItem("Übersicht"));
     await user.click(navItem("Wissen einspielen"));
-    expect(screen.getByText("Noch nichts eingespielt.")).toBeTruthy();
+    expect(await screen.findByText("Noch nichts eingespielt.")).toBeTruthy();
     dropFiles(aFile("c.pdf"));
     expect(idParts().map((part) => part.counter)).toEqual([3]);
   });

@@ -1,4 +1,4 @@
-import { render, screen, waitFor } from "@testing-library/react";
+import { render, screen, waitFor, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { describe, expect, it } from "vitest";
 import { answerJson } from "@client/backend/test-server";
@@ -64,6 +64,14 @@ describe("before the settings are there", () => {
     await loginShown();
     expect(host.calls.filter((call) => call.command === "store:get")).toHaveLength(1);
     expect(host.calls.filter((call) => call.command === "credential:read")).toHaveLength(1);
+  });
+
+  it("gives the main layout the e-mail read before, in its first render", async () => {
+    installHost({ connection: { email: "anna@orvalen.de" }, credential: "tok" });
+    render(<AppRoot initial={await settleSettings(loadSettings())} />);
+
+    expect(within(screen.getByRole("navigation")).getByText("anna@orvalen.de")).toBeTruthy();
+    expect(screen.getByRole("heading", { level: 1 }).textContent).toBe("Willkommen, anna 👋");
   });
 
   it("says in German that they could not be loaded", async () => {

@@ -40,10 +40,10 @@ export function AppRoot({ initial }: AppRootProps) {
     }
   }
 
-  return <Announcer>{screenOf(gate, () => setGate({ state: "signed-in" }), () => void signOut())}</Announcer>;
+  return <Announcer>{screenOf(gate, (email) => setGate({ state: "signed-in", email }), () => void signOut())}</Announcer>;
 }
 
-function screenOf(gate: Gate, signedIn: () => void, signOut: () => void) {
+function screenOf(gate: Gate, signedIn: (email: string) => void, signOut: () => void) {
   switch (gate.state) {
     case "loading":
       return null;
@@ -58,6 +58,6 @@ function screenOf(gate: Gate, signedIn: () => void, signOut: () => void) {
     case "signed-out":
       return <LoginView loaded={gate.settings} onLoggedIn={signedIn} />;
     case "signed-in":
-      return <AppLayout onLogout={signOut} />;
+      return <AppLayout email={gate.email} onLogout={signOut} />;
   }
 }

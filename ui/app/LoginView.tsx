@@ -10,8 +10,8 @@ import { canSubmit, signInRecord } from "./sign-in-gate";
 interface LoginViewProps {
   /** The stored settings when they have been read already; else the view reads them. */
   loaded?: ConnectionSettings;
-  /** The sign-in succeeded. */
-  onLoggedIn: () => void;
+  /** The sign-in succeeded, with the e-mail address as stored. */
+  onLoggedIn: (email: string) => void;
 }
 
 export function LoginView({ loaded, onLoggedIn }: LoginViewProps) {
@@ -52,7 +52,7 @@ export function LoginView({ loaded, onLoggedIn }: LoginViewProps) {
       await saveSettings(next);
       setRecord(next);
       await probeHealth();
-      onLoggedIn();
+      onLoggedIn(next.email);
     } catch (reason) {
       setError(failureMessage(reason, "Verbindung fehlgeschlagen"));
     } finally {

@@ -6,7 +6,8 @@ export type Gate =
   | { state: "unreadable"; message: string }
   // The settings read at start, which the login view then need not read again.
   | { state: "signed-out"; settings?: ConnectionSettings }
-  | { state: "signed-in" };
+  // The e-mail the layout shows, known from the settings or the sign-in.
+  | { state: "signed-in"; email: string };
 
 // How reading the stored settings ended.
 export type SettingsOutcome = { settings: ConnectionSettings } | { failure: unknown };
@@ -21,7 +22,9 @@ export function settleSettings(reading: Promise<ConnectionSettings>): Promise<Se
 // Where the stored settings put the gate at start.
 export function gateFor(outcome: SettingsOutcome): Gate {
   if ("failure" in outcome) return { state: "unreadable", message: loadFailureText(failureMessage(outcome.failure, "")) };
-  return isSignedIn(outcome.settings) ? { state: "signed-in" } : { state: "signed-out", settings: outcome.settings };
+  return isSignedIn(outcome.settings)
+    ? { state: "signed-in", email: outcome.settings.email }
+    : { state: "signed-out", settings: outcome.settings };
 }
 
 // Signed in means both a token and an e-mail address are stored.

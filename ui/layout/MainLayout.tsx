@@ -1,4 +1,4 @@
-import { useEffect, useLayoutEffect, useRef, useState, type MouseEvent, type ReactNode } from "react";
+import { Suspense, useCallback, useEffect, useRef, useState, type MouseEvent, type ReactNode } from "react";
 import { loadSettings } from "@client/settings";
 import { focusDropped } from "@ui/components/use-focus-intent";
 import { ViewErrorBoundary } from "@ui/components/ViewErrorBoundary";
@@ -7,28 +7,33 @@ import { NAV_ENTRIES, type ViewKey } from "@ui/components/navigation";
 import { NavItem } from "./NavItem";
 import { UpdateBanner } from "./UpdateBanner";
 import { VIEW_ICONS } from "@ui/components/view-icons";
+import { ViewShown } from "./ViewShown";
 
 /** Creates the view of a key; the layout knows no view itself. */
 export type ViewFactory = (viewKey: ViewKey, email: string, navigate: (key: ViewKey) => void) => ReactNode;
 
 interface MainLayoutProps {
   renderView: ViewFactory;
+  /** The signed-in e-mail address; when it is not given, the layout reads the settings. */
+  email?: string;
   /** Signs out; "Abmelden" is shown only when it is given. */
   onLogout?: () => void;
 }
 
 // Each view is created when its key is chosen and destroyed when the key turns
 // away, so no view keeps state across a change of view.
-export function MainLayout({ renderView, onLogout }: MainLayoutProps) {
+export function MainLayout({ renderView, email: given, onLogout }: MainLayoutProps) {
   const [viewKey, setViewKey] = useState<ViewKey>("home");
-  const [email, setEmail] = useState("");
+  const [read, setRead] = useState("");
+  const email = given ?? read;
   const main = useRef<HTMLElement>(null);
 
   // Signing in replaced the login form that had the focus, or a control inside the
-  // last view chose the next view: the new view's heading takes the focus.
-  useLayoutEffect(() => {
+  // last view chose the next view: the new view's heading takes the focus once the
+  // view is there.
+  const viewShown = useCallback(() => {
     if (focusDropped()) focusHeading(main.current);
-  }, [viewKey]);
+  }, []);
 
   // The skip link moves the focus, not the address: the window shows one document.
   function skipToContent(event: MouseEvent) {
@@ -37,17 +42,18 @@ export function MainLayout({ renderView, onLogout }: MainLayoutProps) {
   }
 
   useEffect(() => {
+    if (given !== undefined) return;
     let alive = true;
     loadSettings().then(
       (settings) => {
-        if (alive) setEmail(settings.email);
+        if (alive) setRead(settings.email);
       },
       () => {}, // without settings the e-mail line stays away
     );
     return () => {
       alive = false;
     };
-  }, []);
+  }, [given]);
 
   return (
     <div className={styles.root}>
@@ -87,7 +93,12 @@ export function MainLayout({ renderView, onLogout }: MainLayoutProps) {
           </div>
         </nav>
         <main ref={main} id="main-content" className={styles.main} tabIndex={-1}>
-          <ViewErrorBoundary key={viewKey}>{renderView(viewKey, email, setViewKey)}</ViewErrorBoundary>
+          <ViewErrorBoundary key={viewKey}>
+            <Suspense fallback={null}>
+              {renderView(viewKey, email, setViewKey)}
+              <ViewShown onShown={viewShown} />
+            </Suspense>
+          </ViewErrorBoundary>
         </main>
       </div>
     </div>
