@@ -122,13 +122,19 @@ describe("reviewing", () => {
     expect(committedUnits(commits()[0]).map((unit) => unit.id)).toEqual(["u1", "u2"]);
   });
 
-  it("offers no commit once every unit is discarded", async () => {
+  it.each([
+    ["Duplikate entfernen", [aHint("u1"), aHint("u2")]],
+    ["Einheit verwerfen", []],
+  ])("offers no commit once every unit is discarded by %s, and hands the focus to the notice", async (action, duplicates) => {
     const user = renderIngest();
-    await dropAndReview(aResult({ units: [aUnit("u1"), aUnit("u2")], duplicates: [aHint("u1"), aHint("u2")] }));
+    await dropAndReview(aResult({ units: [aUnit("u1"), aUnit("u2")], duplicates }));
     const review = panel("bericht.pdf");
-    await user.click(review.getByRole("button", { name: "Duplikate entfernen" }));
+    if (duplicates.length === 0) await user.click(card("Text u2").getByRole("button", { name: "Einheit verwerfen" }));
+    await user.click(review.getAllByRole("button", { name: action })[0]);
 
-    expect(review.getByText("Keine verwertbaren Inhalte gefunden (evtl. wenig Text / OCR leer).")).toBeTruthy();
+    const notice = review.getByText("Keine verwertbaren Inhalte gefunden (evtl. wenig Text / OCR leer).");
+    // The focused control went with the last card; the disabled commit cannot take it.
+    expect(document.activeElement).toBe(notice);
     const commitButton = review.getByRole("button", { name: "In KB übernehmen (0)" });
     expect(commitButton).toHaveProperty("disabled", true);
     await user.click(commitButton);
