@@ -108,6 +108,8 @@ describe("a streamed answer", () => {
 
     expect(field().value).toBe("Wie oft sollte man nachfassen?");
     expect(samples()).toEqual([]);
+    // The sample went with its focus: the question takes it.
+    expect(document.activeElement).toBe(field());
     expect(shownAnswer().textContent).toBe("");
     expect(caret()).not.toBeNull();
     expect(askButton().textContent).toBe("…");
@@ -153,6 +155,8 @@ describe("a streamed answer", () => {
     const { user } = renderAsk(answeredWith({ type: "sources", sources: [] }));
     await user.type(field(), "Wie oft?");
     await user.click(askButton());
+    // The button is disabled while the answer comes: the question takes its focus.
+    expect(document.activeElement).toBe(field());
 
     await waitFor(() => expect(askButton().textContent).toBe("Fragen"));
     expect(shownAnswer().textContent).toBe("");
