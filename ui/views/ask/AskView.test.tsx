@@ -67,8 +67,8 @@ const askButton = () => screen.getByRole<HTMLButtonElement>("button", { name: /^
 const samples = () => screen.queryAllByRole("button", { name: /^Wie / }).map((button) => button.textContent);
 const answerCard = () => screen.queryByRole("region", { name: "Antwort" });
 const shownAnswer = () => within(answerCard()!).getByText("Antwort aus deinem Wissen").parentElement!.nextElementSibling!;
-// The heading's drawn capitals are hidden too, and carry their text as data-text.
-const caret = () => answerCard()?.querySelector("[aria-hidden='true']:not([data-text])") ?? null;
+// The heading's drawn capitals are hidden too.
+const caret = () => answerCard()?.querySelector("[aria-hidden='true']:not(.caps-drawn)") ?? null;
 const sourceBoxes = () => {
   const list = screen.queryByRole("region", { name: "Quellen" });
   return list ? [...list.children[1].children].map((box) => [...box.children].map((line) => line.textContent)) : [];
