@@ -92,6 +92,18 @@ describe("accessibility of every view in Chromium (axe-core, WCAG 2.2 AA)", () =
     });
   }
 
+  // The select's arrow is painted from an image, which cannot read the theme: it
+  // must still be drawn in the scheme's muted text colour. Answers each select that is not.
+  async function arrowsOffTheme(page: Page): Promise<string[]> {
+    return page.evaluate(() => {
+      const muted = getComputedStyle(document.documentElement).getPropertyValue("--fg3").trim().toLowerCase();
+      return [...document.querySelectorAll("select")].flatMap((select) => {
+        const arrow = decodeURIComponent(getComputedStyle(select).backgroundImage).toLowerCase();
+        return arrow.includes(`stroke='${muted}'`) ? [] : [`${select.id}: ${arrow.match(/stroke='[^']*'/)?.[0] ?? arrow}`];
+      });
+    });
+  }
+
   for (const scheme of ["dark", "light"] as const) {
     it(`finds no violation in any view or state (${scheme})`, async () => {
       backend.answers = {
@@ -123,7 +135,11 @@ describe("accessibility of every view in Chromium (axe-core, WCAG 2.2 AA)", () =
       const checked: Record<string, string[]> = {};
       const check = async (state: string) => {
         await page.addScriptTag({ content: axe.source });
-        checked[state] = [...(await violations(page)), ...(await faintFieldEdges(page)).map((field) => `field edge: ${field}`)];
+        checked[state] = [
+          ...(await violations(page)),
+          ...(await faintFieldEdges(page)).map((field) => `field edge: ${field}`),
+          ...(await arrowsOffTheme(page)).map((select) => `select arrow: ${select}`),
+        ];
       };
       try {
         await page.goto(server.url);
