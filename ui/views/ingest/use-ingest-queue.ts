@@ -5,6 +5,7 @@ import { queuedItems, type IngestItem } from "./ingest-item";
 import {
   bulkCommitItems,
   canCommit,
+  commitFailedChanges,
   committedChanges,
   committingChanges,
   failedChanges,
@@ -78,7 +79,7 @@ export function useIngestQueue(): IngestQueue {
         update(item.id, committedChanges(result));
         announce(item.file.name + ": " + committedText(result.added));
       },
-      (reason: unknown) => update(item.id, failedChanges(reason)),
+      (reason: unknown) => update(item.id, commitFailedChanges(reason)),
     );
   }
 
