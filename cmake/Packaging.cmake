@@ -29,12 +29,14 @@ set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 # The runtime libraries (WebKitGTK, GTK, libsecret, libcurl, libsodium, libbrotli,
 # libzip) are read off the program itself.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# libsecret only talks to a Secret Service; without one the program keeps the token for
-# the run alone. In Debian 12 only gnome-keyring starts one on demand (it ships the D-Bus
-# activation file of org.freedesktop.secrets); KWallet and KeePassXC serve the interface
-# only while they already run, so naming them as alternatives would leave most of their
-# users asked for the token at every start.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS gnome-keyring)
+# libsecret only talks to a Secret Service (org.freedesktop.secrets); without one the
+# program keeps the token for the run alone. apt brings the first alternative unless
+# another is installed already, so gnome-keyring comes first: it ships the D-Bus
+# activation file of org.freedesktop.secrets, so the bus starts it when asked. The
+# others serve the same interface in Debian 12 on the desktops that use them: kwalletd5
+# (libkf5wallet-bin) since KDE Frameworks 5.97, on by default, while the Plasma session
+# runs it; KeePassXC while it runs with its Secret Service integration switched on.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "gnome-keyring | libkf5wallet-bin (>= 5.97) | keepassxc")
 set(CPACK_STRIP_FILES ON)
 
 # What the generated files say about the release.

@@ -10,6 +10,7 @@
 #include "sys/find_on_path.hpp"
 #include "sys/run_process.hpp"
 #include "tests/document_fixtures.hpp"
+#include "tests/missing_tool.hpp"
 #include "tests/temp_dir.hpp"
 
 namespace sorterra {
@@ -48,7 +49,7 @@ class Readable : public ::testing::TestWithParam<ExtractCase> {};
 
 TEST_P(Readable, GivesTheTextPageByPage) {
   const ExtractCase& c = GetParam();
-  if (c.needs_tool != nullptr && !findOnPath(c.needs_tool)) GTEST_SKIP() << c.needs_tool;
+  if (c.needs_tool != nullptr && testing::missingTool(c.needs_tool)) GTEST_SKIP() << c.needs_tool;
   const Extraction result = extractBytes(c.file_name, c.content());
   ASSERT_FALSE(result.error) << *result.error;
   EXPECT_EQ(result.pages.size(), c.pages);
@@ -200,13 +201,15 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return info.param.name; });
 
 TEST(UnreadablePdf, GivesAnError) {
-  if (!findOnPath("pdftotext")) GTEST_SKIP() << "pdftotext";
+  if (testing::missingTool("pdftotext")) GTEST_SKIP() << "pdftotext";
   EXPECT_TRUE(extractBytes("kaputt.pdf", "%PDF-1.4\nkaputt").error);
 }
 
 TEST(ImageText, IsReadByOcr) {
+  if (testing::missingTool("pdftoppm") || testing::missingTool("tesseract")) {
+    GTEST_SKIP() << "pdftoppm or tesseract";
+  }
   const auto renderer = findOnPath("pdftoppm");
-  if (!renderer || !findOnPath("tesseract")) GTEST_SKIP() << "pdftoppm or tesseract";
   const TempDir dir;
   std::ofstream(dir.path() / "seite.pdf", std::ios::binary)
       << testing::pdfBytes({{"Angebote werden nach zwei Tagen nachgefasst."}});
@@ -255,7 +258,7 @@ TEST(OfficeText, StopsAtTheTextBudget) {
 }
 
 TEST(UnreadableImage, GivesAnError) {
-  if (!findOnPath("tesseract")) GTEST_SKIP() << "tesseract";
+  if (testing::missingTool("tesseract")) GTEST_SKIP() << "tesseract";
   EXPECT_TRUE(extractBytes("foto.png", kRandomBytes).error);
 }
 

@@ -3,9 +3,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "sys/find_on_path.hpp"
 #include "tests/document_fixtures.hpp"
 #include "tests/fixture_texts.hpp"
+#include "tests/missing_tool.hpp"
 #include "tests/running_backend.hpp"
 #include "tests/temp_dir.hpp"
 
@@ -73,7 +73,7 @@ TEST_F(PreviewStream, UnreadableFilesEndWithAnErrorEvent) {
 }
 
 TEST_F(PreviewStream, SeveralPagesAreReportedOneByOne) {
-  if (!findOnPath("pdftotext")) GTEST_SKIP() << "pdftotext";
+  if (missingTool("pdftotext")) GTEST_SKIP() << "pdftotext";
   const auto events =
       uploadFile(*client_, "skript.pdf",
                  pdfBytes({{"Angebote werden nach zwei Tagen nachgefasst."},

@@ -285,14 +285,19 @@ class ManualClock {
   std::atomic<std::chrono::milliseconds> elapsed_{0ms};
 };
 
+// Calls a command of `service` that must succeed; its answer, or null.
+Json succeed(StoreService& service, std::string_view command, const Json& args) {
+  const auto answer =
+      testing::callCommand(storeCommands(service), "store:" + std::string(command), args);
+  EXPECT_TRUE(answer.ok()) << answer.error();
+  return answer.ok() ? answer.value() : Json(nullptr);
+}
+
 TEST_F(StoreServiceTest, AutoSaveWritesOnceTheChangesPauseFor100Milliseconds) {
   ManualClock clock;
   StoreService timed{folder, clock.reader()};
   const auto run = [&timed](std::string_view command, const Json& args) {
-    const auto answer =
-        testing::callCommand(storeCommands(timed), "store:" + std::string(command), args);
-    EXPECT_TRUE(answer.ok()) << answer.error();
-    return answer.ok() ? answer.value() : Json(nullptr);
+    return succeed(timed, command, args);
   };
   const auto change = [&run](const Json& rid, int n) {
     run("set", {{"rid", rid}, {"key", "connection"}, {"value", {{"n", n}}}});
@@ -328,20 +333,25 @@ TEST_F(StoreServiceTest, AutoSaveWritesOnceTheChangesPauseFor100Milliseconds) {
 }
 
 TEST_F(StoreServiceTest, AnExplicitSaveCancelsThePendingAutomaticWrite) {
-  const Json rid = load("studio.json", true);
-  const auto changed = Clock::now();
-  set(rid, "connection", {{"n", 1}});
-  save(rid);
+  ManualClock clock;
+  StoreService timed{folder, clock.reader()};
+  const Json rid =
+      succeed(timed, "load", {{"path", "studio.json"}, {"options", {{"autoSave", true}}}});
+  const Json later =
+      succeed(timed, "load", {{"path", "später.json"}, {"options", {{"autoSave", true}}}});
+  succeed(timed, "set", {{"rid", rid}, {"key", "connection"}, {"value", {{"n", 1}}}});
+  succeed(timed, "save", {{"rid", rid}});
   EXPECT_EQ(readText(studioJson), connectionText(1));
 
-  // Another program edits the file. A write still pending from the change would
-  // overwrite this within 100 ms of the change; a later store's automatic write comes
-  // after it, and a generous wait covers any other order of writing.
+  // Another program edits the file. A write still pending from the change would fall
+  // due 1 ms before the later store's; the writer writes in the order writes fall
+  // due, so once the later one is on disk, the pending one would have overwritten this.
   writeText(studioJson, "extern");
-  const Json later = load("später.json", true);
-  set(later, "connection", {{"n", 2}});
-  EXPECT_TRUE(eventually([&] { return readText(folder / "später.json") == connectionText(2); }));
-  std::this_thread::sleep_until(changed + 500ms);
+  clock.advance(1ms);
+  succeed(timed, "set", {{"rid", later}, {"key", "connection"}, {"value", {{"n", 2}}}});
+  clock.advance(1h);
+  ASSERT_TRUE(eventually([&] { return readText(folder / "später.json") == connectionText(2); }))
+      << "the later store was never written";
   EXPECT_EQ(readText(studioJson), "extern");
 }
 

@@ -2,7 +2,7 @@
 
 namespace orvalen {
 
-std::string forwardSpec(std::uint16_t localPort, std::uint16_t remotePort) {
+std::string forwardArgument(std::uint16_t localPort, std::uint16_t remotePort) {
   return std::to_string(localPort) + ":127.0.0.1:" + std::to_string(remotePort);
 }
 
@@ -14,7 +14,7 @@ std::vector<std::string> sshArguments(const std::string& host, std::uint16_t loc
           "-o",
           "ConnectTimeout=12",
           "-L",
-          forwardSpec(localPort, remotePort),
+          forwardArgument(localPort, remotePort),
           host};
 }
 

@@ -29,11 +29,11 @@ namespace {
 using namespace tunnel_testing;
 using Json = nlohmann::json;
 
-std::vector<std::string> expectedArguments(const std::string& spec, const std::string& host) {
-  return {"-N", "-o", "ExitOnForwardFailure=yes", "-o", "ConnectTimeout=12", "-L", spec, host};
+std::vector<std::string> expectedArguments(const std::string& forward, const std::string& host) {
+  return {"-N", "-o", "ExitOnForwardFailure=yes", "-o", "ConnectTimeout=12", "-L", forward, host};
 }
 
-std::string spec(std::uint16_t local, std::uint16_t remote) {
+std::string forward(std::uint16_t local, std::uint16_t remote) {
   return std::to_string(local) + ":127.0.0.1:" + std::to_string(remote);
 }
 
@@ -85,7 +85,7 @@ TEST_F(TunnelSshdTest, OneForwardCarriesDataUntilClosed) {
   const auto starts = server_.sshStarts(1);
   ASSERT_EQ(starts.size(), 1u);
   EXPECT_EQ(starts[0].pid, started[0]);
-  EXPECT_EQ(starts[0].args, expectedArguments(spec(local, echo_.port()), SshServer::kHost));
+  EXPECT_EQ(starts[0].args, expectedArguments(forward(local, echo_.port()), SshServer::kHost));
   EXPECT_TRUE(alive());
 
   const auto closed = call("close_tunnel");
@@ -99,7 +99,7 @@ TEST_F(TunnelSshdTest, PortsReachSshAsPlainDecimals) {
   struct Case {
     Json local;
     Json remote;
-    const char* spec;
+    const char* forward;
   };
   // Through the unreachable alias: only the command line matters here.
   const Case cases[] = {
@@ -110,10 +110,10 @@ TEST_F(TunnelSshdTest, PortsReachSshAsPlainDecimals) {
   std::size_t index = 0;
   for (const Case& c : cases) {
     const auto opened = open(SshServer::kUnreachableHost, c.local, c.remote);
-    ASSERT_TRUE(opened.ok()) << c.spec << ": " << opened.error();
+    ASSERT_TRUE(opened.ok()) << c.forward << ": " << opened.error();
     const auto starts = server_.sshStarts(index + 1);
-    ASSERT_EQ(starts.size(), index + 1) << c.spec;
-    EXPECT_EQ(starts[index].args, expectedArguments(c.spec, SshServer::kUnreachableHost));
+    ASSERT_EQ(starts.size(), index + 1) << c.forward;
+    EXPECT_EQ(starts[index].args, expectedArguments(c.forward, SshServer::kUnreachableHost));
     ASSERT_TRUE(call("close_tunnel").ok());
     ++index;
   }

@@ -1,10 +1,11 @@
-import { useEffect, useState, type FormEvent } from "react";
+import { useEffect, useRef, useState, type FormEvent } from "react";
 import { probeHealth } from "@client/backend";
 import { defaultSettings, loadSettings, saveSettings, type ConnectionSettings } from "@client/settings";
 import { CapsText } from "@ui/components/CapsText";
 import { failureMessage } from "@ui/components/failure-message";
 import styles from "./LoginView.module.css";
 import { ModeSelect } from "@ui/components/ModeSelect";
+import { focusDropped, useFocusIntent } from "@ui/components/use-focus-intent";
 import { canSubmit, signInRecord } from "./sign-in-gate";
 
 interface LoginViewProps {
@@ -24,6 +25,8 @@ export function LoginView({ loaded, onLoggedIn }: LoginViewProps) {
   // A field reports "invalid" only once the user has been in it and left it empty.
   const [touched, setTouched] = useState({ email: false, password: false });
   const touch = (field: keyof typeof touched) => () => setTouched((was) => (was[field] ? was : { ...was, [field]: true }));
+  const submitButton = useRef<HTMLButtonElement>(null);
+  const focusAfter = useFocusIntent();
 
   useEffect(() => {
     if (loaded) return;
@@ -54,6 +57,9 @@ export function LoginView({ loaded, onLoggedIn }: LoginViewProps) {
       await probeHealth();
       onLoggedIn(next.email);
     } catch (reason) {
+      // The busy button lost the focus when it was disabled: it takes it back for
+      // the next attempt, the failure being said by its alert.
+      focusAfter(() => (focusDropped() ? submitButton.current : null));
       setError(failureMessage(reason, "Verbindung fehlgeschlagen"));
     } finally {
       setBusy(false);
@@ -126,6 +132,7 @@ export function LoginView({ loaded, onLoggedIn }: LoginViewProps) {
         )}
 
         <button
+          ref={submitButton}
           type="submit"
           className={styles.submit}
           disabled={!canSubmit(busy, email, password)}

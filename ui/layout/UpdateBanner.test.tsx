@@ -47,7 +47,9 @@ const bar = () => screen.queryByRole("region", { name: "Update verfügbar" });
 const offeredBar = async () => screen.findByRole("region", { name: "Update verfügbar" });
 const buttons = () => within(bar()!).queryAllByRole("button").map((button) => button.textContent);
 const versionLine = () => within(bar()!).getByText(/^Version /).textContent;
-const progress = () => within(bar()!).getByText(/^Wird installiert/).textContent;
+const progressLine = () => within(bar()!).getByText(/^Wird installiert/);
+const progress = () => progressLine().textContent;
+const installButton = () => within(bar()!).getByRole("button", { name: "Jetzt aktualisieren" });
 const commands = (host: FakeHost) => host.calls.map((call) => call.command);
 // Lets the check's answer (or the lack of one) reach the banner.
 const settle = () => act(() => new Promise<void>((resolve) => setTimeout(resolve, 10)));
@@ -152,7 +154,10 @@ describe("installing", () => {
     const { host, send, fail } = hostOfferingUpdate();
     const user = userEvent.setup();
     render(<UpdateBanner />);
-    await user.click(within(await offeredBar()).getByRole("button", { name: "Jetzt aktualisieren" }));
+    await offeredBar();
+    await user.click(installButton());
+    // The progress takes the place of the button, and its focus.
+    expect(document.activeElement).toBe(progressLine());
     await send({ event: "Started", data: { contentLength: 10 } });
     await send({ event: "Progress", data: { chunkLength: 10 } });
     await send({ event: "Finished" });
@@ -163,8 +168,13 @@ describe("installing", () => {
     expect(versionLine()).toBe("Version 0.2.0 · Update fehlgeschlagen");
     expect(buttons()).toEqual(["Jetzt aktualisieren", "×"]);
     expect(commands(host)).not.toContain("process:restart");
+    // The focus is back on the button, which tells what failed.
+    expect(document.activeElement).toBe(installButton());
+    expect(document.getElementById(installButton().getAttribute("aria-describedby")!)!.textContent).toBe(
+      "Version 0.2.0 · Update fehlgeschlagen",
+    );
 
-    await user.click(within(bar()!).getByRole("button", { name: "Jetzt aktualisieren" }));
+    await user.click(installButton());
     expect(versionLine()).toBe("Version 0.2.0");
     expect(progress()).toBe("Wird installiert… 100%");
     await send({ event: "Started", data: { contentLength: 10 } });

@@ -1,8 +1,8 @@
-import { useEffect, useRef, useState } from "react";
+import { useEffect, useId, useRef, useState } from "react";
 import { checkForUpdate, type UpdateOffer } from "@client/update";
 import { IconButton } from "@ui/components/IconButton";
 import { scorePercent } from "@ui/components/score-percent";
-import { focusableAfter } from "@ui/components/use-focus-intent";
+import { focusableAfter, focusDropped, useFocusIntent } from "@ui/components/use-focus-intent";
 import { installFailureText, progressLabel, versionLine } from "./update-banner-texts";
 import styles from "./UpdateBanner.module.css";
 
@@ -17,6 +17,10 @@ export function UpdateBanner() {
   const [error, setError] = useState<string>();
   const [dismissed, setDismissed] = useState(false);
   const banner = useRef<HTMLDivElement>(null);
+  const installButton = useRef<HTMLButtonElement>(null);
+  const progress = useRef<HTMLSpanElement>(null);
+  const versionId = useId();
+  const focusAfter = useFocusIntent();
 
   useEffect(() => {
     let alive = true;
@@ -29,12 +33,16 @@ export function UpdateBanner() {
   }, []);
 
   // The percentage stays from an earlier attempt until the new download reports.
+  // The progress takes the place of the buttons, and the focus with it; a failed
+  // attempt gives the focus back to the button, which is described by the failure.
   function install(update: AvailableOffer) {
+    focusAfter(() => (focusDropped() ? progress.current : null));
     setInstalling(true);
     setError(undefined);
     update.install((fraction) => setPercentage(scorePercent(fraction))).then(
       () => {}, // the application is restarting: the bar stays as it is
       (reason: unknown) => {
+        focusAfter(() => (focusDropped() ? installButton.current : null));
         setError(installFailureText(reason));
         setInstalling(false);
       },
@@ -53,13 +61,23 @@ export function UpdateBanner() {
   return (
     <div ref={banner} className={styles.banner} role="region" aria-label="Update verfügbar">
       <span className={styles.title}>Update verfügbar</span>
-      <span className={styles.version}>{versionLine(offer.version, error)}</span>
+      <span id={versionId} className={styles.version}>
+        {versionLine(offer.version, error)}
+      </span>
       <div className={styles.actions}>
         {installing ? (
-          <span className={styles.progress}>{progressLabel(percentage)}</span>
+          <span ref={progress} className={styles.progress} tabIndex={-1}>
+            {progressLabel(percentage)}
+          </span>
         ) : (
           <>
-            <button type="button" className={styles.install} onClick={() => install(offer)}>
+            <button
+              ref={installButton}
+              type="button"
+              className={styles.install}
+              aria-describedby={versionId}
+              onClick={() => install(offer)}
+            >
               Jetzt aktualisieren
             </button>
             <IconButton glyph="×" label="Später" className={styles.later} onClick={putOff} />

@@ -65,10 +65,13 @@ describe("client with sorterra-dev", () => {
     expect(committed.added).toBe(preview.units.length);
     const listed = (await listUnits(500, 0)).items;
     expect(listed.map((u) => u.id).sort()).toEqual(preview.units.map((u) => u.id).sort());
-    // No unit holds the query as written, so a text search would find nothing; by
-    // meaning, the unit on the freezing point ranks first.
-    const query = "Gefrierpunkt Wasser";
-    expect(preview.units.filter((u) => `${u.question ?? ""} ${u.text}`.toLowerCase().includes(query.toLowerCase()))).toEqual([]);
+    // No unit holds the query's word "gefrierendes", and two hold "Wasser": a text
+    // search finds nothing, a search by words ranks those two alike. By meaning, the
+    // unit on the freezing point ranks first, ahead of the other.
+    const query = "gefrierendes Wasser";
+    const searched = preview.units.map((u) => `${u.question ?? ""} ${u.text}`.toLowerCase());
+    expect(searched.filter((text) => text.includes("gefrierendes"))).toEqual([]);
+    expect(searched.filter((text) => text.includes("wasser"))).toHaveLength(2);
     const hits = (await searchUnits(query, 30)).items;
     expect(hits[0]?.unit.text).toContain("gefriert bei 0 Grad");
     expect(hits[0].score).toBeGreaterThan(hits[1]?.score ?? 0);

@@ -33,13 +33,20 @@ const palette = `
     prefersLight: matchMedia('(prefers-color-scheme: light)').matches,
   };`;
 
-// Each view, and what holds in it once the answers it asks for are on screen (a
-// script with `main`, the view's main area).
+// Each view, and what holds in it alone once the answers it asks for are on screen (a
+// script with `main`, the view's main area): the views that ask for nothing show their
+// own heading and their own first content.
 const VIEWS: [string, string][] = [
   ["Übersicht", "return main.textContent.includes('verbunden') && !main.textContent.includes('…');"],
-  ["Wissen einspielen", "return true;"],
+  [
+    "Wissen einspielen",
+    "return main.querySelector('h1')?.textContent === 'Wissen einspielen' && main.textContent.includes('Noch nichts eingespielt.');",
+  ],
   ["Wissensdatenbank", "return main.textContent.includes('Wasser siedet');"],
-  ["Frag dein Wissen", "return true;"],
+  [
+    "Frag dein Wissen",
+    "return main.querySelector('h1')?.textContent === 'Frag dein Wissen' && main.querySelector('input[aria-label=\"Frage\"]') !== null;",
+  ],
   ["Verbindung", "return document.getElementById('connection-token').value === 'tok';"],
 ];
 

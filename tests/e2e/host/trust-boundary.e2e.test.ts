@@ -131,7 +131,7 @@ describe("the window's trust boundary", () => {
       const origin = windowOrigin(env);
       const link = `http://user:geheim@127.0.0.1:${foreign.port}/fremd?token=geheim#oben`;
       // Outside any drop zone, where a plain web view would navigate to the link.
-      await dragFilesTo({ x: origin.x + 900, y: origin.y + 600 }, [link], env).catch(() => undefined);
+      await dragFilesTo({ x: origin.x + 900, y: origin.y + 600 }, [link], env);
       await until("the refusal", async () => (stderr.includes("refused") ? true : undefined), 15);
 
       expect(foreign.requests).toEqual([]);

@@ -1,13 +1,16 @@
-// Records of an unexpected shape in the real window, against a scripted backend:
-// each fails only the operation that asked, with its message in that view, while
-// the page, the navigation and the other views go on working.
+// Records of an unexpected shape in the real window, against a scripted backend: a
+// record that does not fit fails only the operation that asked, with its message in
+// that view; an item of a list that does not fit is left out, with a notice, and the
+// rest of the list is shown. The page, the navigation and the other views go on working.
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { isolatedEnvironment, removeHome, startApp, writeSettingsFile, type RunningApp } from "../support/app";
 import { events, json, startScriptedBackend, wellBehaved, type Answer, type ScriptedBackend } from "../support/scripted-backend";
 import { clickButton } from "../support/sign-in";
 
 const UNEXPECTED = "Sorterra hat eine unerwartete Antwort geschickt: ";
+const LEFT_OUT = "Sorterra hat 1 Eintrag in unerwarteter Form geschickt; er wird nicht gezeigt: ";
 const unit = { id: "b1", kind: "fakt", text: "Ein Satz.", question: null, tags: ["a"], source: { source_name: "a.pdf" } };
+const readable = { ...unit, id: "g1", text: "Ein lesbarer Satz." };
 const done = { type: "done", source: "a.pdf", units: [unit], rejected_verbatim: 0, pages: 1, duplicates: [] };
 
 // Hands the ingest view a file through its chooser input, as a chosen file arrives.
@@ -39,6 +42,9 @@ const searchByMeaning: Trigger = async (app) => {
   await app.session.type(await app.session.findByLabel("Suche"), "nachfassen");
 };
 
+const texts = (css: string) =>
+  app.session.execute<string[]>("return [...document.querySelectorAll(arguments[0])].map((e) => e.textContent)", css);
+
 // The ask view answers from the well-behaved routes whatever the case broke.
 async function askStillWorks(app: RunningApp): Promise<void> {
   await clickButton(app, "Frag dein Wissen");
@@ -68,20 +74,33 @@ describe("a record that does not fit", () => {
     ['a "done" event without units', "/preview/stream", events({ ...done, units: undefined }), ingest("ohne-units.txt"), "units fehlt"],
     ["duplicates that are not a list", "/preview/stream", events({ ...done, duplicates: "keine" }), ingest("duplikate.txt"), "duplicates ist keine Liste"],
     ["a null list of units", "/preview/stream", events({ ...done, units: null }), ingest("null-liste.txt"), "units ist keine Liste"],
-    ["a search hit without unit", "/search", json([{ score: 0.7 }]), searchByMeaning, "[0].unit fehlt"],
-    ["a unit whose tags are an object", "/curate", json([{ ...unit, tags: { a: 1 } }]), openKnowledgeBase, "[0].tags ist keine Liste von Texten"],
-    ["a unit whose text is not a text", "/curate", json([{ ...unit, text: 42 }]), openKnowledgeBase, "[0].text ist kein Text"],
   ])("%s: its message in the view that asked, the rest works on", async (name, path, answer, trigger, member) => {
     backend.answers = { ...wellBehaved(), [path]: answer };
     await trigger(app);
     await app.session.waitForText(UNEXPECTED + member);
     await app.screenshot(`unexpected-record-${name.replace(/[^a-z0-9]+/gi, "-")}`);
-    const alerts = await app.session.execute<string[]>(
-      "return [...document.querySelectorAll('main [role=alert]')].map((alert) => alert.textContent)",
-    );
-    expect(alerts.some((text) => text.includes(UNEXPECTED + member))).toBe(true);
+    expect((await texts("main [role=alert]")).some((text) => text.includes(UNEXPECTED + member))).toBe(true);
     // The page and its sidebar are still there, and another view does its work.
     expect(await app.session.execute<number>("return document.querySelectorAll('nav button').length")).toBeGreaterThan(4);
+    await askStillWorks(app);
+    backend.answers = wellBehaved();
+  });
+});
+
+describe("a list item that does not fit", () => {
+  it.each<[string, string, Answer, Trigger, string]>([
+    ["a search hit without unit", "/search", json([{ score: 0.7 }, { unit: readable, score: 0.82 }]), searchByMeaning, "[0].unit fehlt"],
+    ["a unit whose tags are an object", "/curate", json([{ ...unit, tags: { a: 1 } }, readable]), openKnowledgeBase, "[0].tags ist keine Liste von Texten"],
+    ["a unit whose text is not a text", "/curate", json([{ ...unit, text: 42 }, readable]), openKnowledgeBase, "[0].text ist kein Text"],
+  ])("%s: left out with a notice naming it, the rest shown", async (name, path, answer, trigger, member) => {
+    backend.answers = { ...wellBehaved(), [path]: answer };
+    await trigger(app);
+    await app.session.waitForText(LEFT_OUT + member);
+    await app.session.waitForText(readable.text);
+    await app.screenshot(`left-out-record-${name.replace(/[^a-z0-9]+/gi, "-")}`);
+    expect(await texts("main [role=status]")).toContain(LEFT_OUT + member);
+    expect(await app.session.execute<string[]>("return [...document.querySelectorAll('main article')].map((a) => a.dataset.unitId)")).toEqual(["g1"]);
+    expect((await texts("main [role=alert]")).filter((text) => text.includes(UNEXPECTED))).toEqual([]);
     await askStillWorks(app);
     backend.answers = wellBehaved();
   });

@@ -68,14 +68,16 @@ describe("application window", () => {
   });
 
   it("runs no inline script whose hash the policy does not list", async () => {
+    // Settled by the policy's report of the refusal; an inline script runs as it is
+    // inserted, so one that ran is known at once.
     const outcome = await app.session.executeAsync<{ ran: boolean; violation: string | null }>(`
       const done = arguments[arguments.length - 1];
-      let violation = null;
-      document.addEventListener('securitypolicyviolation', (e) => { violation = e.violatedDirective; });
+      document.addEventListener('securitypolicyviolation', (e) =>
+        done({ ran: window.__unlistedScriptRan === true, violation: e.violatedDirective }));
       const script = document.createElement('script');
       script.textContent = 'window.__unlistedScriptRan = true;';
       document.head.appendChild(script);
-      setTimeout(() => done({ ran: window.__unlistedScriptRan === true, violation }), 200);`);
+      if (window.__unlistedScriptRan === true) done({ ran: true, violation: null });`);
     expect(outcome.ran).toBe(false);
     expect(outcome.violation).toMatch(/^script-src/);
   });

@@ -17,18 +17,32 @@ const failing =
     response.end();
   };
 
+// A backend that cannot be reached: the connection breaks before any answer.
+const unreachable: Answer = (request) => request.socket.destroy();
+
+// A preview that reports progress and never ends.
+const stillProcessing: Answer = (_request, response) => {
+  response.writeHead(200, { "Content-Type": "text/event-stream" });
+  response.write("data: " + JSON.stringify({ type: "progress", label: "Lese Seite 1" }) + "\n\n");
+};
+
 // Every unit kind the views draw, with tags for the chips and one known duplicate.
 const reviewed = [
   { id: "r1", kind: "fakt", text: "Jede Lieferung wird beim Wareneingang geprüft.", question: null, tags: [] },
   { id: "r2", kind: "faq", text: "Innerhalb von zwei Tagen.", question: "Wann geht beschädigte Ware zurück?", tags: [] },
 ];
 
-// The update check answers with an offer, so the banner shows.
+// The update check answers with an offer, so the banner shows; its installation runs
+// until the suite calls window.failInstall().
 const updateOffer = `(() => {
   const bridge = window.__ORVALEN_IPC__;
   const invoke = bridge.invoke.bind(bridge);
-  bridge.invoke = (command, args) =>
-    command === "updater:check" ? Promise.resolve({ rid: 1, version: "9.9.0", body: "Neu" }) : invoke(command, args);
+  bridge.invoke = (command, args) => {
+    if (command === "updater:check") return Promise.resolve({ rid: 1, version: "9.9.0", body: "Neu" });
+    if (command === "updater:download_and_install")
+      return new Promise((_, reject) => (window.failInstall = () => reject("Die Signatur passt nicht.")));
+    return invoke(command, args);
+  };
 })();`;
 
 describe("accessibility of every view in Chromium (axe-core, WCAG 2.2 AA)", () => {
@@ -92,6 +106,18 @@ describe("accessibility of every view in Chromium (axe-core, WCAG 2.2 AA)", () =
     });
   }
 
+  // The select's arrow is painted from an image, which cannot read the theme: it
+  // must still be drawn in the scheme's muted text colour. Answers each select that is not.
+  async function arrowsOffTheme(page: Page): Promise<string[]> {
+    return page.evaluate(() => {
+      const muted = getComputedStyle(document.documentElement).getPropertyValue("--fg3").trim().toLowerCase();
+      return [...document.querySelectorAll("select")].flatMap((select) => {
+        const arrow = decodeURIComponent(getComputedStyle(select).backgroundImage).toLowerCase();
+        return arrow.includes(`stroke='${muted}'`) ? [] : [`${select.id}: ${arrow.match(/stroke='[^']*'/)?.[0] ?? arrow}`];
+      });
+    });
+  }
+
   for (const scheme of ["dark", "light"] as const) {
     it(`finds no violation in any view or state (${scheme})`, async () => {
       backend.answers = {
@@ -123,7 +149,11 @@ describe("accessibility of every view in Chromium (axe-core, WCAG 2.2 AA)", () =
       const checked: Record<string, string[]> = {};
       const check = async (state: string) => {
         await page.addScriptTag({ content: axe.source });
-        checked[state] = [...(await violations(page)), ...(await faintFieldEdges(page)).map((field) => `field edge: ${field}`)];
+        checked[state] = [
+          ...(await violations(page)),
+          ...(await faintFieldEdges(page)).map((field) => `field edge: ${field}`),
+          ...(await arrowsOffTheme(page)).map((select) => `select arrow: ${select}`),
+        ];
       };
       try {
         await page.goto(server.url);
@@ -145,16 +175,49 @@ describe("accessibility of every view in Chromium (axe-core, WCAG 2.2 AA)", () =
         await page.getByText("verbunden").waitFor();
         await check("overview");
 
-        // Ingest: empty, a file in review with a duplicate, a unit being edited, committed.
+        // The update installing, then failed.
+        await page.getByRole("button", { name: "Jetzt aktualisieren" }).click();
+        await page.getByText("Wird installiert…").waitFor();
+        await check("overview installing update");
+        await page.evaluate(() => (window as unknown as { failInstall: () => void }).failInstall());
+        await page.getByText("Version 9.9.0 · Update fehlgeschlagen").waitFor();
+        await check("overview update failed");
+
+        // The backend out of reach: the overview shows offline.
+        const reachable = { ...backend.answers };
+        for (const path of ["/health", "/diagnostics", "/curate"]) backend.answers[path] = unreachable;
+        await page.getByRole("button", { name: "Frag dein Wissen", exact: true }).click();
+        await page.getByRole("button", { name: "Übersicht", exact: true }).click();
+        await page.getByText("offline", { exact: true }).waitFor();
+        await check("overview offline");
+
+        // The knowledge base without units.
+        backend.answers = { ...reachable, "/curate": json([]) };
+        await page.getByRole("button", { name: "Wissensdatenbank", exact: true }).click();
+        await page.getByText(/^Noch keine Einheiten in der KB/).waitFor();
+        await check("knowledge base empty");
+        backend.answers = { ...reachable };
+
+        // Ingest: empty, a file that failed, a file in review with a duplicate, a unit
+        // being edited, committed, and a file still processing.
         await page.getByRole("button", { name: "Wissen einspielen", exact: true }).click();
         await page.getByRole("heading", { name: "Wissen einspielen" }).waitFor();
         await check("ingest empty");
-        const transfer = await page.evaluateHandle(() => {
-          const data = new DataTransfer();
-          data.items.add(new File(["Jede Lieferung wird beim Wareneingang geprüft."], "lager.txt", { type: "text/plain" }));
-          return data;
-        });
-        await page.getByRole("button", { name: /^Dateien hierher ziehen/ }).dispatchEvent("drop", { dataTransfer: transfer });
+        const drop = async (name: string) => {
+          const transfer = await page.evaluateHandle((file) => {
+            const data = new DataTransfer();
+            data.items.add(new File(["Jede Lieferung wird beim Wareneingang geprüft."], file, { type: "text/plain" }));
+            return data;
+          }, name);
+          await page.getByRole("button", { name: /^Dateien hierher ziehen/ }).dispatchEvent("drop", { dataTransfer: transfer });
+        };
+        backend.answers["/preview/stream"] = failing(500);
+        await drop("kaputt.txt");
+        await page.getByRole("region", { name: "kaputt.txt" }).getByRole("alert").waitFor();
+        await check("ingest failed");
+        backend.answers["/preview/stream"] = reachable["/preview/stream"];
+        await drop("lager.txt");
+        await page.getByRole("button", { name: /^lager\.txt/ }).click();
         await page.getByRole("button", { name: "Duplikate entfernen" }).waitFor();
         await check("ingest review");
         await page.getByRole("button", { name: "Bearbeiten" }).first().click();
@@ -164,6 +227,11 @@ describe("accessibility of every view in Chromium (axe-core, WCAG 2.2 AA)", () =
         await page.getByRole("button", { name: /^In KB übernehmen/ }).click();
         await page.getByText("✓ 2 Einheiten in der Knowledge Base.", { exact: true }).waitFor();
         await check("ingest committed");
+        backend.answers["/preview/stream"] = stillProcessing;
+        await drop("langsam.txt");
+        await page.getByRole("button", { name: /^langsam\.txt/ }).click();
+        await page.getByRole("region", { name: "langsam.txt" }).getByText("Lese Seite 1").waitFor();
+        await check("ingest processing");
 
         // Knowledge base: the list with tags, a delete awaiting confirmation, an editor,
         // a search by meaning with its scores.
@@ -206,7 +274,7 @@ describe("accessibility of every view in Chromium (axe-core, WCAG 2.2 AA)", () =
       } finally {
         await context.close();
       }
-      expect(Object.keys(checked)).toHaveLength(15);
+      expect(Object.keys(checked)).toHaveLength(21);
       expect(Object.fromEntries(Object.entries(checked).filter(([, found]) => found.length > 0))).toEqual({});
     });
   }

@@ -1,11 +1,12 @@
-// The journey with the keyboard alone (Tab and Shift+Tab, Enter, Space, Escape) in Chromium against
-// a scripted backend: after every action the focus lands on the natural next place,
-// never on the document, and the results are said in the live region.
+// The journey with the keyboard alone (Tab and Shift+Tab, Enter, Space, Escape, the
+// arrows) in Chromium against a scripted backend: after every action the focus lands
+// on the natural next place, never on the document, and the results are said in the
+// live region.
 import type { Browser, Page } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { launchChromium } from "../support/chromium";
 import { fakeBridgeScript } from "../support/fake-bridge";
-import { json, startScriptedBackend, wellBehaved, type ScriptedBackend } from "../support/scripted-backend";
+import { events, json, startScriptedBackend, wellBehaved, type ScriptedBackend } from "../support/scripted-backend";
 import { servePageBuild, type PageServer } from "../support/static-server";
 
 const units = [
@@ -13,6 +14,21 @@ const units = [
   { id: "u2", kind: "fakt", text: "Eis schmilzt bei 0 °C.", question: null, tags: ["physik"] },
   { id: "u3", kind: "regel", text: "Nach drei Tagen nachfassen.", question: null, tags: ["vertrieb"] },
 ];
+
+// What the review of the chosen file offers.
+const reviewed = [
+  { id: "r1", kind: "fakt", text: "Notiz eins.", question: null, tags: [] },
+  { id: "r2", kind: "fakt", text: "Notiz zwei.", question: null, tags: [] },
+  { id: "r3", kind: "fakt", text: "Notiz drei.", question: null, tags: [] },
+];
+
+// The update check answers with an offer, so the banner shows.
+const updateOffer = `(() => {
+  const bridge = window.__ORVALEN_IPC__;
+  const invoke = bridge.invoke.bind(bridge);
+  bridge.invoke = (command, args) =>
+    command === "updater:check" ? Promise.resolve({ rid: 1, version: "9.9.0", body: "Neu" }) : invoke(command, args);
+})();`;
 
 describe("the journey by keyboard in Chromium", () => {
   let browser: Browser;
@@ -28,6 +44,7 @@ describe("the journey by keyboard in Chromium", () => {
         response.writeHead(200, { "Content-Type": "application/json" });
         response.end(request.method === "PATCH" ? JSON.stringify({ text: "Wasser siedet bei 100 °C." }) : "{}");
       },
+      "/preview/stream": events({ type: "done", source: "notiz.txt", units: reviewed, rejected_verbatim: 0, pages: 1, duplicates: [] }),
       "/commit": json({ added: 1 }),
     });
     browser = await launchChromium();
@@ -48,6 +65,10 @@ describe("the journey by keyboard in Chromium", () => {
       return element.tagName.toLowerCase() + " " + name.replace(/\s+/g, " ").trim().slice(0, 60);
     });
   const liveRegion = (page: Page) => page.locator("[data-live-region]").textContent();
+  // The name of the card that holds the focus, if a card does.
+  const focusedCard = (page: Page) => page.evaluate(() => document.activeElement?.closest("article")?.getAttribute("aria-label"));
+  // The count is announced once the narrowing has rested (700 ms).
+  const ANNOUNCED = { timeout: 5000 };
 
   // Tabs until the focus is on an element whose description starts with `target`.
   async function tabTo(page: Page, target: string, key = "Tab", most = 24): Promise<string[]> {
@@ -70,17 +91,44 @@ describe("the journey by keyboard in Chromium", () => {
         credential: null,
       }),
     );
+    await context.addInitScript(updateOffer);
     const page = await context.newPage();
     try {
       await page.goto(server.url);
       await page.getByRole("button", { name: "Anmelden" }).waitFor();
 
-      // Sign in: the overview's heading takes the focus from the vanished form.
+      // A refused sign-in: the button, disabled while it ran, has the focus again.
+      const healthy = backend.answers["/health"];
+      backend.answers["/health"] = (_request, response) => {
+        response.writeHead(503);
+        response.end();
+      };
       await tabTo(page, "select Modus");
       await page.keyboard.press("Tab");
       await page.keyboard.type("anna@example.com");
       await page.keyboard.press("Tab");
       await page.keyboard.type("geheim");
+      await page.keyboard.press("Tab");
+      expect(await focused(page)).toBe("button Anmelden");
+      await page.keyboard.press("Enter");
+      await page.getByRole("alert").waitFor();
+      await expect.poll(() => focused(page)).toBe("button Anmelden");
+
+      // Sign in: the overview's heading takes the focus from the vanished form.
+      backend.answers["/health"] = healthy;
+      await page.keyboard.press("Shift+Tab");
+      await page.keyboard.press("Enter");
+      await expect.poll(() => focused(page)).toBe("h1 Willkommen, anna 👋");
+
+      // Später: the banner goes, and the focus passes to what followed it.
+      await page.getByText("Update verfügbar").first().waitFor();
+      await tabTo(page, "button Später", "Shift+Tab");
+      await page.keyboard.press("Enter");
+      await expect.poll(() => focused(page)).toBe("button Übersicht");
+      expect(await page.getByText("Update verfügbar").count()).toBe(0);
+
+      // The skip link, the first stop, leads to the view's heading.
+      await tabTo(page, "a Zum Inhalt springen", "Shift+Tab");
       await page.keyboard.press("Enter");
       await expect.poll(() => focused(page)).toBe("h1 Willkommen, anna 👋");
 
@@ -89,9 +137,10 @@ describe("the journey by keyboard in Chromium", () => {
       await page.keyboard.press("Enter");
       await expect.poll(() => focused(page)).toBe("h1 Wissensdatenbank");
 
-      // The export buttons are named in words; the tags are one stop; then the first card.
+      // The export buttons are named in words; the tags are one stop, walked with the
+      // arrows, which keeps the stop on the chip last reached; then the first card.
       await page.locator("h1 + p", { hasText: "3 Wissens-Einheiten" }).waitFor();
-      expect(await tabTo(page, "button Bearbeiten")).toEqual([
+      expect(await tabTo(page, "button alle")).toEqual([
         "button Als Markdown exportieren – .md",
         "button Als JSON exportieren – .json",
         "button Aktualisieren",
@@ -99,8 +148,27 @@ describe("the journey by keyboard in Chromium", () => {
         "button Text",
         "button Bedeutung",
         "button alle",
-        "button Bearbeiten",
       ]);
+      const chips: string[] = [];
+      for (const key of ["ArrowRight", "ArrowRight", "ArrowRight", "ArrowLeft", "End", "Home", "ArrowLeft"]) {
+        await page.keyboard.press(key);
+        chips.push(await focused(page));
+      }
+      expect(chips).toEqual([
+        "button #physik 2",
+        "button #vertrieb 1",
+        "button alle",
+        "button #vertrieb 1",
+        "button #vertrieb 1",
+        "button alle",
+        "button #vertrieb 1",
+      ]);
+      await page.keyboard.press("Tab");
+      expect(await focused(page)).toBe("button Bearbeiten");
+      await page.keyboard.press("Shift+Tab");
+      expect(await focused(page)).toBe("button #vertrieb 1");
+      await page.keyboard.press("Tab");
+      expect(await focused(page)).toBe("button Bearbeiten");
 
       // Edit: the field takes the focus; Escape and "Speichern" hand it back to ✎.
       await page.keyboard.press("Enter");
@@ -125,7 +193,7 @@ describe("the journey by keyboard in Chromium", () => {
       await page.keyboard.press("Enter");
       await page.keyboard.press("Enter");
       await expect.poll(() => focused(page)).toBe("article fakt: Eis schmilzt bei 0 °C.");
-      await expect.poll(() => liveRegion(page)).toBe("2 Wissens-Einheiten");
+      await expect.poll(() => liveRegion(page), ANNOUNCED).toBe("2 Wissens-Einheiten");
 
       // Ingest: the chooser opens from the drop zone; the commit's outcome takes the
       // focus and is announced.
@@ -139,10 +207,31 @@ describe("the journey by keyboard in Chromium", () => {
       await page.keyboard.press("Enter");
       await (await chooser).setFiles({ name: "notiz.txt", mimeType: "text/plain", buffer: Buffer.from("Notiz") });
       await page.getByRole("button", { name: /^In KB übernehmen/ }).waitFor();
-      await tabTo(page, "button In KB übernehmen (1)");
+
+      // In the review, Speichern hands the focus back to the edited card's ✎, and ×
+      // passes it to the card that followed.
+      await tabTo(page, "button Bearbeiten");
+      expect(await focusedCard(page)).toBe("fakt: Notiz eins.");
+      await page.keyboard.press("Tab");
+      expect(await focused(page)).toBe("button Einheit verwerfen");
+      await tabTo(page, "button Bearbeiten");
+      expect(await focusedCard(page)).toBe("fakt: Notiz zwei.");
+      await page.keyboard.press("Enter");
+      expect(await focused(page)).toMatch(/^textarea /);
+      await page.keyboard.press("End");
+      await page.keyboard.type(" Ergänzt.");
+      await tabTo(page, "button Speichern");
+      await page.keyboard.press("Enter");
+      await expect.poll(() => focused(page)).toBe("button Bearbeiten");
+      expect(await focusedCard(page)).toBe("fakt: Notiz zwei. Ergänzt.");
+      await page.keyboard.press("Tab");
+      expect(await focused(page)).toBe("button Einheit verwerfen");
+      await page.keyboard.press("Enter");
+      await expect.poll(() => focused(page)).toBe("article fakt: Notiz drei.");
+      await tabTo(page, "button In KB übernehmen (2)");
       await page.keyboard.press("Enter");
       await expect.poll(() => focused(page)).toBe("div ✓ 1 Einheit in der Knowledge Base.");
-      await expect.poll(() => liveRegion(page)).toBe("notiz.txt: ✓ 1 Einheit in der Knowledge Base.");
+      await expect.poll(() => liveRegion(page), ANNOUNCED).toBe("notiz.txt: ✓ 1 Einheit in der Knowledge Base.");
     } finally {
       await context.close();
     }

@@ -67,8 +67,8 @@ const askButton = () => screen.getByRole<HTMLButtonElement>("button", { name: /^
 const samples = () => screen.queryAllByRole("button", { name: /^Wie / }).map((button) => button.textContent);
 const answerCard = () => screen.queryByRole("region", { name: "Antwort" });
 const shownAnswer = () => within(answerCard()!).getByText("Antwort aus deinem Wissen").parentElement!.nextElementSibling!;
-// The heading's drawn capitals are hidden too, and carry their text as data-text.
-const caret = () => answerCard()?.querySelector("[aria-hidden='true']:not([data-text])") ?? null;
+// The heading's drawn capitals are hidden too.
+const caret = () => answerCard()?.querySelector("[aria-hidden='true']:not(.caps-drawn)") ?? null;
 const sourceBoxes = () => {
   const list = screen.queryByRole("region", { name: "Quellen" });
   return list ? [...list.children[1].children].map((box) => [...box.children].map((line) => line.textContent)) : [];
@@ -108,6 +108,8 @@ describe("a streamed answer", () => {
 
     expect(field().value).toBe("Wie oft sollte man nachfassen?");
     expect(samples()).toEqual([]);
+    // The sample went with its focus: the question takes it.
+    expect(document.activeElement).toBe(field());
     expect(shownAnswer().textContent).toBe("");
     expect(caret()).not.toBeNull();
     expect(askButton().textContent).toBe("…");
@@ -153,6 +155,8 @@ describe("a streamed answer", () => {
     const { user } = renderAsk(answeredWith({ type: "sources", sources: [] }));
     await user.type(field(), "Wie oft?");
     await user.click(askButton());
+    // The button is disabled while the answer comes: the question takes its focus.
+    expect(document.activeElement).toBe(field());
 
     await waitFor(() => expect(askButton().textContent).toBe("Fragen"));
     expect(shownAnswer().textContent).toBe("");

@@ -1,5 +1,6 @@
-import { useState, type KeyboardEvent } from "react";
+import { useRef, useState, type KeyboardEvent } from "react";
 import { PartialNotice } from "@ui/components/PartialNotice";
+import { useFocusIntent } from "@ui/components/use-focus-intent";
 import { AnswerCard } from "./AnswerCard";
 import { canAsk } from "./ask-texts";
 import styles from "./AskView.module.css";
@@ -11,11 +12,21 @@ import { useAnswer } from "./use-answer";
 export function AskView() {
   const [field, setField] = useState("");
   const answer = useAnswer();
+  const questionField = useRef<HTMLInputElement>(null);
+  const focusAfter = useFocusIntent();
+
+  // A sample goes once asked, and "Fragen" is disabled while the answer comes: the
+  // focus moves to the question, where the next one is typed; the finished answer
+  // is announced.
+  function askFromButton(question: string) {
+    focusAfter(() => questionField.current);
+    answer.ask(question);
+  }
 
   function askSample(sample: string) {
     if (answer.busy) return;
     setField(sample);
-    answer.ask(sample);
+    askFromButton(sample);
   }
 
   function onKeyDown(event: KeyboardEvent<HTMLInputElement>) {
@@ -33,6 +44,7 @@ export function AskView() {
 
       <div className={styles.questionRow}>
         <input
+          ref={questionField}
           className={styles.field}
           aria-label="Frage"
           placeholder="z. B. Wie oft nachfassen?"
@@ -45,7 +57,7 @@ export function AskView() {
           className={styles.askButton}
           disabled={!canAsk(field, answer.busy)}
           aria-busy={answer.busy}
-          onClick={() => answer.ask(field)}
+          onClick={() => askFromButton(field)}
         >
           {answer.busy ? "…" : "Fragen"}
         </button>

@@ -4,6 +4,7 @@ import { afterEach, describe, expect, it, vi } from "vitest";
 import { answerJson, answerText } from "@client/backend/test-server";
 import { installFakeHost, type FakeHost } from "@client/settings/test-host";
 import { backendForEachTest, HEALTH, held } from "@ui/components/test-backend";
+import { Announcer } from "@ui/components/Announcer";
 import { ConnectionView } from "./ConnectionView";
 
 const backend = backendForEachTest(answerJson(HEALTH));
@@ -15,13 +16,19 @@ const modeSelect = () => screen.getByLabelText<HTMLSelectElement>("Modus");
 const tokenField = () => screen.getByLabelText<HTMLInputElement>("Sorterra-Token (X-Sorterra-Token)");
 const savedMark = () => screen.queryByText("gespeichert ✓");
 const tunnelCommand = () => screen.queryByText(/^ssh -N -L/)?.textContent;
+// The test's result as the view shows it, not as the live region says it.
+const shownResult = (text: string | RegExp) => screen.findByText(text, { ignore: "[data-live-region] *" });
 const commands = (host: FakeHost, command: string) => host.calls.filter((call) => call.command === command);
 
 // Renders the view against a host holding the given record and waits until the
 // view shows the stored token.
 async function renderConnection(connection: Record<string, unknown> = {}, credential = "tok") {
   const host = installFakeHost({ connection: { localDirectPort: backend().port, ...connection }, credential });
-  render(<ConnectionView />);
+  render(
+    <Announcer>
+      <ConnectionView />
+    </Announcer>,
+  );
   await waitFor(() => expect(tokenField().value).toBe(credential));
   host.calls.length = 0;
   return host;
@@ -125,7 +132,10 @@ describe("the saved mark", () => {
 });
 
 describe("the connection test", () => {
-  it("shows Teste… while the probe runs, then the backend's data", async () => {
+  const liveRegion = () => document.querySelector("[data-live-region]")!.textContent;
+  const alertText = () => screen.queryByRole("alert")?.textContent;
+
+  it("shows Teste… while the probe runs, then the backend's data, said politely", async () => {
     await renderConnection();
     const probe = held(answerJson(HEALTH));
     backend().route = probe.route;
@@ -133,16 +143,24 @@ describe("the connection test", () => {
 
     expect(await screen.findByText("Teste…")).toBeTruthy();
     probe.release();
-    expect(await screen.findByText("OK · sorterra 1.4.0 · Sink sqlite · Tokens 2")).toBeTruthy();
+    expect(await shownResult("OK · sorterra 1.4.0 · Sink sqlite · Tokens 2")).toBeTruthy();
+    expect(liveRegion()).toBe("OK · sorterra 1.4.0 · Sink sqlite · Tokens 2");
+    expect(alertText()).toBeUndefined();
     expect(backend().requests[0].headers["x-sorterra-token"]).toBeUndefined();
   });
 
-  it("shows the failure's message after Fehler:", async () => {
+  it("shows the failure's message after Fehler: as an alert, each failure anew", async () => {
     await renderConnection();
     backend().route = answerText("Wartung", 503);
-    await userEvent.setup().click(screen.getByRole("button", { name: "Verbindung testen" }));
+    const user = userEvent.setup();
+    await user.click(screen.getByRole("button", { name: "Verbindung testen" }));
 
-    expect(await screen.findByText("Fehler: Sorterra /health HTTP 503")).toBeTruthy();
+    await waitFor(() => expect(alertText()).toBe("Fehler: Sorterra /health HTTP 503"));
+    const first = screen.getByRole("alert");
+    expect(liveRegion()).toBe("");
+    await user.click(screen.getByRole("button", { name: "Verbindung testen" }));
+    await waitFor(() => expect(alertText()).toBe("Fehler: Sorterra /health HTTP 503"));
+    expect(screen.getByRole("alert")).not.toBe(first);
   });
 
   it("tests the mode last stored", async () => {
@@ -152,6 +170,6 @@ describe("the connection test", () => {
     await waitFor(() => expect(savedMark()).not.toBeNull());
     await user.click(screen.getByRole("button", { name: "Verbindung testen" }));
 
-    expect(await screen.findByText(/^OK · /)).toBeTruthy();
+    expect(await shownResult(/^OK · /)).toBeTruthy();
   });
 });

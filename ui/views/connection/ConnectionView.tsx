@@ -54,8 +54,11 @@ export function ConnectionView() {
       outcome = testFailureText(reason);
     }
     setResult(outcome);
-    announce(outcome);
+    // A failure is said at once by its alert; a success politely.
+    if (isSuccessResult(outcome)) announce(outcome);
   }
+
+  const failed = result !== "" && result !== TESTING && !isSuccessResult(result);
 
   return (
     <div className={styles.column}>
@@ -96,7 +99,14 @@ export function ConnectionView() {
       </div>
 
       {result !== "" && (
-        <div className={isSuccessResult(result) ? `${styles.result} ${styles.resultOk}` : styles.result}>{result}</div>
+        // A failure is a new alert, keyed apart from "Teste…", so that it is said when it shows.
+        <div
+          key={failed ? "failed" : "shown"}
+          className={isSuccessResult(result) ? `${styles.result} ${styles.resultOk}` : styles.result}
+          role={failed ? "alert" : undefined}
+        >
+          {result}
+        </div>
       )}
     </div>
   );

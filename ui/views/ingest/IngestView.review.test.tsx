@@ -1,12 +1,14 @@
 import { screen, waitFor, within } from "@testing-library/react";
 import { describe, expect, it } from "vitest";
-import { answerText } from "@client/backend/test-server";
+import { unreachableText } from "@client/backend/reach";
+import { answerText, type Route } from "@client/backend/test-server";
 import { held } from "@ui/components/test-backend";
-import { committedUnits, takeAllUnits } from "./test-ingest-backend";
+import { commitFailedText } from "./review-texts";
+import { committedUnits, hangUp, refusingFirst, takeAllUnits } from "./test-ingest-backend";
 import { bulkButton, ingestViewHarness, panel, row, rowLines } from "./test-ingest-view";
 import { aHint, aResult, aUnit } from "./test-records";
 
-const { renderIngest, commits, dropAndReview } = ingestViewHarness();
+const { renderIngest, commits, dropAndReview, backend } = ingestViewHarness();
 
 describe("reviewing", () => {
   const reviewed = () =>
@@ -122,28 +124,45 @@ describe("reviewing", () => {
     expect(committedUnits(commits()[0]).map((unit) => unit.id)).toEqual(["u1", "u2"]);
   });
 
-  it("offers no commit once every unit is discarded", async () => {
+  it.each([
+    ["Duplikate entfernen", [aHint("u1"), aHint("u2")]],
+    ["Einheit verwerfen", []],
+  ])("offers no commit once every unit is discarded by %s, and hands the focus to the notice", async (action, duplicates) => {
     const user = renderIngest();
-    await dropAndReview(aResult({ units: [aUnit("u1"), aUnit("u2")], duplicates: [aHint("u1"), aHint("u2")] }));
+    await dropAndReview(aResult({ units: [aUnit("u1"), aUnit("u2")], duplicates }));
     const review = panel("bericht.pdf");
-    await user.click(review.getByRole("button", { name: "Duplikate entfernen" }));
+    if (duplicates.length === 0) await user.click(card("Text u2").getByRole("button", { name: "Einheit verwerfen" }));
+    await user.click(review.getAllByRole("button", { name: action })[0]);
 
-    expect(review.getByText("Keine verwertbaren Inhalte gefunden (evtl. wenig Text / OCR leer).")).toBeTruthy();
+    const notice = review.getByText("Keine verwertbaren Inhalte gefunden (evtl. wenig Text / OCR leer).");
+    // The focused control went with the last card; the disabled commit cannot take it.
+    expect(document.activeElement).toBe(notice);
     const commitButton = review.getByRole("button", { name: "In KB übernehmen (0)" });
     expect(commitButton).toHaveProperty("disabled", true);
     await user.click(commitButton);
     expect(commits()).toHaveLength(0);
   });
 
-  it("puts the item into error with the backend's text when the commit fails", async () => {
-    const user = renderIngest(answerText("Sink nicht erreichbar", 500));
-    await dropAndReview(aResult({ units: [aUnit("u1")] }));
-    await user.click(panel("bericht.pdf").getByRole("button", { name: "In KB übernehmen (1)" }));
+  it.each<[string, Route, (baseUrl: string) => string]>([
+    ["a text", answerText("Sink nicht erreichbar", 500), () => "Sink nicht erreichbar"],
+    ["no text", answerText("", 503), () => "Übernahme fehlgeschlagen (HTTP 503)"],
+    ["no answer at all", hangUp, unreachableText],
+  ])("gives the review back when the commit is refused with %s, to be sent again", async (_case, refusal, message) => {
+    const user = renderIngest(refusingFirst(refusal));
+    await dropAndReview(aResult({ units: [aUnit("u1", { text: "Die Erde ist rund." }), aUnit("u2")] }));
+    const review = panel("bericht.pdf");
+    await user.click(card("Text u2").getByRole("button", { name: "Einheit verwerfen" }));
+    await user.click(review.getByRole("button", { name: "In KB übernehmen (1)" }));
 
-    expect((await panel("bericht.pdf").findByRole("alert")).textContent).toBe("Sink nicht erreichbar");
-    expect(panel("bericht.pdf").queryByRole("article")).toBeNull();
-    expect(panel("bericht.pdf").queryByRole("button", { name: /übernehmen/ })).toBeNull();
-    expect(rowLines()).toEqual([["bericht.pdf", "Fehler", "2 kB"]]);
+    const alert = await review.findByRole("alert");
+    expect(alert.textContent).toBe(commitFailedText(message("http://127.0.0.1:" + backend().port)));
+    expect(review.getAllByRole("article").map((article) => article.textContent)).toEqual(["faktDie Erde ist rund.✎×"]);
+    expect(rowLines()).toEqual([["bericht.pdf", "prüfen", "2 kB · 1 Einheit"]]);
+
+    await user.click(review.getByRole("button", { name: "In KB übernehmen (1)" }));
+    expect(await review.findByText("✓ 1 Einheit in der Knowledge Base.")).toBeTruthy();
+    expect(review.queryByRole("alert")).toBeNull();
+    expect(commits().map((request) => committedUnits(request).map((unit) => unit.id))).toEqual([["u1"], ["u1"]]);
   });
 });
 

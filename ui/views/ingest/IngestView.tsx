@@ -1,4 +1,5 @@
 import { useRef, useState } from "react";
+import { PartialNotice } from "@ui/components/PartialNotice";
 import { focusDropped, useFocusIntent } from "@ui/components/use-focus-intent";
 import { DropZone } from "./DropZone";
 import styles from "./IngestView.module.css";
@@ -56,6 +57,7 @@ export function IngestView() {
         </p>
       </header>
 
+      <PartialNotice text={queue.draftsNotice} />
       <DropZone onFiles={addFiles} />
 
       {queue.items.length === 0 ? (

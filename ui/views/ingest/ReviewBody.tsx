@@ -25,16 +25,17 @@ interface ReviewBodyProps {
 export function ReviewBody({ item, hints, duplicates, onCommit, onDiscardUnit, onEditUnit, onRemove }: ReviewBodyProps) {
   const committing = item.status === "committing";
   const units = useRef<HTMLDivElement>(null);
-  const commitButton = useRef<HTMLButtonElement>(null);
+  const noUnits = useRef<HTMLParagraphElement>(null);
   const focusAfter = useFocusIntent();
 
   // Discarding removes the focused card's buttons: the focus goes to the card that
-  // followed, else the one before, else the commit button.
+  // followed, else the one before, else to the notice that no unit is left (the
+  // commit button is disabled by then).
   function discard(ids: readonly string[]) {
     const left = item.units.filter((unit) => !ids.includes(unit.id));
     const at = item.units.findIndex((unit) => unit.id === ids[0]);
     const successor = left.find((_, index) => index >= at) ?? left[left.length - 1];
-    focusAfter(() => (successor ? unitCardIn(units.current, successor.id) : null) ?? commitButton.current);
+    focusAfter(() => (successor ? unitCardIn(units.current, successor.id) : noUnits.current));
     ids.forEach((id) => onDiscardUnit(id));
   }
 
@@ -47,7 +48,9 @@ export function ReviewBody({ item, hints, duplicates, onCommit, onDiscardUnit, o
         />
       )}
       {item.units.length === 0 ? (
-        <p className={styles.empty}>{NO_UNITS_TEXT}</p>
+        <p ref={noUnits} className={styles.empty} tabIndex={-1}>
+          {NO_UNITS_TEXT}
+        </p>
       ) : (
         <div ref={units} className={styles.units}>
           {item.units.map((unit) => (
@@ -64,7 +67,6 @@ export function ReviewBody({ item, hints, duplicates, onCommit, onDiscardUnit, o
       )}
       <div className={styles.actions}>
         <button
-          ref={commitButton}
           type="button"
           className={styles.commit}
           disabled={committing || item.units.length === 0}

@@ -30,6 +30,11 @@ describe("the body by status", () => {
     ["committed", { status: "committed", added: 2, units }, "✓ 2 Einheiten in der Knowledge Base."],
     ["ready", { status: "ready", units }, "faktText u1✎×faktText u2✎× | In KB übernehmen (2)Verwerfen"],
     ["committing", { status: "committing", units }, "faktText u1×faktText u2× | Übernehme…Verwerfen"],
+    [
+      "ready after a failed commit",
+      { status: "ready", error: "Sink nicht erreichbar", units },
+      "Sink nicht erreichbar Die Prüfung bleibt erhalten; „In KB übernehmen“ versucht es erneut. | faktText u1✎×faktText u2✎× | In KB übernehmen (2)Verwerfen",
+    ],
   ])("%s", (_case, changes, expected) => {
     renderPanel(changes);
     expect(body()).toBe(expected);

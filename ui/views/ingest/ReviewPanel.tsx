@@ -6,7 +6,7 @@ import { duplicateIndex, duplicateUnits } from "./duplicates";
 import type { IngestItem } from "./ingest-item";
 import { ReviewBody } from "./ReviewBody";
 import styles from "./ReviewPanel.module.css";
-import { committedText, infoLinePieces, PROCESSING_FALLBACK, QUEUED_TEXT } from "./review-texts";
+import { commitFailedText, committedText, infoLinePieces, PROCESSING_FALLBACK, QUEUED_TEXT } from "./review-texts";
 import type { UnitEdit } from "@ui/components/unit-edit";
 import { focusDropped, useFocusIntent } from "@ui/components/use-focus-intent";
 
@@ -61,6 +61,11 @@ export function ReviewPanel({ item, onCommit, onDiscardUnit, onEditUnit, onRemov
       {item.status === "committed" && (
         <div ref={outcome} className={styles.committed} tabIndex={-1}>
           {committedText(item.added)}
+        </div>
+      )}
+      {item.status === "ready" && item.error !== undefined && (
+        <div ref={outcome} className={styles.failed} role="alert" tabIndex={-1}>
+          {commitFailedText(item.error)}
         </div>
       )}
       {(item.status === "ready" || item.status === "committing") && <PartialNotice text={item.leftOut ?? ""} />}

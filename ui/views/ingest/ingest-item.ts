@@ -20,6 +20,7 @@ export interface IngestItem {
   pages: number;
   /** The current progress label while processing. */
   progress?: string;
+  /** Why processing failed ("error"), or why the last commit did ("ready"). */
   error?: string;
   /** Units the knowledge base took over; set together with "committed". */
   added?: number;

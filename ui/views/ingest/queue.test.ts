@@ -3,7 +3,9 @@ import type { IngestItem, IngestStatus } from "./ingest-item";
 import {
   bulkCommitItems,
   canCommit,
+  commitFailedChanges,
   committedChanges,
+  committingChanges,
   failedChanges,
   firstQueued,
   progressChanges,
@@ -12,7 +14,9 @@ import {
   updateItem,
   withoutUnit,
   withUnitEdit,
+  type ItemChanges,
 } from "./queue";
+import { draftsOf } from "./review-drafts";
 import { aHint, anItem, aResult, aUnit } from "./test-records";
 
 const item = (id: string, status: IngestStatus = "queued", changes: Partial<IngestItem> = {}) =>
@@ -114,6 +118,35 @@ describe("changes from the backend's answers", () => {
     ["no message at all", undefined, "Fehler"],
   ])("a failure with %s", (_case, reason, expected) => {
     expect(failedChanges(reason)).toMatchObject({ status: "error", error: expected });
+  });
+});
+
+describe("the end of a commit", () => {
+  const edited = aUnit("u1", { text: "Geändert" });
+  // Reviewed, edited, and a commit on its way that failed once before.
+  const sent = updateItem(
+    [item("f1_1", "ready", { units: [edited, aUnit("u2")], duplicates: [aHint("u2")], error: "Sink nicht erreichbar" })],
+    "f1_1",
+    committingChanges,
+  );
+
+  it.each<[string, ItemChanges, Partial<IngestItem>, boolean, boolean]>([
+    ["sending", {}, { status: "committing", error: undefined }, false, true],
+    ["taken over", committedChanges({ added: 2 }), { status: "committed", added: 2 }, false, false],
+    [
+      "refused with a text",
+      commitFailedChanges("Übernahme fehlgeschlagen (HTTP 503)"),
+      { status: "ready", error: "Übernahme fehlgeschlagen (HTTP 503)" },
+      true,
+      true,
+    ],
+    ["refused without a text", commitFailedChanges(undefined), { status: "ready", error: "Übernahme fehlgeschlagen." }, true, true],
+  ])("%s: the status, whether it can be sent again, and whether its draft is kept", (_case, end, expected, again, kept) => {
+    const reviewed = { units: [edited, aUnit("u2")], duplicates: [aHint("u2")] };
+    const [ended] = updateItem(sent, "f1_1", end);
+    expect(ended).toMatchObject({ ...expected, ...reviewed });
+    expect(canCommit(ended)).toBe(again);
+    expect(draftsOf([ended]).map(({ units, duplicates }) => ({ units, duplicates }))).toEqual(kept ? [reviewed] : []);
   });
 });
 

@@ -40,6 +40,7 @@ export function bulkCommitItems(items: readonly IngestItem[]): IngestItem[] {
 
 const START_PROGRESS = "Start…";
 const FAILURE_FALLBACK = "Fehler";
+const COMMIT_FAILURE_FALLBACK = "Übernahme fehlgeschlagen.";
 
 export const processingChanges: ItemChanges = { status: "processing", progress: START_PROGRESS };
 
@@ -61,14 +62,22 @@ export function readyChanges(result: PreviewResult): ItemChanges {
   };
 }
 
-export const committingChanges: ItemChanges = { status: "committing" };
+// A new attempt clears the notice of the one before.
+export const committingChanges: ItemChanges = { status: "committing", error: undefined };
 
 export function committedChanges(result: CommitResult): ItemChanges {
   return { status: "committed", added: result.added };
 }
 
+/** A processing call that failed: there is nothing to review. */
 export function failedChanges(reason: unknown): ItemChanges {
   return { status: "error", error: failureMessage(reason, FAILURE_FALLBACK), progress: undefined };
+}
+
+// A failed commit gives the review back instead of ending it: the units with every
+// edit stay, so do their drafts, and the commit can be sent again.
+export function commitFailedChanges(reason: unknown): ItemChanges {
+  return { status: "ready", error: failureMessage(reason, COMMIT_FAILURE_FALLBACK) };
 }
 
 // The item's duplicate hints stay as they are: a hint whose unit is gone counts

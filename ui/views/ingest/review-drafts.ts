@@ -1,15 +1,27 @@
 // What the ingest view keeps of its items across a close, a crash and a restart: every
 // item that holds a preview not yet committed, with the user's edits and discards, and
 // every item whose upload was under way. Pure: the view stores and loads the drafts.
+// The view's queue ends with the view, so an item under way is lost in the same way
+// when the user only moves to another view: its result arrives for no one.
 import * as v from "valibot";
 import { checkList } from "@client/backend/check-record";
 import { duplicateHint, knowledgeUnit } from "@client/backend/record-schemas";
 import type { DuplicateHint, KnowledgeUnit } from "@client/backend";
 import type { IngestItem } from "./ingest-item";
 
-/** The text of an item whose upload the end of the program cut off. */
+/** The text of an item whose upload was under way when the view or the program ended. */
 export const UPLOAD_CUT_OFF =
-  "Die Verarbeitung wurde beim Beenden des Programms unterbrochen und kann nicht fortgesetzt werden. Bitte die Datei entfernen und erneut einspielen.";
+  "Das Ergebnis der Verarbeitung kam nicht mehr an: Die Ansicht wurde verlassen oder das Programm beendet, während die Datei noch verarbeitet wurde. Bitte die Datei entfernen und erneut einspielen.";
+
+/** The notice of a drafts file that cannot be read; nothing is stored then either. */
+export function draftsUnreadText(reason: string): string {
+  return "Gesicherte Prüfungen konnten nicht gelesen werden, und was du jetzt prüfst, bleibt über einen Neustart nicht erhalten: " + reason;
+}
+
+/** The notice of drafts that could not be stored. */
+export function draftsUnsavedText(reason: string): string {
+  return "Die Prüfungen konnten nicht gesichert werden und bleiben über einen Neustart nicht erhalten: " + reason;
+}
 
 export interface ReviewDraft {
   name: string;

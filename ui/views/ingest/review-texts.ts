@@ -47,6 +47,10 @@ export function committedText(added: number | undefined): string {
   return "✓ " + unitsText(added ?? 0) + " in der Knowledge Base.";
 }
 
+export function commitFailedText(message: string): string {
+  return message + " Die Prüfung bleibt erhalten; „In KB übernehmen“ versucht es erneut.";
+}
+
 export const QUEUED_TEXT = "In der Warteschlange…";
 export const PROCESSING_FALLBACK = "Wird ausgelesen & destilliert…";
 export const NO_UNITS_TEXT = "Keine verwertbaren Inhalte gefunden (evtl. wenig Text / OCR leer).";

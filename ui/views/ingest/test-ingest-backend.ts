@@ -67,6 +67,21 @@ export const takeAllUnits: Route = (request, response) => {
   response.end(JSON.stringify({ added: committedUnits(request).length }));
 };
 
+/** Answers the first commit through `refusal`, and takes every later one. */
+export function refusingFirst(refusal: Route): Route {
+  let refused = false;
+  return (request, response) => {
+    if (refused) return takeAllUnits(request, response);
+    refused = true;
+    return refusal(request, response);
+  };
+}
+
+/** A backend gone in the middle of the call: the connection closes without an answer. */
+export const hangUp: Route = (_request, response) => {
+  response.socket?.destroy();
+};
+
 /**
  * jsdom's FormData cannot hand a file to Node's fetch, while the web view's
  * FormData hands it to the web view's fetch. For the tests of one file the page

@@ -4,7 +4,7 @@ import userEvent from "@testing-library/user-event";
 import { expect } from "vitest";
 import type { PreviewResult } from "@client/backend";
 import { answerJson, type Route } from "@client/backend/test-server";
-import { installFakeHost } from "@client/settings/test-host";
+import { installFakeHost, type FakeHost } from "@client/settings/test-host";
 import { backendForEachTest, byPath } from "@ui/components/test-backend";
 import { IngestView } from "./IngestView";
 import {
@@ -21,6 +21,7 @@ export function ingestViewHarness() {
   uploadLikeTheWebView();
   const backend = backendForEachTest(answerJson({}));
   let streams: PreviewStreams = previewStreams();
+  let host: FakeHost | undefined;
 
   // The n-th upload (from 0) once it has arrived.
   async function upload(n: number): Promise<PreviewCall> {
@@ -31,13 +32,16 @@ export function ingestViewHarness() {
   return {
     backend,
     upload,
-    renderIngest: (commit: Route = takeAllUnits, host: { email?: string; drafts?: Record<string, unknown> } = {}) => {
+    /** The host of the last render. */
+    host: () => host!,
+    // A drafts file of the test's own unless it hands one in.
+    renderIngest: (commit: Route = takeAllUnits, start: { email?: string; drafts?: Record<string, unknown> } = {}) => {
       streams = previewStreams();
       backend().route = byPath({ "/preview/stream": streams.route, "/commit": commit });
-      installFakeHost({
-        connection: { localDirectPort: backend().port, email: host.email ?? "" },
+      host = installFakeHost({
+        connection: { localDirectPort: backend().port, email: start.email ?? "" },
         credential: "tok",
-        drafts: host.drafts,
+        drafts: start.drafts ?? {},
       });
       render(<IngestView />);
       return userEvent.setup();

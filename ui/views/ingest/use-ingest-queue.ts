@@ -5,6 +5,7 @@ import { queuedItems, type IngestItem } from "./ingest-item";
 import {
   bulkCommitItems,
   canCommit,
+  commitFailedChanges,
   committedChanges,
   committingChanges,
   failedChanges,
@@ -32,6 +33,8 @@ export interface IngestQueue {
   commitAll: () => void;
   discardUnit: (id: string, unitId: string) => void;
   editUnit: (id: string, unitId: string, edit: UnitEdit) => void;
+  /** Why the reviews are not kept across a restart, or "". */
+  draftsNotice: string;
 }
 
 // The queue lives only as long as the view. Nothing is cancelled: answers that
@@ -44,7 +47,7 @@ export function useIngestQueue(): IngestQueue {
   const announce = useAnnounce();
 
   // Previews not yet committed outlive the view and the program.
-  useReviewDrafts(items, (restored) => setItems((current) => [...restored, ...current]));
+  const draftsNotice = useReviewDrafts(items, (restored) => setItems((current) => [...restored, ...current]));
 
   const update = (id: string, changes: ItemUpdate) => setItems((current) => updateItem(current, id, changes));
 
@@ -78,7 +81,7 @@ export function useIngestQueue(): IngestQueue {
         update(item.id, committedChanges(result));
         announce(item.file.name + ": " + committedText(result.added));
       },
-      (reason: unknown) => update(item.id, failedChanges(reason)),
+      (reason: unknown) => update(item.id, commitFailedChanges(reason)),
     );
   }
 
@@ -91,5 +94,6 @@ export function useIngestQueue(): IngestQueue {
     commitAll: () => bulkCommitItems(items).forEach(commit),
     discardUnit: (id, unitId) => update(id, withoutUnit(unitId)),
     editUnit: (id, unitId, edit) => update(id, withUnitEdit(unitId, edit)),
+    draftsNotice,
   };
 }

@@ -4,16 +4,23 @@
 import { useEffect, useRef, useState } from "react";
 import { loadDrafts, saveDrafts, type DraftsOwner } from "@client/host/services/drafts";
 import { backendBaseUrl, loadSettings } from "@client/settings";
+import { failureMessage } from "@ui/components/failure-message";
 import { nextIngestNumber } from "./ingest-counter";
 import { ingestItemId, type IngestItem } from "./ingest-item";
-import { draftsOf, restoredItems } from "./review-drafts";
+import { draftsOf, draftsUnreadText, draftsUnsavedText, restoredItems } from "./review-drafts";
 
-export function useReviewDrafts(items: readonly IngestItem[], restore: (restored: IngestItem[]) => void): void {
+const UNKNOWN_REASON = "unbekannter Fehler";
+
+/** Hands back the notice on drafts that cannot be read or stored, else "". */
+export function useReviewDrafts(items: readonly IngestItem[], restore: (restored: IngestItem[]) => void): string {
   const owner = useRef<DraftsOwner | undefined>(undefined);
   // The drafts as last stored, as text: a change that leaves them alone (a progress
   // label) stores nothing.
   const stored = useRef("");
+  // Only the latest save speaks for the file: an earlier one may settle after it.
+  const saves = useRef(0);
   const [loaded, setLoaded] = useState(false);
+  const [notice, setNotice] = useState("");
 
   useEffect(() => {
     let alive = true;
@@ -26,8 +33,10 @@ export function useReviewDrafts(items: readonly IngestItem[], restore: (restored
         owner.current = signIn;
         stored.current = JSON.stringify(draftsOf(restored));
         if (restored.length > 0) restore(restored);
-      } catch {
-        // Without the host's drafts the view works as before, only without keeping them.
+      } catch (reason) {
+        // The view works on without keeping anything: storing now could overwrite
+        // drafts that are only unreadable.
+        if (alive) setNotice(draftsUnreadText(failureMessage(reason, UNKNOWN_REASON)));
       }
       if (alive) setLoaded(true);
     })();
@@ -44,6 +53,16 @@ export function useReviewDrafts(items: readonly IngestItem[], restore: (restored
     const text = JSON.stringify(drafts);
     if (text === stored.current) return;
     stored.current = text;
-    saveDrafts(owner.current, drafts).catch(() => {});
+    const save = ++saves.current;
+    saveDrafts(owner.current, drafts).then(
+      () => {
+        if (save === saves.current) setNotice("");
+      },
+      (reason: unknown) => {
+        if (save === saves.current) setNotice(draftsUnsavedText(failureMessage(reason, UNKNOWN_REASON)));
+      },
+    );
   }, [items, loaded]);
+
+  return notice;
 }

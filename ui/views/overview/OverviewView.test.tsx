@@ -149,6 +149,29 @@ describe("a backend that leaves members out", () => {
   });
 });
 
+describe("a list with units that cannot be read", () => {
+  const unreadable = { ...unitFrom("c.pdf"), text: 42 };
+  it.each<[string, unknown[], string[], string | undefined]>([
+    ["none", UNITS, ["4", "2"], undefined],
+    [
+      "one",
+      [UNITS[0], unreadable, ...UNITS.slice(1)],
+      ["4", "2"],
+      "Sorterra hat 1 Eintrag in unerwarteter Form geschickt; er wird nicht gezeigt: [1].text ist kein Text",
+    ],
+    [
+      "two",
+      [unreadable, { ...unitFrom("d.pdf"), tags: { a: 1 } }, UNITS[2]],
+      ["1", "1"],
+      "Sorterra hat 2 Einträge in unerwarteter Form geschickt; sie werden nicht gezeigt. Der erste: [0].text ist kein Text",
+    ],
+  ])("counts what it can read, and names what it left out: %s", async (_case, listed, counts, notice) => {
+    renderOverview({ ...answering, "/curate": answerJson(listed) });
+    await waitFor(() => expect(figures().map(([, value]) => value)).toEqual([...counts, "verbunden"]));
+    expect(screen.queryByRole("status")?.textContent).toBe(notice);
+  });
+});
+
 describe("greeting and tiles", () => {
   it("greets with the local part and follows an e-mail that arrives later", () => {
     const { view } = renderOverview(answering, { email: "" });

@@ -8,6 +8,7 @@ import {
   type HealthInfo,
 } from "@client/backend";
 import type { ViewKey } from "@ui/components/navigation";
+import { PartialNotice } from "@ui/components/PartialNotice";
 import { TokenKeptNotice } from "@ui/components/TokenKeptNotice";
 import { VIEW_ICONS } from "@ui/components/view-icons";
 import { ActionTile } from "./ActionTile";
@@ -28,10 +29,13 @@ const LISTED_UNITS = 1000;
 interface Counts {
   units: number;
   sources: number;
+  /** The notice on listed units left out of the counts as unreadable, or "". */
+  leftOut: string;
 }
 
 // Only reads, and shows no failure messages: a failure shows as "offline", as
-// zero counts, or as no status panel.
+// zero counts, or as no status panel. Units it cannot read are counted as in the
+// other lists: left out, with their notice.
 export function OverviewView({ email, onNavigate }: OverviewViewProps) {
   const [health, setHealth] = useState<HealthInfo>();
   const [healthFailed, setHealthFailed] = useState(false);
@@ -57,11 +61,11 @@ export function OverviewView({ email, onNavigate }: OverviewViewProps) {
       () => {}, // the panel stays hidden
     );
     listUnits(LISTED_UNITS, 0).then(
-      ({ items }) => {
-        if (alive) setCounts({ units: items.length, sources: sourceCount(items) });
+      ({ items, leftOut }) => {
+        if (alive) setCounts({ units: items.length, sources: sourceCount(items), leftOut });
       },
       () => {
-        if (alive) setCounts({ units: 0, sources: 0 });
+        if (alive) setCounts({ units: 0, sources: 0, leftOut: "" });
       },
     );
     return () => {
@@ -82,6 +86,7 @@ export function OverviewView({ email, onNavigate }: OverviewViewProps) {
         <StatCard label="Quellen" value={countFigure(counts?.sources)} hint="eingespielte Dateien" />
         <StatCard label="Backend" value={backend.value} valueColor={backend.color} hint={backend.hint} />
       </div>
+      <PartialNotice text={counts?.leftOut ?? ""} />
 
       <div className={styles.tiles}>
         <ActionTile
