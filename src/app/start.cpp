@@ -3,16 +3,20 @@
 #include <cstdlib>
 #include <exception>
 #include <iostream>
+#include <optional>
+#include <string>
 
 #include "app/application_commands.hpp"
 #include "app/application_config.hpp"
 #include "app/build_settings.hpp"
 #include "app/context_builder.hpp"
 #include "app/copy_identity.hpp"
+#include "app/first_view_hint.hpp"
 #include "platform/data_folder.hpp"
 #include "platform/secret_store.hpp"
 #include "platform/settings_folder.hpp"
 #include "platform/thread.hpp"
+#include "settings/settings_store_file.hpp"
 #include "shell/shell_builder.hpp"
 #include "shell/window_shell.hpp"
 
@@ -76,6 +80,12 @@ int runApplication(int argc, char** argv) {
   } catch (const std::exception& error) {
     return fatal(std::string("Orvalen Studio: the application context failed during creation: ") +
                  error.what());
+  }
+
+  // The page's own settings file tells which first view the window starts with.
+  if (std::optional<std::string> hint =
+          firstViewHint(readStoreFile(settings.value() / "studio.json"))) {
+    context.pageScripts.push_back(std::move(*hint));
   }
 
   // 6. and 7. Run the window shell; it returns only when the application ends.
