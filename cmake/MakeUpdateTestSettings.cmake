@@ -3,8 +3,11 @@
 # password, and the settings source that points the updater at a server on this
 # machine using them. Everything it makes is for tests only and stays in FOLDER.
 #   cmake -DFOLDER=... -DOUTPUT=... -DVERSION=... -DPORT=... -DINSTALL_COMMAND=...
+#         [-DPROGRAM_FOLDER=...]
 #         [-DGIVEN_ENDPOINT=... -DGIVEN_PUBLIC_KEY=... -DGIVEN_CA_FILE=...]
 #         -P MakeUpdateTestSettings.cmake
+# PROGRAM_FOLDER is FOLDER as the program names it, where that differs (under Wine:
+# Z: and the same path).
 include("${CMAKE_CURRENT_LIST_DIR}/BuildSettings.cmake")
 
 function(run)
@@ -25,8 +28,9 @@ set(new_key -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes)
 run(openssl req -x509 ${new_key} -days 3650 -subj "/CN=Orvalen Studio Test CA" -keyout ca.key
     -out ca.pem -addext "basicConstraints=critical,CA:TRUE" -addext "keyUsage=critical,keyCertSign")
 run(openssl req ${new_key} -subj "/CN=127.0.0.1" -keyout server.key -out server.csr)
+# The address also as a DNS name: Windows' name check does not read IP entries.
 file(WRITE "${FOLDER}/server.ext"
-     "subjectAltName=IP:127.0.0.1,DNS:localhost\nextendedKeyUsage=serverAuth\n")
+     "subjectAltName=IP:127.0.0.1,DNS:127.0.0.1,DNS:localhost\nextendedKeyUsage=serverAuth\n")
 run(openssl x509 -req -in server.csr -CA ca.pem -CAkey ca.key -CAcreateserial -days 3650
     -extfile server.ext -out server.pem)
 
@@ -37,7 +41,10 @@ set(endpoint "https://127.0.0.1:${PORT}/latest.json")
 # What a test needs to play the update server.
 file(WRITE "${FOLDER}/server.json" "{\n  \"port\": ${PORT},\n  \"endpoint\": \"${endpoint}\"\n}\n")
 
-set(ca_file "${FOLDER}/ca.pem")
+if(NOT DEFINED PROGRAM_FOLDER)
+  set(PROGRAM_FOLDER "${FOLDER}")
+endif()
+set(ca_file "${PROGRAM_FOLDER}/ca.pem")
 # Settings given to CMake point the test variant elsewhere too, one by one.
 foreach(name endpoint public_key ca_file)
   string(TOUPPER "GIVEN_${name}" given)

@@ -61,6 +61,8 @@ add_executable(orvalen_windows_tests ${WINDOWS_TESTS}
   "${ORVALEN_SRC}/platform/secure_random_test.cpp"
   "${ORVALEN_SRC}/tunnel/tunnel_state_test.cpp"
   "${ORVALEN_SRC}/shell/webview2_rules_test.cpp"
+  # The bounded reader of bridge messages, which the WebView2 shell uses too.
+  "${ORVALEN_SRC}/shell/bridge_message_test.cpp"
   "${CMAKE_SOURCE_DIR}/tools/orvalen-make-icons/icon_reader.cpp"
   "${GENERATED_DIR}/orvalen-studio.rc")
 target_include_directories(orvalen_windows_tests PRIVATE

@@ -38,6 +38,18 @@ class RefusalLog {
   std::set<std::string> logged_;
 };
 
+// "0x80070002": a failed call's code as Windows shows it.
+inline std::string hresultCode(HRESULT hr) {
+  char code[16];
+  std::snprintf(code, sizeof code, "0x%08lX", static_cast<unsigned long>(hr));
+  return code;
+}
+
+// "what (0x80070002)": a failed call of the web view or of COM, for the fatal message.
+inline std::string hresultText(const char* what, HRESULT hr) {
+  return std::string(what) + " (" + hresultCode(hr) + ")";
+}
+
 // Everything the window and its web view share; lives on the stack of the window's
 // run, and the web view is closed before it goes, so that no handler outlives it.
 struct Host {
@@ -69,19 +81,18 @@ struct Host {
   ComPtr<ICoreWebView2Environment> environment;
   ComPtr<ICoreWebView2Controller> controller;
   ComPtr<ICoreWebView2> view;
+  // The first failure that ended the window: its line for standard error and its code.
   std::string failure;
+  HRESULT failureCode = S_OK;
 
-  void fail(std::string text) {
-    if (failure.empty()) failure = std::move(text);
+  // A call that succeeded without giving its object counts as E_POINTER.
+  void fail(const char* what, HRESULT hr) {
+    if (failure.empty()) {
+      failureCode = FAILED(hr) ? hr : E_POINTER;
+      failure = hresultText(what, failureCode);
+    }
     if (window != nullptr) DestroyWindow(window);
   }
 };
-
-// "what (0x80070002)": a failed call of the web view or of COM, for the fatal message.
-inline std::string hresultText(const char* what, HRESULT hr) {
-  char code[16];
-  std::snprintf(code, sizeof code, "0x%08lX", static_cast<unsigned long>(hr));
-  return std::string(what) + " (" + code + ")";
-}
 
 }  // namespace orvalen::webview2

@@ -5,10 +5,9 @@
 #include <WebView2.h>
 
 #include <cstdio>
-#include <cstdlib>
-#include <string_view>
 
 #include "shell/webview2/com_ptr.hpp"
+#include "shell/webview2/error_box.hpp"
 
 namespace orvalen::webview2 {
 namespace {
@@ -21,20 +20,13 @@ constexpr const wchar_t* kMissingRuntimeText =
     L"(\u201EEvergreen Bootstrapper\u201C). Installieren Sie sie und starten Sie Orvalen "
     L"Studio danach erneut.";
 
-bool messageBoxesSuppressed() {
-  const char* value = std::getenv("ORVALEN_NO_MESSAGE_BOXES");
-  return value != nullptr && std::string_view(value) == "1";
-}
-
 }  // namespace
 
 Status requireWebView2Runtime() {
   CoTaskText version;
   const HRESULT hr = GetAvailableCoreWebView2BrowserVersionString(nullptr, version.put());
   if (SUCCEEDED(hr) && *version.get() != L'\0') return success();
-  if (!messageBoxesSuppressed()) {
-    MessageBoxW(nullptr, kMissingRuntimeText, L"Orvalen Studio", MB_OK | MB_ICONERROR);
-  }
+  showErrorBox(kMissingRuntimeText);
   char code[16];
   std::snprintf(code, sizeof code, "0x%08lX", static_cast<unsigned long>(hr));
   return Failure{std::string("the Microsoft Edge WebView2 Runtime is not installed (") + code +

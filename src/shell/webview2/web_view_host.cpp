@@ -12,6 +12,7 @@
 #include "shell/page_scripts.hpp"
 #include "shell/webview2/com_handler.hpp"
 #include "shell/webview2/environment_options.hpp"
+#include "shell/webview2/error_box.hpp"
 #include "shell/webview2/host.hpp"
 #include "shell/webview2/known_folder.hpp"
 #include "shell/webview2/page_guard.hpp"
@@ -53,6 +54,16 @@ using ContentLoading =
 using NavigationCompleted = Handler<ICoreWebView2NavigationCompletedEventHandler,
                                     IID_ICoreWebView2NavigationCompletedEventHandler,
                                     ICoreWebView2*, ICoreWebView2NavigationCompletedEventArgs*>;
+
+// What the user reads when a runtime is installed but makes no web view: a broken or
+// half-updated installation, which installing it anew mends.
+std::wstring webViewFailureText(HRESULT hr) {
+  return L"Orvalen Studio kann nicht starten: Die \u201EMicrosoft Edge WebView2 Runtime\u201C "
+         L"hat die Anzeige des Programms nicht eingerichtet (Fehler " +
+         widen(hresultCode(hr)) +
+         L").\n\nStarten Sie Orvalen Studio erneut. Tritt der Fehler wieder auf, installieren "
+         L"Sie die WebView2 Runtime neu: https://developer.microsoft.com/microsoft-edge/webview2/";
+}
 
 // COM on this thread for as long as the window runs.
 class ComApartment {
@@ -149,13 +160,13 @@ void subscribe(Host& host) {
 
 HRESULT onControllerCreated(Host& host, HRESULT result, ICoreWebView2Controller* controller) {
   if (FAILED(result) || controller == nullptr) {
-    host.fail(hresultText("cannot create the web view", result));
+    host.fail("cannot create the web view", result);
     return S_OK;
   }
   host.controller = ComPtr<ICoreWebView2Controller>::share(controller);
-  controller->get_CoreWebView2(host.view.put());
+  const HRESULT got = controller->get_CoreWebView2(host.view.put());
   if (!host.view) {
-    host.fail("cannot create the web view");
+    host.fail("cannot create the web view", got);
     return S_OK;
   }
   if (const auto controller2 =
@@ -186,7 +197,7 @@ HRESULT onControllerCreated(Host& host, HRESULT result, ICoreWebView2Controller*
 
 HRESULT onEnvironmentCreated(Host& host, HRESULT result, ICoreWebView2Environment* environment) {
   if (FAILED(result) || environment == nullptr) {
-    host.fail(hresultText("cannot create the web view environment", result));
+    host.fail("cannot create the web view environment", result);
     return S_OK;
   }
   host.environment = ComPtr<ICoreWebView2Environment>::share(environment);
@@ -195,7 +206,7 @@ HRESULT onEnvironmentCreated(Host& host, HRESULT result, ICoreWebView2Environmen
       ControllerCreated::make([&host](HRESULT created, ICoreWebView2Controller* controller) {
         return onControllerCreated(host, created, controller);
       }).get());
-  if (FAILED(hr)) host.fail(hresultText("cannot create the web view", hr));
+  if (FAILED(hr)) host.fail("cannot create the web view", hr);
   return S_OK;
 }
 
@@ -237,7 +248,7 @@ Result<int> runWebViewWindow(ShellBuilder& builder, const AppContext& app,
       EnvironmentCreated::make([&host](HRESULT result, ICoreWebView2Environment* environment) {
         return onEnvironmentCreated(host, result, environment);
       }).get());
-  if (FAILED(started)) host.fail(hresultText("cannot create the web view environment", started));
+  if (FAILED(started)) host.fail("cannot create the web view environment", started);
 
   if (app.config.mainWindow.visible && host.window != nullptr) {
     ShowWindow(host.window, app.config.mainWindow.maximized ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL);
@@ -248,7 +259,10 @@ Result<int> runWebViewWindow(ShellBuilder& builder, const AppContext& app,
     TranslateMessage(&message);
     DispatchMessageW(&message);
   }
-  if (!host.failure.empty()) return Result<int>::failure(host.failure);
+  if (!host.failure.empty()) {
+    showErrorBox(webViewFailureText(host.failureCode));
+    return Result<int>::failure(host.failure);
+  }
   return control.exitCode();
 }
 

@@ -1,10 +1,11 @@
-// A stand-in for the desktop host's bridge inside a browser page: the settings store
-// and the token credential, kept in the page's localStorage so that a reload (a
-// "restart") finds what was saved.
+// A stand-in for the desktop host's bridge inside a browser page: the settings store,
+// the token credential and the review drafts, kept in the page's localStorage so that
+// a reload (a "restart") finds what was saved.
 export interface FakeHostState {
   store: Record<string, unknown>;
   savedFile: Record<string, unknown> | null;
   credential: string | null;
+  drafts?: Record<string, unknown[]>;
 }
 
 export function fakeBridgeScript(initial: FakeHostState): string {
@@ -21,6 +22,16 @@ export function fakeBridgeScript(initial: FakeHostState): string {
       "credential:read": () => read().credential,
       "credential:write": (args) => { const s = read(); s.credential = args.token; write(s); return null; },
       "credential:remove": () => { const s = read(); s.credential = null; write(s); return null; },
+      // Per backend address and account, as the host keeps them; an empty list removes them.
+      "load_drafts": (args) => (read().drafts ?? {})[args.backend + " " + args.account] ?? [],
+      "save_drafts": (args) => {
+        const s = read();
+        s.drafts = s.drafts ?? {};
+        if (args.drafts.length > 0) s.drafts[args.backend + " " + args.account] = args.drafts;
+        else delete s.drafts[args.backend + " " + args.account];
+        write(s);
+        return null;
+      },
     };
     window.__ORVALEN_IPC__ = {
       invoke(command, args) {

@@ -153,8 +153,10 @@ void WebView::postMessage(const std::wstring& source, const std::wstring& text) 
 void WebView::newWindow(const std::wstring& uri) {
   const auto args = make<NewWindowRequestedArgs>(uri);
   newWindow_.raise(static_cast<ICoreWebView2*>(this), args.get());
-  // Not handled, the runtime opens a popup window of its own.
+  // Not handled, the runtime opens a popup window of its own; given a web view, it
+  // shows the new document there.
   runtime_.recorder.line("new-window " + narrow(uri) + " handled=" + flag(args->handled()) +
+                         " new-view=" + flag(args->newWindowGiven()) +
                          " popup=" + flag(!args->handled() && !args->newWindowGiven()));
 }
 

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "browser.hpp"
+#include "message_box.hpp"
 #include "script.hpp"
 
 namespace stand_in {
@@ -93,7 +94,12 @@ STDAPI CreateCoreWebView2EnvironmentWithOptions(
   if (!state.script.empty() && state.script.front().rfind("fail-environment ", 0) == 0) {
     result = static_cast<HRESULT>(std::strtoul(state.script.front().c_str() + 17, nullptr, 16));
   }
-  if (SUCCEEDED(result)) state.environment = as<ICoreWebView2Environment>(make<Environment>(state));
+  if (SUCCEEDED(result)) {
+    state.environment = as<ICoreWebView2Environment>(make<Environment>(state));
+  } else {
+    // The program may tell the user in a box; the stand-in notes it and answers OK.
+    answerMessageBox(state);
+  }
   state.dispatcher.post(
       [&state, result,
        held = ComPtr<ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler>::share(handler)] {

@@ -1,8 +1,9 @@
 // Uncommitted review work outlives the view: it comes back for the same sign-in, and
 // only for it.
-import { cleanup, screen, waitFor, within } from "@testing-library/react";
+import { cleanup, render, screen, waitFor, within } from "@testing-library/react";
 import { describe, expect, it } from "vitest";
 import { answerText } from "@client/backend/test-server";
+import { IngestView } from "./IngestView";
 import { draftsUnreadText, draftsUnsavedText, UPLOAD_CUT_OFF } from "./review-drafts";
 import { committedUnits, refusingFirst } from "./test-ingest-backend";
 import { dropFiles, ingestViewHarness, panel, row, rowLines } from "./test-ingest-view";
@@ -98,6 +99,16 @@ describe("review drafts", () => {
     await waitFor(() => expect(screen.getByRole("status").textContent).toBe(notice));
     // The review itself goes on.
     expect(row("bericht.pdf").textContent).toContain("prüfen");
+  });
+
+  it("are neither asked for nor missed outside the desktop host", async () => {
+    delete window.__ORVALEN_IPC__;
+    render(<IngestView />);
+    dropFiles(aFile("bericht.pdf"));
+    // Outside the host the upload goes to the default address and fails; by then a
+    // failed read of the drafts would long have shown its notice.
+    await waitFor(() => expect(row("bericht.pdf").textContent).toContain("Fehler"), { timeout: 5000 });
+    expect(screen.queryByText(/Prüfungen/)).toBeNull();
   });
 
   it("take the notice back once the drafts are stored again", async () => {

@@ -2,6 +2,7 @@
 // signed-in backend and account: restored once when the view opens, stored after
 // every change that touches them.
 import { useEffect, useRef, useState } from "react";
+import { insideDesktopHost } from "@client/host/bridge";
 import { loadDrafts, saveDrafts, type DraftsOwner } from "@client/host/services/drafts";
 import { backendBaseUrl, loadSettings } from "@client/settings";
 import { failureMessage } from "@ui/components/failure-message";
@@ -23,6 +24,9 @@ export function useReviewDrafts(items: readonly IngestItem[], restore: (restored
   const [notice, setNotice] = useState("");
 
   useEffect(() => {
+    // Outside the desktop host there is nowhere to keep drafts, as there is nowhere
+    // to keep the settings: the view works as before, and nothing is missing.
+    if (!insideDesktopHost()) return;
     let alive = true;
     void (async () => {
       try {
