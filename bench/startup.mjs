@@ -6,7 +6,9 @@
 // pages shared between the host, web and network processes count once) of the whole
 // process tree once settled. The anchor is the minimal window drawing the way the
 // host does here (on the CPU where there is no GPU render node, else with OpenGL);
-// both also run in the other drawing mode, for information. All variants take
+// both also run in the other drawing mode, for information, and the minimal window
+// also shows the login view as a static page, which parts what the view costs to
+// draw from what the host and the page's script add. All variants take
 // turns, and each budgeted ratio is the median over the rounds of the host's figure
 // over the minimal window's of the same round, with the quartiles.
 //   node bench/startup.mjs HOST_BINARY MINIMAL_BINARY [RUNS]
@@ -90,7 +92,7 @@ const settledWithin = 100;
 // How long after load-finished the page has to reach the screen it settles on.
 const settleMilliseconds = 4000;
 
-async function measureOnce({ binary, drawing, settings }) {
+async function measureOnce({ binary, drawing, settings, env: extra = {} }) {
   const watch = await startScreenWatch();
   const home = mkdtempSync(join(tmpdir(), "orvalen-bench-"));
   if (settings) {
@@ -106,6 +108,7 @@ async function measureOnce({ binary, drawing, settings }) {
     XDG_CACHE_HOME: join(home, "cache"),
     MESA_SHADER_CACHE_DISABLE: "true",
     ORVALEN_DRAWING: drawing,
+    ...extra,
   };
   const started = process.hrtime.bigint();
   const child = spawn(binary, [], { env, stdio: ["ignore", "pipe", "ignore"] });
@@ -188,8 +191,29 @@ const renderNode = (() => {
 const same = renderNode ? "gpu" : "cpu";
 const other = renderNode ? "cpu" : "gpu";
 const signedIn = { connection: { email: "bench@example.com", localDirectPort: backend.port } };
+
+// The login view as the page build draws it, served as one static page (its style
+// inlined, no script) by the minimal window: what the view itself costs to show,
+// without the host and without the page's script.
+function staticFirstView() {
+  const built = readFileSync("out/index.html", "utf8");
+  const styled = built.replace(/<link rel="stylesheet"[^>]*href="([^"]+)"[^>]*>/g, (_link, href) =>
+    `<style>${readFileSync(join("out", href), "utf8")}</style>`,
+  );
+  const page = styled.replace(/<script\b[^>]*>[\s\S]*?<\/script>/g, "").replace(/<link rel="modulepreload"[^>]*>/g, "");
+  const file = join(mkdtempSync(join(tmpdir(), "orvalen-bench-page-")), "first-view.html");
+  writeFileSync(file, page);
+  return file;
+}
+const firstViewPage = staticFirstView();
 const variants = {
   minimal: { name: `minimal, ${same}`, binary: minimalBinary, drawing: same },
+  staticLogin: {
+    name: `minimal, the login view as a static page, ${same}`,
+    binary: minimalBinary,
+    drawing: same,
+    env: { ORVALEN_MINIMAL_PAGE: firstViewPage },
+  },
   host: { name: `host login view, ${same}`, binary: hostBinary, drawing: same },
   hostSignedIn: { name: `host overview signed in, ${same}`, binary: hostBinary, drawing: same, settings: signedIn },
   minimalOther: { name: `minimal, ${other}`, binary: minimalBinary, drawing: other },
@@ -210,6 +234,7 @@ try {
 } finally {
   backend.stop();
   execFileSync("secret-tool", ["clear", ...tokenItem]);
+  rmSync(dirname(firstViewPage), { recursive: true, force: true });
 }
 const figure = (key, measure) => samples[key].map((sample) => sample[measure]);
 const row = (name, value) => console.log(`${name.padEnd(60)} ${value}`);
@@ -226,6 +251,8 @@ for (const [measure, what, unit] of [
     ["host", "minimal", `host login / minimal, both ${same}`],
     ["hostSignedIn", "minimal", `host overview / minimal, both ${same}`],
     ["hostOther", "minimalOther", `host login / minimal, both ${other}`],
+    ["staticLogin", "minimal", `the login view as a static page / minimal, both ${same}`],
+    ["host", "staticLogin", `host login / the login view as a static page, both ${same}`],
   ]) {
     const { ratio, spread } = pairedRatio(figure(key, measure), figure(anchor, measure));
     row(`${what}, ${name}`, `${ratio.toFixed(2)} (${spread})`);

@@ -35,7 +35,6 @@ describe("the ingest counter", () => {
     const user = userEvent.setup();
 
     await user.click(navItem("Wissen einspielen"));
-    await screen.findByText("Noch nichts eingespielt.");
     const before = Date.now();
     dropFiles(aFile("a.pdf"), aFile("b.pdf"));
     const after = Date.now();
@@ -48,7 +47,7 @@ describe("the ingest counter", () => {
 
     await user.click(navItem("Übersicht"));
     await user.click(navItem("Wissen einspielen"));
-    expect(await screen.findByText("Noch nichts eingespielt.")).toBeTruthy();
+    expect(screen.getByText("Noch nichts eingespielt.")).toBeTruthy();
     dropFiles(aFile("c.pdf"));
     expect(idParts().map((part) => part.counter)).toEqual([3]);
   });

@@ -27,7 +27,7 @@ it("keeps the navigation and the other views working around a view that throws",
   const nav = within(screen.getByRole("navigation"));
 
   await user.click(nav.getByRole("button", { name: "Frag dein Wissen" }));
-  await waitFor(() => expect(screen.getByRole("main").textContent).toContain(VIEW_FAILED));
+  expect(screen.getByRole("main").textContent).toContain(VIEW_FAILED);
   expect(within(screen.getByRole("main")).getByRole("button", { name: "Neu laden" })).toBeTruthy();
 
   await user.click(nav.getByRole("button", { name: "Wissensdatenbank" }));
@@ -36,5 +36,5 @@ it("keeps the navigation and the other views working around a view that throws",
 
   askBroken.now = false;
   await user.click(nav.getByRole("button", { name: "Frag dein Wissen" }));
-  await waitFor(() => expect(screen.getByRole("heading", { level: 1 }).textContent).toBe("Frag dein Wissen"));
+  expect(screen.getByRole("heading", { level: 1 }).textContent).toBe("Frag dein Wissen");
 });

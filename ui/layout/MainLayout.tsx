@@ -1,4 +1,4 @@
-import { Suspense, useCallback, useEffect, useRef, useState, type MouseEvent, type ReactNode } from "react";
+import { useEffect, useLayoutEffect, useRef, useState, type MouseEvent, type ReactNode } from "react";
 import { loadSettings } from "@client/settings";
 import { focusDropped } from "@ui/components/use-focus-intent";
 import { ViewErrorBoundary } from "@ui/components/ViewErrorBoundary";
@@ -7,7 +7,6 @@ import { NAV_ENTRIES, type ViewKey } from "@ui/components/navigation";
 import { NavItem } from "./NavItem";
 import { UpdateBanner } from "./UpdateBanner";
 import { VIEW_ICONS } from "@ui/components/view-icons";
-import { ViewShown } from "./ViewShown";
 
 /** Creates the view of a key; the layout knows no view itself. */
 export type ViewFactory = (viewKey: ViewKey, email: string, navigate: (key: ViewKey) => void) => ReactNode;
@@ -29,11 +28,10 @@ export function MainLayout({ renderView, email: given, onLogout }: MainLayoutPro
   const main = useRef<HTMLElement>(null);
 
   // Signing in replaced the login form that had the focus, or a control inside the
-  // last view chose the next view: the new view's heading takes the focus once the
-  // view is there.
-  const viewShown = useCallback(() => {
+  // last view chose the next view: the new view's heading takes the focus.
+  useLayoutEffect(() => {
     if (focusDropped()) focusHeading(main.current);
-  }, []);
+  }, [viewKey]);
 
   // The skip link moves the focus, not the address: the window shows one document.
   function skipToContent(event: MouseEvent) {
@@ -93,12 +91,7 @@ export function MainLayout({ renderView, email: given, onLogout }: MainLayoutPro
           </div>
         </nav>
         <main ref={main} id="main-content" className={styles.main} tabIndex={-1}>
-          <ViewErrorBoundary key={viewKey}>
-            <Suspense fallback={null}>
-              {renderView(viewKey, email, setViewKey)}
-              <ViewShown onShown={viewShown} />
-            </Suspense>
-          </ViewErrorBoundary>
+          <ViewErrorBoundary key={viewKey}>{renderView(viewKey, email, setViewKey)}</ViewErrorBoundary>
         </main>
       </div>
     </div>

@@ -70,7 +70,7 @@ describe("a new user's journey in the application window", () => {
     const vertrieb = join(home, "vertrieb.md");
     writeFileSync(lager, `${KNOWN}\n\nBeschädigte Ware geht innerhalb von zwei Tagen an den Lieferanten zurück.\n\nDas Lager öffnet werktags um sechs Uhr.\n`);
     writeFileSync(vertrieb, "# Vertrieb\n\nNach einem Angebot sollte man nach drei Tagen telefonisch nachfassen.\n\nEinwände behandelt man mit Rückfragen statt Gegenargumenten.\n");
-    await session.type(await session.waitFor("input[type=file]"), `${lager}\n${vertrieb}`);
+    await session.type(await session.find("input[type=file]"), `${lager}\n${vertrieb}`);
     await session.waitForText("lager.txt");
     await untilText("both files reviewed", async () => {
       const queue = await text("[role=group][aria-label=Warteschlange]");
