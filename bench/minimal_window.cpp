@@ -49,8 +49,7 @@ int main(int argc, char** argv) {
   gtk_init(&argc, &argv);
   std::string page = pageToServe();
   WebKitWebContext* context = webkit_web_context_new();
-  webkit_web_context_register_uri_scheme(context, "minimal", servePage,
-                                         &page, nullptr);
+  webkit_web_context_register_uri_scheme(context, "minimal", servePage, &page, nullptr);
   GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   gtk_window_set_default_size(GTK_WINDOW(window), 1280, 820);
   GtkWidget* view = webkit_web_view_new_with_context(context);
