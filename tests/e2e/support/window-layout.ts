@@ -1,13 +1,12 @@
 // Where things sit in the real window, for pointer work without automation (an
 // automated window answers file choosers itself, so drops must not be automated).
 import { execFileSync } from "node:child_process";
-import { inflateSync } from "node:zlib";
 import { clickAt, dragFilesTo, type ScreenPoint } from "./drag-files";
 import { launchChromium } from "./chromium";
 import { fakeBridgeScript } from "./fake-bridge";
 import { servePageBuild } from "./static-server";
 import { until } from "./webdriver";
-import { nearlySameColour, pictureOfWindow, pixelAt, type Rgb } from "./window-picture";
+import { nearlySameColour, parsePng, pictureOfWindow, pixelAt, type Rgb } from "./window-picture";
 
 export interface IngestLayout {
   ingestEntry: ScreenPoint;
@@ -18,33 +17,10 @@ export interface IngestLayout {
   zoneMark: { at: ScreenPoint; colour: Rgb };
 }
 
-// The pixels of a PNG picture one pixel high (8-bit RGB or RGBA, as Chromium writes
-// it). With no row above, each filter predicts from the left neighbour alone.
+// The pixels of a PNG picture one pixel high.
 function rowOfPixels(png: Buffer): Rgb[] {
-  const chunks: Buffer[] = [];
-  let width = 0;
-  let channels = 3;
-  for (let at = 8; at < png.length; ) {
-    const length = png.readUInt32BE(at);
-    const type = png.toString("latin1", at + 4, at + 8);
-    if (type === "IHDR") {
-      width = png.readUInt32BE(at + 8);
-      channels = png[at + 17] === 6 ? 4 : 3;
-    }
-    if (type === "IDAT") chunks.push(png.subarray(at + 8, at + 8 + length));
-    at += length + 12;
-  }
-  const data = inflateSync(Buffer.concat(chunks));
-  const filter = data[0];
-  const bytes = Buffer.from(data.subarray(1, 1 + width * channels));
-  for (let i = channels; i < bytes.length; i++) {
-    const left = bytes[i - channels];
-    if (filter === 1 || filter === 4) bytes[i] = (bytes[i] + left) & 0xff;
-    else if (filter === 3) bytes[i] = (bytes[i] + (left >> 1)) & 0xff;
-  }
-  const pixels: Rgb[] = [];
-  for (let x = 0; x < width; x++) pixels.push([bytes[x * channels], bytes[x * channels + 1], bytes[x * channels + 2]]);
-  return pixels;
+  const picture = parsePng(png);
+  return Array.from({ length: picture.width }, (_, x) => pixelAt(picture, x, 0));
 }
 
 // The sidebar entry of the ingest view and its drop zone in a window of the

@@ -4,7 +4,7 @@
 import { execFile } from "node:child_process";
 import { join } from "node:path";
 import { promisify } from "node:util";
-import { crc32, deflateSync } from "node:zlib";
+import { crc32, deflateSync, inflateSync } from "node:zlib";
 import { buildFolder } from "./build-folder";
 import { applicationWindowId } from "./window-layout";
 
@@ -29,6 +29,61 @@ export function parsePpm(file: Buffer): Picture {
   const rgb = file.subarray(header[0].length);
   if (rgb.length !== width * height * 3) throw new Error(`picture of ${width}×${height} holds ${rgb.length} bytes`);
   return { width, height, rgb };
+}
+
+// A PNG picture as Chromium writes it: 8 bits a channel, RGB or RGBA (alpha dropped),
+// not interlaced.
+export function parsePng(png: Buffer): Picture {
+  const chunks: Buffer[] = [];
+  let width = 0;
+  let height = 0;
+  let channels = 3;
+  for (let at = 8; at < png.length; ) {
+    const length = png.readUInt32BE(at);
+    const type = png.toString("latin1", at + 4, at + 8);
+    if (type === "IHDR") {
+      width = png.readUInt32BE(at + 8);
+      height = png.readUInt32BE(at + 12);
+      if (png[at + 16] !== 8 || png[at + 20] !== 0) throw new Error("not an 8-bit, non-interlaced PNG");
+      channels = png[at + 17] === 6 ? 4 : 3;
+    }
+    if (type === "IDAT") chunks.push(png.subarray(at + 8, at + 8 + length));
+    at += length + 12;
+  }
+  const data = inflateSync(Buffer.concat(chunks));
+  const stride = width * channels;
+  const rows = Buffer.alloc(stride * height);
+  for (let y = 0; y < height; y++) {
+    const filter = data[y * (stride + 1)];
+    const line = data.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1));
+    for (let i = 0; i < stride; i++) {
+      const left = i >= channels ? rows[y * stride + i - channels] : 0;
+      const up = y > 0 ? rows[(y - 1) * stride + i] : 0;
+      const upLeft = y > 0 && i >= channels ? rows[(y - 1) * stride + i - channels] : 0;
+      const guess = left + up - upLeft;
+      const nearest =
+        Math.abs(guess - left) <= Math.abs(guess - up) && Math.abs(guess - left) <= Math.abs(guess - upLeft)
+          ? left
+          : Math.abs(guess - up) <= Math.abs(guess - upLeft)
+            ? up
+            : upLeft;
+      const predicted = [0, left, up, (left + up) >> 1, nearest][filter];
+      rows[y * stride + i] = (line[i] + predicted) & 0xff;
+    }
+  }
+  const rgb = Buffer.alloc(width * height * 3);
+  for (let pixel = 0; pixel < width * height; pixel++) rows.copy(rgb, pixel * 3, pixel * channels, pixel * channels + 3);
+  return { width, height, rgb };
+}
+
+// How many pixels of two pictures of one size differ by more than rounding.
+export function differingPixels(a: Picture, b: Picture): number {
+  if (a.width !== b.width || a.height !== b.height) throw new Error("pictures of different sizes");
+  let count = 0;
+  for (let at = 0; at < a.rgb.length; at += 3) {
+    if (!nearlySameColour([a.rgb[at], a.rgb[at + 1], a.rgb[at + 2]], [b.rgb[at], b.rgb[at + 1], b.rgb[at + 2]])) count++;
+  }
+  return count;
 }
 
 export function pixelAt(picture: Picture, x: number, y: number): Rgb {
