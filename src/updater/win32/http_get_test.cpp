@@ -34,7 +34,7 @@ const std::optional<Servers>& servers() {
         result.ports[line.substr(0, equals)] = std::stoi(line.substr(equals + 1));
       }
     }
-    if (result.ports.size() != 3) return std::nullopt;
+    if (result.ports.size() != 4) return std::nullopt;
     return result;
   }();
   return found;
@@ -195,9 +195,32 @@ TEST_F(HttpGetTest, GivesUpWhenTheWholeRequestTakesLongerThanTheTimeout) {
   const Fetched fetched = fetch(url("silent", "/hang"), options);
   const auto took = std::chrono::steady_clock::now() - started;
   ASSERT_FALSE(fetched.head);
-  EXPECT_EQ(fetched.head.error(), "Zeitüberschreitung nach 700 ms");
+  // The same text as libcurl's path gives.
+  EXPECT_EQ(fetched.head.error(), "die Anfrage dauerte länger als 700 ms");
   EXPECT_GE(took, 700ms);
   EXPECT_LT(took, 10s);
+}
+
+TEST_F(HttpGetTest, GivesUpWhenTheHeadOrTheBodyPausesPastItsDeadline) {
+  HttpOptions late = trusting();
+  late.firstByteTimeout = 500ms;
+  HttpOptions stalling = trusting();
+  stalling.stallTimeout = 500ms;
+  const struct {
+    const char* path;
+    HttpOptions options;
+    std::string reason;
+    bool bodyBegun;
+  } cases[] = {
+      {"/late", late, "keine Antwort innerhalb von 500 ms", false},
+      {"/stalling", stalling, "die Übertragung stockte länger als 500 ms", true},
+  };
+  for (const auto& c : cases) {
+    const Fetched fetched = fetch(url("slow", c.path), c.options);
+    ASSERT_FALSE(fetched.head) << c.path << " answered " << fetched.head.value().status;
+    EXPECT_EQ(fetched.head.error(), c.reason) << c.path;
+    EXPECT_EQ(fetched.pieces > 0, c.bodyBegun) << c.path;
+  }
 }
 
 TEST_F(HttpGetTest, StopsWhenTheStopFlagIsSet) {

@@ -223,9 +223,7 @@ std::string AsyncRequest::problem(DWORD code) const {
   const std::string host = narrow(host_);
   switch (code) {
     case ERROR_WINHTTP_TIMEOUT:
-      if (limits_.deadline) {
-        return "Zeitüberschreitung nach " + std::to_string(limits_.timeout.count()) + " ms";
-      }
+      if (limits_.deadline) return wholeDeadlineText(limits_.timeout);
       return "Zeitüberschreitung: " + host + " antwortet nicht";
     case ERROR_WINHTTP_OPERATION_CANCELLED:
       return "abgebrochen";
