@@ -34,7 +34,7 @@ const std::optional<Servers>& servers() {
         result.ports[line.substr(0, equals)] = std::stoi(line.substr(equals + 1));
       }
     }
-    if (result.ports.size() != 4) return std::nullopt;
+    if (result.ports.size() != 5) return std::nullopt;
     return result;
   }();
   return found;
@@ -216,7 +216,8 @@ TEST_F(HttpGetTest, GivesUpWhenTheHeadOrTheBodyPausesPastItsDeadline) {
       {"/stalling", stalling, "die Übertragung stockte länger als 500 ms", true},
   };
   for (const auto& c : cases) {
-    const Fetched fetched = fetch(url("slow", c.path), c.options);
+    // Each from the server of its name.
+    const Fetched fetched = fetch(url(c.path + 1, c.path), c.options);
     ASSERT_FALSE(fetched.head) << c.path << " answered " << fetched.head.value().status;
     EXPECT_EQ(fetched.head.error(), c.reason) << c.path;
     EXPECT_EQ(fetched.pieces > 0, c.bodyBegun) << c.path;
