@@ -189,16 +189,25 @@ TEST_F(HttpGetTest, RefusesBadRequestHeadersAndUnreadableCaFiles) {
 }
 
 TEST_F(HttpGetTest, GivesUpWhenTheWholeRequestTakesLongerThanTheTimeout) {
-  HttpOptions options = trusting();
-  options.timeout = 700ms;
-  const auto started = std::chrono::steady_clock::now();
-  const Fetched fetched = fetch(url("silent", "/hang"), options);
-  const auto took = std::chrono::steady_clock::now() - started;
-  ASSERT_FALSE(fetched.head);
-  // The same text as libcurl's path gives.
-  EXPECT_EQ(fetched.head.error(), "die Anfrage dauerte länger als 700 ms");
-  EXPECT_GE(took, 700ms);
-  EXPECT_LT(took, 10s);
+  // A server that never answers, and a body that flows without end.
+  for (const auto& [server, path] : {std::pair{"silent", "/hang"}, {"main", "/zeros"}}) {
+    HttpOptions options = trusting();
+    options.timeout = 700ms;
+    std::uint64_t received = 0;
+    const auto started = std::chrono::steady_clock::now();
+    const auto head =
+        httpGet(url(server, path), options, [&](const ResponseHead&, std::string_view piece) {
+          received += piece.size();
+          // Far more than arrives in the deadline, so that a deadline missed shows.
+          return received < (1ull << 30) ? success() : Status::failure("mehr als 1 GiB");
+        });
+    const auto took = std::chrono::steady_clock::now() - started;
+    ASSERT_FALSE(head) << path;
+    // The same text as libcurl's path gives.
+    EXPECT_EQ(head.error(), "die Anfrage dauerte länger als 700 ms") << path;
+    EXPECT_GE(took, 700ms) << path;
+    EXPECT_LT(took, 10s) << path;
+  }
 }
 
 TEST_F(HttpGetTest, GivesUpWhenTheHeadOrTheBodyPausesPastItsDeadline) {

@@ -217,13 +217,17 @@ Result<std::string_view> AsyncRequest::read() {
 
 Status AsyncRequest::await(BOOL started, const std::vector<StepEnd>& ends) {
   if (!started) return Status::failure(problem(GetLastError()));
-  // Short waits, so that a stop is noticed soon.
-  while (WaitForSingleObject(state_->done.get(), 50) != WAIT_OBJECT_0) {
+  // Short waits, so that a stop is noticed soon. The stop and the whole deadline are
+  // looked at also after a step that ended at once: a body that flows without pause
+  // must not outlast them.
+  for (;;) {
+    const bool done = WaitForSingleObject(state_->done.get(), 50) == WAIT_OBJECT_0;
     if (limits_.stop != nullptr && limits_.stop->load()) return Status::failure("abgebrochen");
     const auto now = std::chrono::steady_clock::now();
     if (limits_.deadline && now >= *limits_.deadline) {
       return Status::failure(problem(ERROR_WINHTTP_TIMEOUT));
     }
+    if (done) break;
     for (const StepEnd& end : ends) {
       if (now >= end.at) return Status::failure(end.why);
     }
