@@ -41,6 +41,13 @@ std::string nestedCommit(std::size_t depth) {
          std::string(depth, ']') + "}]}";
 }
 
+// A search whose extra member is `depth` objects deep, valid JSON throughout.
+std::string nestedSearch(std::size_t depth) {
+  std::string body = R"({"q":"x","tiefe":)";
+  for (std::size_t level = 0; level < depth; ++level) body += R"({"a":)";
+  return body + "1" + std::string(depth + 1, '}');
+}
+
 class MalformedRequests : public ::testing::TestWithParam<Malformed> {
  protected:
   TempDir data_;
@@ -94,8 +101,8 @@ INSTANTIATE_TEST_SUITE_P(
         Malformed{"CommitNested60000Deep", "POST", "/commit", nestedCommit(60000), kJson, 400},
         Malformed{"CommitNested30000Deep", "POST", "/commit", nestedCommit(30000), kJson, 400},
         Malformed{"CommitNestedJustTooDeep", "POST", "/commit", nestedCommit(62), kJson, 400},
-        Malformed{"SearchNested", "POST", "/search",
-                  R"({"q":"x","tiefe":)" + std::string(5000, '{') + "}", kJson, 400},
+        Malformed{"SearchNested5000Deep", "POST", "/search", nestedSearch(5000), kJson, 400},
+        Malformed{"SearchNestedJustTooDeep", "POST", "/search", nestedSearch(64), kJson, 400},
         Malformed{"SearchNoJson", "POST", "/search", "suche", kJson, 400},
         Malformed{"SearchQueryNumber", "POST", "/search", R"({"q":5})", kJson, 400},
         Malformed{"SearchWithoutQuery", "POST", "/search", R"({"limit":5})", kJson, 400},
@@ -123,6 +130,32 @@ INSTANTIATE_TEST_SUITE_P(
         Malformed{"PreviewWithoutFilePart", "POST", "/preview/stream", kMultipartWithoutFile,
                   "multipart/form-data; boundary=grenze", 400}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The depth limit leaves room for any record: bodies as deep as it allows (64 levels,
+// one fewer than the refused ones above) are served, and a commit's unit is stored
+// and served back as sent.
+TEST(NestingLimit, BodiesAtTheLimitAreServed) {
+  const TempDir data;
+  const RunningBackend backend(data.path());
+  const auto client = backend.client();
+  // The commit's object, its list and the unit are three levels; the search's object one.
+  const auto committed = client->Post("/commit", nestedCommit(61), kJson);
+  ASSERT_TRUE(committed);
+  EXPECT_EQ(committed->status, 200) << committed->body;
+  const auto searched = client->Post("/search", nestedSearch(63), kJson);
+  ASSERT_TRUE(searched);
+  EXPECT_EQ(searched->status, 200) << searched->body;
+
+  const json sent = json::parse(nestedCommit(61))["units"][0];
+  bool found = false;
+  for (const json& unit : json::parse(client->Get("/export?format=json")->body)) {
+    if (unit["id"] == "tief") {
+      found = true;
+      EXPECT_EQ(unit["extra"], sent["extra"]);
+    }
+  }
+  EXPECT_TRUE(found) << "the unit at the limit was not stored";
+}
 
 }  // namespace
 }  // namespace sorterra::testing

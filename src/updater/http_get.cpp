@@ -2,9 +2,13 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <memory>
 #include <mutex>
+
+#include "updater/redirect_target.hpp"
 
 namespace orvalen {
 namespace {
@@ -35,13 +39,26 @@ struct Transfer {
   Clock::time_point started = Clock::now();
   std::optional<Clock::time_point> lastByte{};  // none until the response's first byte
   std::optional<std::string> ended{};           // why the transfer was cut short here
+  // The final head is in and its status is not 2xx: the transfer stopped before its
+  // body, which nobody reads, so that no server can keep it going with one.
+  bool headOnly = false;
 };
 
 bool stopped(const Transfer& transfer) {
   return transfer.options->stop != nullptr && transfer.options->stop->load();
 }
 
-// Header lines of every response arrive here, redirects included; a status line
+long responseCode(CURL* handle) {
+  long status = 0;
+  curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &status);
+  return status;
+}
+
+bool isSuccess(long status) {
+  return status >= 200 && status <= 299;
+}
+
+// Header lines of every response arrive here, interim ones included; a status line
 // starts a new response, so only the last one's headers remain.
 std::size_t onHeader(char* data, std::size_t size, std::size_t count, void* user) {
   auto& transfer = *static_cast<Transfer*>(user);
@@ -49,6 +66,14 @@ std::size_t onHeader(char* data, std::size_t size, std::size_t count, void* user
   const std::string_view line(data, size * count);
   if (line.starts_with("HTTP/")) {
     transfer.head.headers.clear();
+  } else if (line == "\r\n" || line == "\n") {
+    // The end of a head; 1xx ones are followed by the real answer.
+    const long status = responseCode(transfer.handle);
+    if (status >= 200 && !isSuccess(status)) {
+      transfer.head.status = status;
+      transfer.headOnly = true;
+      return 0;
+    }
   } else if (auto header = parseHeaderLine(line)) {
     transfer.head.headers.push_back(std::move(*header));
   }
@@ -59,15 +84,15 @@ std::size_t onBody(char* data, std::size_t size, std::size_t count, void* user) 
   auto& transfer = *static_cast<Transfer*>(user);
   transfer.lastByte = Clock::now();
   if (stopped(transfer)) return 0;
-  long status = 0;
-  curl_easy_getinfo(transfer.handle, CURLINFO_RESPONSE_CODE, &status);
-  if (status >= 200 && status <= 299) {
-    transfer.head.status = status;
-    const Status taken = (*transfer.sink)(transfer.head, std::string_view(data, size * count));
-    if (!taken) {
-      transfer.ended = taken.error();
-      return 0;
-    }
+  transfer.head.status = responseCode(transfer.handle);
+  if (!isSuccess(transfer.head.status)) {
+    transfer.headOnly = true;
+    return 0;
+  }
+  const Status taken = (*transfer.sink)(transfer.head, std::string_view(data, size * count));
+  if (!taken) {
+    transfer.ended = taken.error();
+    return 0;
   }
   return size * count;
 }
@@ -91,6 +116,14 @@ int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
   return 0;
 }
 
+bool isHttpsUrl(std::string_view url) {
+  constexpr std::string_view kScheme = "https://";
+  if (url.size() < kScheme.size()) return false;
+  return std::equal(kScheme.begin(), kScheme.end(), url.begin(), [](char lower, char c) {
+    return lower == std::tolower(static_cast<unsigned char>(c));
+  });
+}
+
 Result<HeaderList> curlHeaders(const HttpOptions& options) {
   ORVALEN_TRY(const auto headers, requestHeaders(options));
   HeaderList owned;
@@ -106,29 +139,16 @@ Result<HeaderList> curlHeaders(const HttpOptions& options) {
   return owned;
 }
 
-}  // namespace
-
-Result<ResponseHead> httpGet(const std::string& url, const HttpOptions& options,
-                             const BodySink& sink) {
-  using Answer = Result<ResponseHead>;
-  initialiseCurlOnce();
-  const EasyHandle handle(curl_easy_init());
-  if (!handle) return Answer::failure("libcurl konnte nicht gestartet werden");
-  ORVALEN_TRY(auto headers, curlHeaders(options));
-
-  Transfer transfer{.handle = handle.get(), .sink = &sink, .options = &options};
-  char errorText[CURL_ERROR_SIZE] = {};
-  CURL* h = handle.get();
-  curl_easy_setopt(h, CURLOPT_URL, url.c_str());
+// The settings of every request made with `h`, whatever its address.
+void configure(CURL* h, const HttpOptions& options, curl_slist* headers, Transfer& transfer,
+               char* errorText) {
   curl_easy_setopt(h, CURLOPT_HTTPGET, 1L);
   curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(h, CURLOPT_ERRORBUFFER, errorText);
 #if LIBCURL_VERSION_NUM >= 0x075500
   curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "https");
-  curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "https");
 #else
   curl_easy_setopt(h, CURLOPT_PROTOCOLS, static_cast<long>(CURLPROTO_HTTPS));
-  curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS, static_cast<long>(CURLPROTO_HTTPS));
 #endif
   curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
@@ -140,18 +160,18 @@ Result<ResponseHead> httpGet(const std::string& url, const HttpOptions& options,
     curl_easy_setopt(h, CURLOPT_SSL_OPTIONS, static_cast<long>(CURLSSLOPT_NATIVE_CA));
 #endif
   }
-  curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(h, CURLOPT_MAXREDIRS, 10L);
-  if (options.timeout) {
-    curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, static_cast<long>(options.timeout->count()));
-  }
+  // Redirects are followed here, one request each: libcurl would read a redirect's
+  // body to its end before following it, however long it is.
+  curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 0L);
   if (options.connectTimeout) {
     curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS,
                      static_cast<long>(options.connectTimeout->count()));
   }
   if (options.proxy) curl_easy_setopt(h, CURLOPT_PROXY, options.proxy->c_str());
+  // A proxy's answer to CONNECT is not the server's.
+  curl_easy_setopt(h, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
   if (!options.userAgent.empty()) curl_easy_setopt(h, CURLOPT_USERAGENT, options.userAgent.c_str());
-  curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers.get());
+  curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers);
   curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, onHeader);
   curl_easy_setopt(h, CURLOPT_HEADERDATA, &transfer);
   curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, onBody);
@@ -159,10 +179,25 @@ Result<ResponseHead> httpGet(const std::string& url, const HttpOptions& options,
   curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, onProgress);
   curl_easy_setopt(h, CURLOPT_XFERINFODATA, &transfer);
   curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
+}
 
+// One request, no redirect followed; `deadline` ends the whole of them.
+Result<ResponseHead> fetchOnce(Transfer& transfer, const std::string& url,
+                               std::optional<Clock::time_point> deadline, const char* errorText) {
+  using Answer = Result<ResponseHead>;
+  const HttpOptions& options = *transfer.options;
+  CURL* const h = transfer.handle;
+  curl_easy_setopt(h, CURLOPT_URL, url.c_str());
+  if (deadline) {
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(*deadline - Clock::now());
+    if (left.count() <= 0) return Answer::failure(wholeDeadlineText(*options.timeout));
+    curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, static_cast<long>(left.count()));
+  }
   const CURLcode code = curl_easy_perform(h);
+  if (stopped(transfer)) return Answer::failure("abgebrochen");
+  if (transfer.headOnly) return std::move(transfer.head);
   if (code != CURLE_OK) {
-    if (stopped(transfer)) return Answer::failure("abgebrochen");
     if (transfer.ended) return Answer::failure(*transfer.ended);
     if (code == CURLE_OPERATION_TIMEDOUT) {
       // Which limit ended it: the connection's, while none stood yet, else the whole's.
@@ -175,8 +210,40 @@ Result<ResponseHead> httpGet(const std::string& url, const HttpOptions& options,
     }
     return Answer::failure(errorText[0] != '\0' ? errorText : curl_easy_strerror(code));
   }
-  curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &transfer.head.status);
+  transfer.head.status = responseCode(h);
   return std::move(transfer.head);
+}
+
+}  // namespace
+
+Result<ResponseHead> httpGet(const std::string& url, const HttpOptions& options,
+                             const BodySink& sink) {
+  using Answer = Result<ResponseHead>;
+  initialiseCurlOnce();
+  const EasyHandle handle(curl_easy_init());
+  if (!handle) return Answer::failure("libcurl konnte nicht gestartet werden");
+  ORVALEN_TRY(auto headers, curlHeaders(options));
+
+  Transfer transfer;
+  char errorText[CURL_ERROR_SIZE] = {};
+  configure(handle.get(), options, headers.get(), transfer, errorText);
+  const auto deadline =
+      options.timeout ? std::optional(Clock::now() + *options.timeout) : std::nullopt;
+  std::string current = url;
+  for (int redirects = 0;; ++redirects) {
+    if (!isHttpsUrl(current)) return Answer::failure(notHttpsText(current, redirects > 0));
+    transfer = Transfer{.handle = handle.get(), .sink = &sink, .options = &options};
+    errorText[0] = '\0';
+    ORVALEN_TRY(ResponseHead head, fetchOnce(transfer, current, deadline, errorText));
+    if (isRedirect(head.status)) {
+      if (const auto location = head.header("Location")) {
+        if (redirects == kMaxRedirects) return Answer::failure(tooManyRedirectsText());
+        current = redirectTarget(current, *location);
+        continue;
+      }
+    }
+    return head;
+  }
 }
 
 }  // namespace orvalen

@@ -21,7 +21,8 @@ struct HttpOptions {
   std::vector<HttpHeader> headers{};  // the caller's extra request headers
   std::string accept{};               // sent unless `headers` hold an Accept header
   std::string userAgent{};
-  std::optional<std::chrono::milliseconds> timeout{};  // whole request; none: no limit
+  // The whole request, redirects included; none: no limit.
+  std::optional<std::chrono::milliseconds> timeout{};
   // Until the connection, TLS included, stands; none: the library's own.
   std::optional<std::chrono::milliseconds> connectTimeout{};
   // From the start until the first byte of the response; none: no limit.
@@ -41,13 +42,15 @@ struct ResponseHead {
   std::optional<std::string> header(std::string_view name) const;
 };
 
-// Receives the body of a 2xx response piece by piece, as it arrives; the body
-// of any other response is dropped. A failure ends the transfer, and httpGet answers it.
+// Receives the body of a 2xx response piece by piece, as it arrives. The body of any
+// other response is never read: the request ends with its head, so that no server
+// can hold it open with an endless one. A failure ends the transfer, and httpGet
+// answers it.
 using BodySink = std::function<Status(const ResponseHead& head, std::string_view piece)>;
 
-// GET `url`. Fails when no whole response arrived (the text says why: a deadline of
-// `options`, the sink's refusal, the transport); any status is an answer, for the
-// caller to judge.
+// GET `url`, following at most 10 redirects. Fails when no whole response arrived
+// (the text says why: a deadline of `options`, the sink's refusal, the transport);
+// any status is an answer, for the caller to judge.
 Result<ResponseHead> httpGet(const std::string& url, const HttpOptions& options,
                              const BodySink& sink);
 

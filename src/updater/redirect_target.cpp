@@ -25,4 +25,18 @@ std::string redirectTarget(const std::string& base, const std::string& location)
   return origin + pathOnly.substr(0, pathOnly.rfind('/') + 1) + location;
 }
 
+bool isRedirect(long status) {
+  return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
+std::string tooManyRedirectsText() {
+  return "zu viele Weiterleitungen (mehr als " + std::to_string(kMaxRedirects) + ")";
+}
+
+std::string notHttpsText(const std::string& url, bool redirected) {
+  return (redirected ? "Weiterleitung auf eine Adresse ohne https abgelehnt: "
+                     : "nur https-Adressen werden geladen: ") +
+         url;
+}
+
 }  // namespace orvalen

@@ -31,7 +31,7 @@ Result<std::optional<FoundUpdate>> checkForUpdate(const std::vector<std::string>
       .headers = options.headers,
       .accept = "application/json",
       .userAgent = updaterUserAgent(identity),
-      .timeout = options.timeout.value_or(limits.manifestWhole),
+      .timeout = requestDeadline(options.timeout, limits.manifestWhole),
       .connectTimeout = limits.connect,
       .firstByteTimeout = limits.firstByte,
       .stallTimeout = limits.stall,

@@ -143,7 +143,7 @@ void UpdaterService::download(std::string_view command, const Json& args, const 
       .headers = update->headers,
       .accept = "application/octet-stream",
       .userAgent = updaterUserAgent(settings_.identity),
-      .timeout = timeout.value().value_or(limits.packageWhole),
+      .timeout = requestDeadline(timeout.value(), limits.packageWhole),
       .connectTimeout = limits.connect,
       .firstByteTimeout = limits.firstByte,
       .stallTimeout = limits.stall,

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <future>
+#include <iostream>
 #include <sstream>
 
 #include "testing/peak_memory.hpp"
@@ -457,8 +458,9 @@ class UpdaterLimitsTest : public UpdaterServiceTest {
  protected:
   static void SetUpTestSuite() {
     UpdaterServiceTest::SetUpTestSuite();
-    const auto endless = [](const char* type) {
-      return [type](const httplib::Request&, httplib::Response& response) {
+    const auto endless = [](const char* type, int status = 200) {
+      return [type, status](const httplib::Request&, httplib::Response& response) {
+        response.status = status;
         response.set_chunked_content_provider(type, [](std::size_t, httplib::DataSink& sink) {
           static const std::string block(64 * 1024, '[');
           while (sink.write(block.data(), block.size())) {
@@ -469,6 +471,9 @@ class UpdaterLimitsTest : public UpdaterServiceTest {
     };
     server_->on("/endless.json", endless("application/json"));
     server_->on("/endless.deb", endless("application/vnd.debian.binary-package"));
+    // A failure whose text never ends.
+    server_->on("/endless-error.json", endless("text/html", 500));
+    server_->on("/endless-error.deb", endless("text/html", 500));
     // One byte at a time, for ever.
     server_->on("/trickle.json", [](const httplib::Request&, httplib::Response& response) {
       response.set_chunked_content_provider("application/json",
@@ -501,7 +506,8 @@ class UpdaterLimitsTest : public UpdaterServiceTest {
                                     });
     });
     const std::string signature = keys_->sign(kDebian, false, release("0.2.0"));
-    for (const char* package : {"/endless.deb", "/stalling.deb", "/huge.deb"}) {
+    for (const char* package :
+         {"/endless.deb", "/endless-error.deb", "/stalling.deb", "/huge.deb"}) {
       server_->serve(
           std::string(package) + ".json", 200,
           Json{{"version", "0.2.0"}, {"url", server_->url(package)}, {"signature", signature}}
@@ -519,21 +525,30 @@ class UpdaterLimitsTest : public UpdaterServiceTest {
                         .packageWhole = 60s};
   }
 
-  // The failure of the whole update from `manifest`, and how far this process's
-  // resident memory rose meanwhile.
-  std::pair<std::string, std::uint64_t> refusedUpdate(const std::string& manifest) {
+  struct Refusal {
+    std::string text;
+    std::uint64_t growth = 0;  // how far this process's resident memory rose meanwhile
+    std::string log;           // what the host wrote to its log meanwhile
+  };
+  // The failure of the whole update from `manifest`, with the page's `args` for the
+  // check and the download.
+  Refusal refusedUpdate(const std::string& manifest, const Json& args = Json::object()) {
     const std::uint64_t before = testing::statusBytes("VmRSS");
     EXPECT_TRUE(testing::resetPeakMemory());
     const testing::TemporaryFolderOverride inTest(temporary_);
     const auto updater = service({manifest}, keys_->publicKey());
-    auto answer = check(*updater);
+    std::ostringstream log;
+    std::streambuf* const logged = std::cerr.rdbuf(log.rdbuf());
+    auto answer = check(*updater, args);
     if (answer.ok()) {
-      answer = call(*updater, "download_and_install",
-                    {{"rid", answer.value()["rid"]}, {"onEvent", channel_}});
+      Json download = args;
+      download.update({{"rid", answer.value()["rid"]}, {"onEvent", channel_}});
+      answer = call(*updater, "download_and_install", download);
     }
+    std::cerr.rdbuf(logged);
     EXPECT_FALSE(answer.ok()) << manifest << " was taken";
     EXPECT_TRUE(recordedArguments().empty()) << manifest << " was installed";
-    return {answer.ok() ? "" : answer.error(), testing::peakGrowth(before)};
+    return {answer.ok() ? "" : answer.error(), testing::peakGrowth(before), log.str()};
   }
 };
 
@@ -560,9 +575,12 @@ TEST_F(UpdaterLimitsTest, RefusesEndlessAndOversizedAnswersWithFlatMemory) {
       {"/endless.json", "Die Update-Beschreibung ist größer als 1024 KiB und wurde verworfen."},
       {"/endless.deb.json", "Das Update ist größer als 128 MiB und wurde verworfen."},
       {"/huge.deb.json", "Das Update ist größer als 128 MiB und wurde verworfen."},
+      // A failure is answered by its status, whatever follows it.
+      {"/endless-error.json", "Auf dem Update-Server wurde keine gültige Version gefunden."},
+      {"/endless-error.deb.json", "Der Download des Updates ist fehlgeschlagen (HTTP 500)."},
   };
   for (const auto& c : cases) {
-    const auto [refusal, growth] = refusedUpdate(c.manifest);
+    const auto [refusal, growth, log] = refusedUpdate(c.manifest);
     EXPECT_EQ(refusal, c.refusal) << c.manifest;
     // The package limit itself would fit in this; held in memory it would show.
     if (kPeakIsOurs) {
@@ -571,19 +589,37 @@ TEST_F(UpdaterLimitsTest, RefusesEndlessAndOversizedAnswersWithFlatMemory) {
   }
 }
 
-TEST_F(UpdaterLimitsTest, CutsSlowServersByTheirDeadlines) {
+TEST_F(UpdaterLimitsTest, CutsSlowServersByTheirDeadlinesAndLogsWhy) {
+  const std::string trickleCut =
+      "Der Update-Server ist nicht erreichbar: die Anfrage dauerte länger als 3 s";
   const struct {
     const char* manifest;
-    const char* refusal;
+    Json args;
+    std::string refusal;
+    const char* logged;
   } cases[] = {
+      {"/trickle.json", Json::object(), trickleCut, "Update-Prüfung fehlgeschlagen"},
+      // The page's timeout shortens the deadline, but can neither lift nor lengthen it.
       {"/trickle.json",
-       "Der Update-Server ist nicht erreichbar: die Anfrage dauerte länger als 3 s"},
-      {"/silent.json", "Der Update-Server ist nicht erreichbar: keine Antwort innerhalb von 1 s"},
-      {"/stalling.deb.json",
-       "Der Download des Updates ist fehlgeschlagen: die Übertragung stockte länger als 1 s"},
+       {{"timeout", 1500}},
+       "Der Update-Server ist nicht erreichbar: die Anfrage dauerte länger als 1500 ms",
+       "Update-Prüfung fehlgeschlagen"},
+      {"/trickle.json", {{"timeout", 0}}, trickleCut, "Update-Prüfung fehlgeschlagen"},
+      {"/trickle.json", {{"timeout", 600000}}, trickleCut, "Update-Prüfung fehlgeschlagen"},
+      {"/silent.json", Json::object(),
+       "Der Update-Server ist nicht erreichbar: keine Antwort innerhalb von 1 s",
+       "Update-Prüfung fehlgeschlagen"},
+      {"/stalling.deb.json", Json::object(),
+       "Der Download des Updates ist fehlgeschlagen: die Übertragung stockte länger als 1 s",
+       "Update fehlgeschlagen"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(refusedUpdate(c.manifest).first, c.refusal) << c.manifest;
+    const Refusal refused = refusedUpdate(c.manifest, c.args);
+    EXPECT_EQ(refused.text, c.refusal) << c.manifest << " " << c.args;
+    // The host's log says why in full, in German.
+    EXPECT_NE(refused.log.find("Orvalen Studio: " + std::string(c.logged) + ": " + c.refusal),
+              std::string::npos)
+        << c.manifest << " " << c.args << " logged: " << refused.log;
   }
 }
 

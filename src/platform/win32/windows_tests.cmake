@@ -51,6 +51,7 @@ add_executable(orvalen_windows_tests ${WINDOWS_TESTS}
   "${ORVALEN_SRC}/updater/zip_extract_test.cpp"
   "${ORVALEN_SRC}/updater/update_manifest_test.cpp"
   "${ORVALEN_SRC}/updater/update_url_test.cpp"
+  "${ORVALEN_SRC}/updater/updater_limits_test.cpp"
   "${ORVALEN_SRC}/updater/semver_test.cpp"
   "${ORVALEN_SRC}/updater/rfc3339_test.cpp"
   # The page as the scheme serves it, with the Windows table's deflate bodies.

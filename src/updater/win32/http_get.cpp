@@ -17,8 +17,6 @@ namespace {
 
 using win32::InternetHandle;
 
-constexpr int kMaxRedirects = 10;
-
 struct Target {
   std::wstring host;
   INTERNET_PORT port = 0;
@@ -36,9 +34,7 @@ Result<Target> httpsTarget(const std::string& url, bool redirected) {
     return Result<Target>::failure("ungültige Adresse: " + url);
   }
   if (parts.nScheme != INTERNET_SCHEME_HTTPS) {
-    return Result<Target>::failure(
-        redirected ? "Weiterleitung auf eine Adresse ohne https abgelehnt: " + url
-                   : "nur https-Adressen werden geladen: " + url);
+    return Result<Target>::failure(notHttpsText(url, redirected));
   }
   Target target{std::wstring(parts.lpszHostName, parts.dwHostNameLength), parts.nPort,
                 std::wstring(parts.lpszUrlPath, parts.dwUrlPathLength) +
@@ -89,10 +85,6 @@ Status checkServer(HINTERNET request, HCERTSTORE roots, const std::wstring& host
   return win32::verifyServer(*server, roots, host);
 }
 
-bool isRedirect(long status) {
-  return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
-}
-
 }  // namespace
 
 Result<ResponseHead> httpGet(const std::string& url, const HttpOptions& options,
@@ -134,8 +126,7 @@ Result<ResponseHead> httpGet(const std::string& url, const HttpOptions& options,
     if (isRedirect(head.status)) {
       if (const auto location = head.header("Location")) {
         if (redirects == kMaxRedirects) {
-          return Answer::failure("zu viele Weiterleitungen (mehr als " +
-                                 std::to_string(kMaxRedirects) + ")");
+          return Answer::failure(tooManyRedirectsText());
         }
         current = redirectTarget(current, *location);
         continue;

@@ -34,7 +34,7 @@ const std::optional<Servers>& servers() {
         result.ports[line.substr(0, equals)] = std::stoi(line.substr(equals + 1));
       }
     }
-    if (result.ports.size() != 3) return std::nullopt;
+    if (result.ports.size() != 5) return std::nullopt;
     return result;
   }();
   return found;
@@ -189,15 +189,48 @@ TEST_F(HttpGetTest, RefusesBadRequestHeadersAndUnreadableCaFiles) {
 }
 
 TEST_F(HttpGetTest, GivesUpWhenTheWholeRequestTakesLongerThanTheTimeout) {
-  HttpOptions options = trusting();
-  options.timeout = 700ms;
-  const auto started = std::chrono::steady_clock::now();
-  const Fetched fetched = fetch(url("silent", "/hang"), options);
-  const auto took = std::chrono::steady_clock::now() - started;
-  ASSERT_FALSE(fetched.head);
-  EXPECT_EQ(fetched.head.error(), "Zeitüberschreitung nach 700 ms");
-  EXPECT_GE(took, 700ms);
-  EXPECT_LT(took, 10s);
+  // A server that never answers, and a body that flows without end.
+  for (const auto& [server, path] : {std::pair{"silent", "/hang"}, {"main", "/zeros"}}) {
+    HttpOptions options = trusting();
+    options.timeout = 700ms;
+    std::uint64_t received = 0;
+    const auto started = std::chrono::steady_clock::now();
+    const auto head =
+        httpGet(url(server, path), options, [&](const ResponseHead&, std::string_view piece) {
+          received += piece.size();
+          // Far more than arrives in the deadline, so that a deadline missed shows.
+          return received < (1ull << 30) ? success() : Status::failure("mehr als 1 GiB");
+        });
+    const auto took = std::chrono::steady_clock::now() - started;
+    ASSERT_FALSE(head) << path;
+    // The same text as libcurl's path gives.
+    EXPECT_EQ(head.error(), "die Anfrage dauerte länger als 700 ms") << path;
+    EXPECT_GE(took, 700ms) << path;
+    EXPECT_LT(took, 10s) << path;
+  }
+}
+
+TEST_F(HttpGetTest, GivesUpWhenTheHeadOrTheBodyPausesPastItsDeadline) {
+  HttpOptions late = trusting();
+  late.firstByteTimeout = 500ms;
+  HttpOptions stalling = trusting();
+  stalling.stallTimeout = 500ms;
+  const struct {
+    const char* path;
+    HttpOptions options;
+    std::string reason;
+    bool bodyBegun;
+  } cases[] = {
+      {"/late", late, "keine Antwort innerhalb von 500 ms", false},
+      {"/stalling", stalling, "die Übertragung stockte länger als 500 ms", true},
+  };
+  for (const auto& c : cases) {
+    // Each from the server of its name.
+    const Fetched fetched = fetch(url(c.path + 1, c.path), c.options);
+    ASSERT_FALSE(fetched.head) << c.path << " answered " << fetched.head.value().status;
+    EXPECT_EQ(fetched.head.error(), c.reason) << c.path;
+    EXPECT_EQ(fetched.pieces > 0, c.bodyBegun) << c.path;
+  }
 }
 
 TEST_F(HttpGetTest, StopsWhenTheStopFlagIsSet) {

@@ -8,6 +8,7 @@
 //   ORVALEN_UPDATE_TAMPERED   a manifest whose packages were altered after signing
 //   ORVALEN_UPDATE_ROLLBACK   a manifest offering as 9.9.9 the packages signed as 0.1.0
 //   ORVALEN_UPDATE_ENDLESS    a manifest whose package never ends
+//   ORVALEN_UPDATE_ENDLESS_MANIFEST  a manifest that never ends
 //   ORVALEN_UPDATE_CA         the server's CA certificate (PEM)
 //   ORVALEN_UPDATE_PUBKEY     base64 of the release key's minisign public-key file
 //   ORVALEN_UPDATE_KIND       this copy's package kind: nsis or msi
@@ -143,6 +144,14 @@ TEST_F(UpdatePath, RefusesAPackageSignedAsAnOlderRelease) {
             std::string::npos)
       << answer.error();
   EXPECT_EQ(application_.calls, 0) << "the application was ended for a refused package";
+}
+
+TEST_F(UpdatePath, RefusesAnEndlessManifestAtItsCeiling) {
+  useEndpoint(setting("ORVALEN_UPDATE_ENDLESS_MANIFEST"));
+  // A timeout of 0 from the page leaves the built-in deadline as it is.
+  const Result<Json> answer = call("check", {{"timeout", 0}});
+  ASSERT_FALSE(answer.ok()) << answer.value();
+  EXPECT_EQ(answer.error(), "Die Update-Beschreibung ist größer als 1024 KiB und wurde verworfen.");
 }
 
 TEST_F(UpdatePath, RefusesAnEndlessPackageAtItsCeiling) {

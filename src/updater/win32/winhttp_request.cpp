@@ -151,12 +151,22 @@ Status AsyncRequest::open(HINTERNET connection, const std::wstring& path, bool o
 }
 
 Status AsyncRequest::send(const std::wstring& headers) {
+  const auto now = std::chrono::steady_clock::now();
+  std::vector<StepEnd> untilHead;
+  if (limits_.firstByte) {
+    untilHead.push_back({now + *limits_.firstByte, firstByteDeadlineText(*limits_.firstByte)});
+  }
+  std::vector<StepEnd> untilSent;
+  if (limits_.connect) {
+    untilSent.push_back({now + *limits_.connect, connectDeadlineText(*limits_.connect)});
+  }
+  untilSent.insert(untilSent.end(), untilHead.begin(), untilHead.end());
   ORVALEN_CHECK(await(
       WinHttpSendRequest(handle_, headers.empty() ? WINHTTP_NO_ADDITIONAL_HEADERS : headers.c_str(),
                          headers.empty() ? 0 : static_cast<DWORD>(-1), WINHTTP_NO_REQUEST_DATA, 0,
                          0, 0),
-      limits_.connect, connectDeadlineText));
-  return await(WinHttpReceiveResponse(handle_, nullptr), limits_.firstByte, firstByteDeadlineText);
+      untilSent));
+  return await(WinHttpReceiveResponse(handle_, nullptr), untilHead);
 }
 
 Result<ResponseHead> AsyncRequest::head() const {
@@ -194,25 +204,33 @@ Result<ResponseHead> AsyncRequest::head() const {
 
 Result<std::string_view> AsyncRequest::read() {
   RequestState& state = *state_;
+  std::vector<StepEnd> untilRead;
+  if (limits_.stall) {
+    untilRead.push_back(
+        {std::chrono::steady_clock::now() + *limits_.stall, stallDeadlineText(*limits_.stall)});
+  }
   ORVALEN_CHECK(await(WinHttpReadData(handle_, state.buffer.data(),
                                       static_cast<DWORD>(state.buffer.size()), nullptr),
-                      limits_.stall, stallDeadlineText));
+                      untilRead));
   return std::string_view(state.buffer.data(), state.length);
 }
 
-Status AsyncRequest::await(BOOL started, std::optional<std::chrono::milliseconds> step,
-                           std::string (*stepText)(std::chrono::milliseconds)) {
+Status AsyncRequest::await(BOOL started, const std::vector<StepEnd>& ends) {
   if (!started) return Status::failure(problem(GetLastError()));
-  const auto stepEnd =
-      step ? std::optional(std::chrono::steady_clock::now() + *step) : std::nullopt;
-  // Short waits, so that a stop is noticed soon.
-  while (WaitForSingleObject(state_->done.get(), 50) != WAIT_OBJECT_0) {
+  // Short waits, so that a stop is noticed soon. The stop and the whole deadline are
+  // looked at also after a step that ended at once: a body that flows without pause
+  // must not outlast them.
+  for (;;) {
+    const bool done = WaitForSingleObject(state_->done.get(), 50) == WAIT_OBJECT_0;
     if (limits_.stop != nullptr && limits_.stop->load()) return Status::failure("abgebrochen");
     const auto now = std::chrono::steady_clock::now();
     if (limits_.deadline && now >= *limits_.deadline) {
       return Status::failure(problem(ERROR_WINHTTP_TIMEOUT));
     }
-    if (stepEnd && now >= *stepEnd) return Status::failure(stepText(*step));
+    if (done) break;
+    for (const StepEnd& end : ends) {
+      if (now >= end.at) return Status::failure(end.why);
+    }
   }
   if (state_->error != ERROR_SUCCESS) return Status::failure(problem(state_->error));
   return success();
@@ -223,9 +241,7 @@ std::string AsyncRequest::problem(DWORD code) const {
   const std::string host = narrow(host_);
   switch (code) {
     case ERROR_WINHTTP_TIMEOUT:
-      if (limits_.deadline) {
-        return "Zeitüberschreitung nach " + std::to_string(limits_.timeout.count()) + " ms";
-      }
+      if (limits_.deadline) return wholeDeadlineText(limits_.timeout);
       return "Zeitüberschreitung: " + host + " antwortet nicht";
     case ERROR_WINHTTP_OPERATION_CANCELLED:
       return "abgebrochen";

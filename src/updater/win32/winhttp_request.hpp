@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/result.hpp"
 #include "updater/http_get.hpp"
@@ -26,8 +27,9 @@ struct Limits {
   std::optional<std::chrono::steady_clock::time_point> deadline;
   std::chrono::milliseconds timeout{};  // for the message
   const std::atomic<bool>* stop = nullptr;
-  // Per step, as in HttpOptions: sending the request (the connection and handshake
-  // included), waiting for the response's head, and each read of the body.
+  // As in HttpOptions: sending the request (the connection and handshake included);
+  // from its start until the response's head, whichever step WinHTTP is still at (Wine may
+  // complete the sending only with the head); and each read of the body.
   std::optional<std::chrono::milliseconds> connect;
   std::optional<std::chrono::milliseconds> firstByte;
   std::optional<std::chrono::milliseconds> stall;
@@ -62,9 +64,13 @@ class AsyncRequest {
   HINTERNET handle() const { return handle_; }
 
  private:
-  // Waits for the step that `started`; `step` limits it alone, `stepText` says why.
-  Status await(BOOL started, std::optional<std::chrono::milliseconds> step = std::nullopt,
-               std::string (*stepText)(std::chrono::milliseconds) = nullptr);
+  // When a step must have ended, and why it failed if not.
+  struct StepEnd {
+    std::chrono::steady_clock::time_point at;
+    std::string why;
+  };
+  // Waits for the step that `started`, which `ends` limit besides the whole deadline.
+  Status await(BOOL started, const std::vector<StepEnd>& ends = {});
   std::string problem(DWORD code) const;
 
   std::wstring host_;

@@ -154,6 +154,17 @@ describe("the window's trust boundary", () => {
           fetch("/report", { method: "POST", keepalive: true, body: JSON.stringify({ kind, detail: String(detail) }) });
         const handlers = window.webkit && window.webkit.messageHandlers;
         report("direct-handler", handlers && handlers.orvalenIpc ? "present" : "absent");
+        // One message nested 100,000 deep, sent as text past the bridge's own
+        // JSON.stringify: the host judges the sender before it reads more than the name.
+        const onDeepReply = (event) => {
+          const reply = JSON.parse(event.detail);
+          if (reply.id !== 1e9) return;
+          window.removeEventListener("orvalen:bridge-reply", onDeepReply);
+          report("deep", reply.answer !== undefined ? reply.answer : JSON.stringify(reply));
+        };
+        window.addEventListener("orvalen:bridge-reply", onDeepReply);
+        const deep = '{"cmd":"store:set","args":{"value":' + "[".repeat(100000) + "]".repeat(100000) + "}}";
+        window.dispatchEvent(new CustomEvent("orvalen:bridge-request", { detail: JSON.stringify({ id: 1e9, message: deep }) }));
         const ipc = window.__ORVALEN_IPC__;
         const ask = () => {
           ipc.invoke("credential:read", {}).then((value) => report("answer", value), (error) => report("refusal", error));
@@ -187,7 +198,7 @@ describe("the window's trust boundary", () => {
       await foreign.close();
     });
 
-    it("gets nothing but refusals, before, during and after its redirect to the application", async () => {
+    it("gets nothing but refusals, a message nested 100,000 deep included, before, during and after its redirect to the application", async () => {
       await app.session.navigate(`http://127.0.0.1:${foreign.port}/`);
       await until("the redirect", async () => (foreign.requests.includes("/redirect") ? true : undefined));
       // The view takes on the application's address before anything commits there; the
@@ -205,6 +216,9 @@ describe("the window's trust boundary", () => {
 
       const kinds = (kind: string) => foreign.reports.filter((report) => report.kind === kind);
       expect(kinds("direct-handler").map((report) => report.detail)).toEqual(["absent"]);
+      expect(kinds("deep").map((report) => JSON.parse(report.detail) as unknown)).toEqual([
+        { ok: false, error: "Command store:set not allowed by ACL" },
+      ]);
       expect(kinds("answer")).toEqual([]);
       expect(kinds("refusal").length).toBeGreaterThan(10);
       expect(new Set(kinds("refusal").map((report) => report.detail))).toEqual(
