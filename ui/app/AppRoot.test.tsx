@@ -1,4 +1,4 @@
-import { render, screen, waitFor, within } from "@testing-library/react";
+import { cleanup, render, screen, waitFor, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { describe, expect, it } from "vitest";
 import { answerJson } from "@client/backend/test-server";
@@ -125,6 +125,21 @@ describe("signing in and out", () => {
     await waitFor(() => expect(screen.getByLabelText<HTMLInputElement>("E-Mail").value).toBe("anna@orvalen.de"));
     expect(screen.getByLabelText<HTMLSelectElement>("Modus").value).toBe("beta");
     expect(screen.getByLabelText<HTMLInputElement>("Drag-&-Drop-Passwort").value).toBe("");
+  });
+
+  it("hands the focus that went with Abmelden to the login view's heading, and takes none at start", async () => {
+    installHost({ connection: { email: "anna@orvalen.de" }, credential: "tok" });
+    render(<AppRoot />);
+    const user = userEvent.setup();
+    await user.click(await layoutShown());
+    await loginShown();
+    expect(document.activeElement).toBe(screen.getByRole("heading", { name: "Orvalen Studio" }));
+    cleanup();
+
+    installHost({});
+    render(<AppRoot />);
+    await loginShown();
+    expect(document.activeElement).toBe(document.body);
   });
 });
 

@@ -36,7 +36,7 @@ export function AppRoot({ initial }: AppRootProps) {
     } catch {
       // nothing to show here; the login view meets the same store
     } finally {
-      setGate({ state: "signed-out" });
+      setGate({ state: "signed-out", signedOut: true });
     }
   }
 
@@ -56,7 +56,7 @@ function screenOf(gate: Gate, signedIn: (email: string) => void, signOut: () => 
         </div>
       );
     case "signed-out":
-      return <LoginView loaded={gate.settings} onLoggedIn={signedIn} />;
+      return <LoginView loaded={gate.settings} onLoggedIn={signedIn} replacesFocus={gate.signedOut} />;
     case "signed-in":
       return <AppLayout email={gate.email} onLogout={signOut} />;
   }

@@ -1,4 +1,4 @@
-import { useEffect, useRef, useState, type FormEvent } from "react";
+import { useEffect, useLayoutEffect, useRef, useState, type FormEvent } from "react";
 import { probeHealth } from "@client/backend";
 import { defaultSettings, loadSettings, saveSettings, type ConnectionSettings } from "@client/settings";
 import { CapsText } from "@ui/components/CapsText";
@@ -13,9 +13,11 @@ interface LoginViewProps {
   loaded?: ConnectionSettings;
   /** The sign-in succeeded, with the e-mail address as stored. */
   onLoggedIn: (email: string) => void;
+  /** Shown in place of the layout, whose control had the focus (a sign-out). */
+  replacesFocus?: boolean;
 }
 
-export function LoginView({ loaded, onLoggedIn }: LoginViewProps) {
+export function LoginView({ loaded, onLoggedIn, replacesFocus = false }: LoginViewProps) {
   const [record, setRecord] = useState<ConnectionSettings>(() => loaded ?? defaultSettings());
   const [email, setEmail] = useState(loaded?.email ?? "");
   // The stored token is never shown: the field always starts empty.
@@ -26,7 +28,16 @@ export function LoginView({ loaded, onLoggedIn }: LoginViewProps) {
   const [touched, setTouched] = useState({ email: false, password: false });
   const touch = (field: keyof typeof touched) => () => setTouched((was) => (was[field] ? was : { ...was, [field]: true }));
   const submitButton = useRef<HTMLButtonElement>(null);
+  const heading = useRef<HTMLHeadingElement>(null);
   const focusAfter = useFocusIntent();
+
+  // "Abmelden" went with the layout: the view's heading takes the focus, as the
+  // layout's does after a sign-in. At start nothing had it, and nothing is taken.
+  useLayoutEffect(() => {
+    if (!replacesFocus || !focusDropped() || !heading.current) return;
+    heading.current.tabIndex = -1;
+    heading.current.focus();
+  }, [replacesFocus]);
 
   useEffect(() => {
     if (loaded) return;
@@ -74,7 +85,7 @@ export function LoginView({ loaded, onLoggedIn }: LoginViewProps) {
             O
           </div>
           <div>
-            <h1 id="login-title" className={styles.name}>
+            <h1 id="login-title" className={styles.name} ref={heading}>
               Orvalen Studio
             </h1>
             <div className={styles.tagline}>Video &amp; Material → Wissen</div>

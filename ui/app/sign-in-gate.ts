@@ -4,8 +4,9 @@ import { failureMessage } from "@ui/components/failure-message";
 export type Gate =
   | { state: "loading" }
   | { state: "unreadable"; message: string }
-  // The settings read at start, which the login view then need not read again.
-  | { state: "signed-out"; settings?: ConnectionSettings }
+  // The settings read at start, which the login view then need not read again;
+  // after a sign-out the login view takes the focus that went with the layout.
+  | { state: "signed-out"; settings?: ConnectionSettings; signedOut?: true }
   // The e-mail the layout shows, known from the settings or the sign-in.
   | { state: "signed-in"; email: string };
 
