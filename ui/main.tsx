@@ -21,6 +21,8 @@ if (container) {
         <AppRoot initial={initial} />
       </StrictMode>
     );
+    // From here on the page's own code answers for the view, failures included.
+    container.dataset.running = "";
     if (container.hasChildNodes() && showsFirstView(initial)) {
       hydrateRoot(container, app);
     } else {

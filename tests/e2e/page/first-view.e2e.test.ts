@@ -30,7 +30,12 @@ describe("the first view drawn at build time", () => {
     await server?.close();
   });
 
-  async function pageWith(options: { script: boolean; host?: FakeHostState; startHint?: boolean }): Promise<Page> {
+  async function pageWith(options: {
+    script: boolean;
+    host?: FakeHostState;
+    startHint?: boolean;
+    withoutCode?: boolean;
+  }): Promise<Page> {
     const context = await browser.newContext({ viewport, javaScriptEnabled: options.script, colorScheme: "dark" });
     contexts.push(context);
     if (options.host) await context.addInitScript(fakeBridgeScript(options.host));
@@ -42,6 +47,8 @@ describe("the first view drawn at build time", () => {
         await route.fulfill({ response: answer, body: (await answer.text()).replace("<html", '<html data-start="layout"') });
       });
     }
+    // The application's code cannot be loaded.
+    if (options.withoutCode) await context.route(/\/static\/.*\.js$/, (route) => route.abort());
     const page = await context.newPage();
     await page.goto(server.url);
     return page;
@@ -93,6 +100,15 @@ describe("the first view drawn at build time", () => {
     await hydrated(running);
     expect(await running.getByLabel("E-Mail").inputValue()).toBe("anna@orvalen.de");
     expect(await running.evaluate(() => document.querySelector("form") === (window as { drawnForm?: Element }).drawnForm)).toBe(false);
+  });
+
+  it.each([
+    ["a new user", false],
+    ["a signed-in start", true],
+  ])("says so in German, for %s, when the application's code cannot be loaded", async (_case, startHint) => {
+    const page = await pageWith({ script: true, host: nothingStored, startHint, withoutCode: true });
+    await page.getByText("Die Oberfläche konnte nicht geladen werden.").waitFor();
+    expect(await page.getByRole("button", { name: "Anmelden" }).count()).toBe(0);
   });
 
   it("stays hidden when the host says a signed-in user starts, until the script has drawn the layout", async () => {
