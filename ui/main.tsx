@@ -16,13 +16,14 @@ keepDroppedFilesInPage(window);
 const container = document.getElementById("root");
 if (container) {
   void settleSettings(loadSettings()).then((initial) => {
+    // Once the first render is committed, the page's own code answers for the view,
+    // failures included (see index.html), and what it shows can be used.
+    const shown = () => (container.dataset.running = "");
     const app = (
       <StrictMode>
-        <AppRoot initial={initial} />
+        <AppRoot initial={initial} onShown={shown} />
       </StrictMode>
     );
-    // From here on the page's own code answers for the view, failures included.
-    container.dataset.running = "";
     if (container.hasChildNodes() && showsFirstView(initial)) {
       hydrateRoot(container, app);
     } else {

@@ -1,4 +1,4 @@
-import { useEffect, useState } from "react";
+import { useEffect, useLayoutEffect, useState } from "react";
 import { loadSettings, saveSettings } from "@client/settings";
 import { Announcer } from "@ui/components/Announcer";
 import { AppLayout } from "./AppLayout";
@@ -9,12 +9,18 @@ import { gateFor, settleSettings, type Gate, type SettingsOutcome } from "./sign
 interface AppRootProps {
   /** The stored settings as read before the first render; else the gate reads them. */
   initial?: SettingsOutcome;
+  /** Called once the first render is committed: the page answers for what it shows. */
+  onShown?: () => void;
 }
 
 // The sign-in gate. The stored settings decide only at start; afterwards only a
 // sign-in and a sign-out move the gate.
-export function AppRoot({ initial }: AppRootProps) {
+export function AppRoot({ initial, onShown }: AppRootProps) {
   const [gate, setGate] = useState<Gate>(() => (initial ? gateFor(initial) : { state: "loading" }));
+
+  // Once only: a view drawn into the page is taken over (hydrated) when this runs.
+  // eslint-disable-next-line react-hooks/exhaustive-deps
+  useLayoutEffect(() => onShown?.(), []);
 
   useEffect(() => {
     if (initial) return;

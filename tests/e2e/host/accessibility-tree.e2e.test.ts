@@ -8,7 +8,7 @@ import { promisify } from "node:util";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { isolatedEnvironment, removeHome, repositoryRoot, startApp, writeSettingsFile, type RunningApp } from "../support/app";
 import { json, startScriptedBackend, wellBehaved, type ScriptedBackend } from "../support/scripted-backend";
-import { clickButton, signInThroughLoginView } from "../support/sign-in";
+import { clickButton, LOGIN_FIELD, signInThroughLoginView } from "../support/sign-in";
 import { until } from "../support/webdriver";
 
 const treeReader = join(repositoryRoot, "tests/e2e/support/at-spi-tree");
@@ -43,7 +43,7 @@ describe("the window's accessibility tree over AT-SPI", () => {
     home = isolatedEnvironment().home;
     writeSettingsFile(home, { connection: { email: "", localDirectPort: backend.port, token: "" } });
     app = await startApp({}, home);
-    await app.session.waitFor("input[type=email]");
+    await app.session.waitFor(LOGIN_FIELD);
   });
   afterAll(async () => {
     await app?.stop();

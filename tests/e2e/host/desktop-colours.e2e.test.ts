@@ -8,7 +8,7 @@ import { join } from "node:path";
 import { afterAll, afterEach, beforeAll, describe, expect, it } from "vitest";
 import { isolatedEnvironment, removeHome, startApp, writeSettingsFile, type RunningApp } from "../support/app";
 import { startScriptedBackend, wellBehaved, type ScriptedBackend } from "../support/scripted-backend";
-import { clickButton } from "../support/sign-in";
+import { clickButton, LOGIN_FIELD } from "../support/sign-in";
 import {
   NO_PREFERENCE,
   PREFERS_DARK,
@@ -147,7 +147,7 @@ describe("every view in both schemes", () => {
     writeSettingsFile(home, { connection: { email: "", localDirectPort: backend.port } });
     app = await startApp({}, home);
     const running = app;
-    await running.session.waitFor("input[type=email]");
+    await running.session.waitFor(LOGIN_FIELD);
     await until("the scheme", async () => ((await paletteOf(running)).background === expected.background ? true : undefined));
     await running.screenshot(`scheme-${name}-anmeldung`);
 

@@ -9,6 +9,7 @@ import { removeHome, startApp, type RunningApp } from "../support/app";
 import { processesOfHome, threadNames } from "../support/processes";
 import { until } from "../support/webdriver";
 import { nearlySameColour, pictureOfWindow, pixelAt, type Rgb } from "../support/window-picture";
+import { LOGIN_FIELD } from "../support/sign-in";
 
 const machineHasRenderNode = (() => {
   try {
@@ -53,7 +54,7 @@ describe("the window's drawing mode", () => {
   ])("%s: draws with the %s and paints the login view", async (_case, expected, setting) => {
     app = await startApp(setting === undefined ? {} : { ORVALEN_DRAWING: setting });
     const running = app;
-    await running.session.waitFor("input[type=email]");
+    await running.session.waitFor(LOGIN_FIELD);
     const picture = await until("the login view on the screen", async () => {
       const taken = await pictureOfWindow(running.env);
       const corner = pixelAt(taken, taken.width - 10, taken.height - 10);

@@ -11,7 +11,7 @@ import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import type { KnowledgeUnit } from "@client/backend";
 import { isolatedEnvironment, removeHome, startApp, type RunningApp, writeSettingsFile } from "../support/app";
 import { endProcessesOfHome } from "../support/processes";
-import { clickButton, signInThroughLoginView } from "../support/sign-in";
+import { clickButton, LOGIN_FIELD, signInThroughLoginView } from "../support/sign-in";
 import { startDevBackend, type DevBackend } from "../support/sorterra-dev";
 import { clearStoredToken, storedToken } from "../support/stored-token";
 import { until } from "../support/webdriver";
@@ -56,7 +56,7 @@ describe("a new user's journey in the application window", () => {
     const { session } = app;
 
     // First start: the login view.
-    await session.waitFor("input[type=email]");
+    await session.waitFor(LOGIN_FIELD);
     await shot("login");
     await signInThroughLoginView(app, "lea@example.com", backend.token);
     await session.waitForText("verbunden");
@@ -181,7 +181,7 @@ describe("a new user's journey in the application window", () => {
 
     // Sign out, start again: the login view with the stored e-mail.
     await clickButton(app, "Abmelden");
-    await session.waitFor("input[type=email]");
+    await session.waitFor(LOGIN_FIELD);
     expect(readFileSync(settingsFile, "utf8")).toBe(
       JSON.stringify({ connection: { email: "lea@example.com", localDirectPort: backend.port, localTunnelPort: 18800, mode: "local" } }, null, 2),
     );

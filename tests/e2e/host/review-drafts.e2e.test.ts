@@ -10,7 +10,7 @@ import type { KnowledgeUnit } from "@client/backend";
 import { applicationBinary, isolatedEnvironment, removeHome, startApp, type RunningApp, writeSettingsFile } from "../support/app";
 import { applicationProcesses, endProcessesOfHome } from "../support/processes";
 import { startRecordingProxy, type RecordingProxy } from "../support/recording-proxy";
-import { clickButton } from "../support/sign-in";
+import { clickButton, LOGIN_FIELD } from "../support/sign-in";
 import { startDevBackend, type DevBackend } from "../support/sorterra-dev";
 import { clearStoredToken } from "../support/stored-token";
 import { until } from "../support/webdriver";
@@ -34,7 +34,7 @@ describe("review drafts when the application is killed", () => {
 
   // Through the login view; the e-mail field may hold the last account's address.
   async function signIn(email: string) {
-    await session().waitFor("input[type=email]");
+    await session().waitFor(LOGIN_FIELD);
     await session().replaceText(await session().find("input[type=email]"), email);
     await session().replaceText(await session().find("input[type=password]"), backend.token);
     await session().click(await session().find("button[type=submit]"));

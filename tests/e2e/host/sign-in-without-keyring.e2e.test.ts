@@ -10,6 +10,7 @@ import { startBareSessionBus, type SessionBus } from "../support/bare-session-bu
 import { endProcessesOfHome } from "../support/processes";
 import { startDevBackend, type DevBackend } from "../support/sorterra-dev";
 import { clearStoredToken, storedToken } from "../support/stored-token";
+import { LOGIN_FIELD } from "../support/sign-in";
 
 const NOTICE = "Angemeldet nur bis zum Beenden";
 const GNOME_KEYRING_HINT = "einen Secret Service wie GNOME Keyring einrichten (Paket gnome-keyring)";
@@ -40,7 +41,7 @@ describe("signing in without a Secret Service", () => {
   it("signs in for the run, says so, and asks again at the next start", async () => {
     app = await start();
     const { session } = app;
-    await session.waitFor("input[type=email]");
+    await session.waitFor(LOGIN_FIELD);
     await session.type(await session.find("input[type=email]"), "berta@example.com");
     await session.type(await session.find("input[type=password]"), backend.token);
     await session.click(await session.find("button[type=submit]"));
@@ -68,7 +69,7 @@ describe("signing in without a Secret Service", () => {
     await app.stop();
     await endProcessesOfHome(join(home, "config"));
     app = await start();
-    await app.session.waitFor("input[type=email]");
+    await app.session.waitFor(LOGIN_FIELD);
     expect(await app.session.execute<string>("return document.querySelector('input[type=password]').value")).toBe("");
   });
 });

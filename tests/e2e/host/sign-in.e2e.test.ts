@@ -9,6 +9,7 @@ import { endProcessesOfHome } from "../support/processes";
 import { startDevBackend, type DevBackend } from "../support/sorterra-dev";
 import { clearStoredToken, storedToken } from "../support/stored-token";
 import { until } from "../support/webdriver";
+import { LOGIN_FIELD } from "../support/sign-in";
 
 
 describe("signing in in the application window", () => {
@@ -33,7 +34,7 @@ describe("signing in in the application window", () => {
   it("signs in, keeps the token out of the file, signs out, and starts on the login view again", async () => {
     app = await startApp({}, home);
     const { session } = app;
-    await session.waitFor("input[type=email]");
+    await session.waitFor(LOGIN_FIELD);
     await app.screenshot("sign-in-01-login");
     await session.type(await session.find("input[type=email]"), "  anna@example.com ");
     await session.type(await session.find("input[type=password]"), backend.token);
@@ -61,13 +62,13 @@ describe("signing in in the application window", () => {
     await session.execute(
       "[...document.querySelectorAll('button')].find((b) => b.textContent === 'Abmelden')?.click()",
     );
-    await session.waitFor("input[type=email]");
+    await session.waitFor(LOGIN_FIELD);
     expect(storedToken()).toBe("");
 
     await app.stop();
     await endProcessesOfHome(join(home, "config"));
     app = await startApp({}, home);
-    await app.session.waitFor("input[type=email]");
+    await app.session.waitFor(LOGIN_FIELD);
     // The field is filled once the stored settings have been read.
     await until("the stored e-mail", async () =>
       (await app!.session.execute<string>("return document.querySelector('input[type=email]').value")) ===

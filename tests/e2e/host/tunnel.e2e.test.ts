@@ -3,7 +3,7 @@
 // closing it ends the forward.
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { isolatedEnvironment, removeHome, startApp, type RunningApp, writeSettingsFile } from "../support/app";
-import { signInThroughLoginView } from "../support/sign-in";
+import { LOGIN_FIELD, signInThroughLoginView } from "../support/sign-in";
 import { startDevBackend, type DevBackend } from "../support/sorterra-dev";
 import { accepts, startSshServer, type SshServer } from "../support/ssh-server";
 import { freePort, until } from "../support/webdriver";
@@ -40,7 +40,7 @@ describe("signing in through an SSH tunnel", () => {
 
   it("opens the forward, signs in through it, and closes it", async () => {
     app = await startApp({ PATH: `${sshd.binFolder}:${process.env.PATH}` }, home);
-    await app.session.waitFor("input[type=email]");
+    await app.session.waitFor(LOGIN_FIELD);
     expect(await invoke("tunnel_alive")).toEqual({ ok: true, value: false });
 
     expect(await invoke("open_tunnel", { host: "beta", localPort: tunnelPort, remotePort: backend.port })).toEqual({ ok: true, value: null });

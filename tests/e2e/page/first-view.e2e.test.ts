@@ -65,8 +65,8 @@ describe("the first view drawn at build time", () => {
     throw new Error("the page did not settle");
   }
 
-  // Taken over by the script: the capitals have their shadow tree.
-  const hydrated = (page: Page) => page.waitForSelector("[data-shadow-drawn]", { state: "attached" });
+  // Taken over by the script: its first render is committed.
+  const hydrated = (page: Page) => page.waitForSelector("#root[data-running]", { state: "attached" });
 
   it("shows the login view without any script, and the script changes not a pixel of it", async () => {
     const drawn = await pageWith({ script: false });
