@@ -17,6 +17,7 @@
 #include "shell/shell_options.hpp"
 #include "shell/webview2/application_control.hpp"
 #include "shell/webview2/com_ptr.hpp"
+#include "shell/webview2/hresult_text.hpp"
 #include "shell/webview2/ui_thread.hpp"
 #include "shell/webview2_rules.hpp"
 
@@ -37,18 +38,6 @@ class RefusalLog {
   static constexpr std::size_t kMostLogged = 64;
   std::set<std::string> logged_;
 };
-
-// "0x80070002": a failed call's code as Windows shows it.
-inline std::string hresultCode(HRESULT hr) {
-  char code[16];
-  std::snprintf(code, sizeof code, "0x%08lX", static_cast<unsigned long>(hr));
-  return code;
-}
-
-// "what (0x80070002)": a failed call of the web view or of COM, for the fatal message.
-inline std::string hresultText(const char* what, HRESULT hr) {
-  return std::string(what) + " (" + hresultCode(hr) + ")";
-}
 
 // Everything the window and its web view share; lives on the stack of the window's
 // run, and the web view is closed before it goes, so that no handler outlives it.

@@ -4,10 +4,9 @@
 
 #include <WebView2.h>
 
-#include <cstdio>
-
 #include "shell/webview2/com_ptr.hpp"
 #include "shell/webview2/error_box.hpp"
+#include "shell/webview2/hresult_text.hpp"
 
 namespace orvalen::webview2 {
 namespace {
@@ -27,10 +26,7 @@ Status requireWebView2Runtime() {
   const HRESULT hr = GetAvailableCoreWebView2BrowserVersionString(nullptr, version.put());
   if (SUCCEEDED(hr) && *version.get() != L'\0') return success();
   showErrorBox(kMissingRuntimeText);
-  char code[16];
-  std::snprintf(code, sizeof code, "0x%08lX", static_cast<unsigned long>(hr));
-  return Failure{std::string("the Microsoft Edge WebView2 Runtime is not installed (") + code +
-                 ")"};
+  return Failure{hresultText("the Microsoft Edge WebView2 Runtime is not installed", hr)};
 }
 
 }  // namespace orvalen::webview2
