@@ -11,7 +11,7 @@ namespace {
 Result<Json> checked(const char* argsText, ArgumentKind kind, const char* name) {
   const Json args = Json::parse(argsText);
   const Command command{"open_tunnel", {required(name, kind)}, Grant::ApplicationPage, {}};
-  ORVALEN_CHECK(checkArguments(command, args));
+  ORVALEN_TRY(checkArguments(command, args));
   return argumentOrNull(args, name);
 }
 

@@ -28,23 +28,23 @@ std::vector<Command> draftsCommands(std::filesystem::path file, std::string unkn
        {backend, account},
        Grant::ApplicationPage,
        answerAtOnce([file, known](const Json& args) -> Result<Json> {
-         ORVALEN_CHECK(known());
+         ORVALEN_TRY(known());
          return loadDrafts(file, signIn(args));
        })},
       {"save_drafts",
        {backend, account, optional("drafts", ArgumentKind::AnyValue)},
        Grant::ApplicationPage,
        answerAtOnce([file, known](const Json& args) -> Result<Json> {
-         ORVALEN_CHECK(known());
-         ORVALEN_CHECK(saveDrafts(file, signIn(args), argumentOrNull(args, "drafts")));
+         ORVALEN_TRY(known());
+         ORVALEN_TRY(saveDrafts(file, signIn(args), argumentOrNull(args, "drafts")));
          return Json(nullptr);
        })},
       {"remove_drafts",
        {backend, account},
        Grant::ApplicationPage,
        answerAtOnce([file, known](const Json& args) -> Result<Json> {
-         ORVALEN_CHECK(known());
-         ORVALEN_CHECK(saveDrafts(file, signIn(args), Json(nullptr)));
+         ORVALEN_TRY(known());
+         ORVALEN_TRY(saveDrafts(file, signIn(args), Json(nullptr)));
          return Json(nullptr);
        })},
   };

@@ -23,7 +23,7 @@ bool ExternalOpener::allows(const std::string& target) const {
 
 Result<Json> ExternalOpener::open(const std::string& target) {
   if (!allows(target)) return Failure{"Das Öffnen externer Ziele ist nicht erlaubt."};
-  ORVALEN_CHECK(openUrl_(target));
+  ORVALEN_TRY(openUrl_(target));
   return Json(nullptr);
 }
 

@@ -37,8 +37,8 @@ StoreService::StoreService(std::filesystem::path settingsFolder, BackgroundWorke
     : folder_(std::move(settingsFolder)), writer_(std::move(now)) {}
 
 Result<Json> StoreService::load(const std::string& path, const Json& options) {
-  ORVALEN_TRY(const auto relative, storePathInSettingsFolder(path));
-  ORVALEN_TRY(const auto autoSave, autoSaveOption(options));
+  const auto relative = ORVALEN_TRY(storePathInSettingsFolder(path));
+  const auto autoSave = ORVALEN_TRY(autoSaveOption(options));
 
   std::lock_guard lock(mutex_);
   // Within one run a file is read once; later loads share what the first one read (and
@@ -68,12 +68,12 @@ Result<std::shared_ptr<SettingsStore>> StoreService::storeOf(Handle handle) cons
 }
 
 Result<Json> StoreService::get(Handle handle, const std::string& key) const {
-  ORVALEN_TRY(const auto store, storeOf(handle));
+  const auto store = ORVALEN_TRY(storeOf(handle));
   return store->get(key);
 }
 
 Result<Json> StoreService::set(Handle handle, const std::string& key, const Json& value) {
-  ORVALEN_TRY(const auto store, storeOf(handle));
+  const auto store = ORVALEN_TRY(storeOf(handle));
   store->set(key, value);
   if (const auto delay = store->autoSaveDelay()) {
     // Each change starts the delay anew, so a burst of changes is written once.

@@ -46,7 +46,7 @@ Result<BridgeCall> callFrom(Json message) {
 }  // namespace
 
 Result<Json> readBridgeEnvelope(std::string_view text) {
-  ORVALEN_CHECK(withinSize(text));
+  ORVALEN_TRY(withinSize(text));
   auto envelope = parseBoundedJson(text, /*maxNesting=*/1);
   if (!envelope || !envelope.value().is_object()) return Failure{std::string(kInvalid)};
   return envelope;
@@ -68,11 +68,11 @@ std::optional<Json> leadingBridgeId(std::string_view text) {
 }
 
 Result<BridgeCall> readBridgeCall(std::string_view message, bool senderMayCall) {
-  ORVALEN_CHECK(withinSize(message));
+  ORVALEN_TRY(withinSize(message));
   if (!senderMayCall) {
     Json named = commandNameOnly(message);
     if (named.is_discarded()) return Failure{std::string(kInvalid)};
-    ORVALEN_TRY(BridgeCall call, callFrom(std::move(named)));
+    BridgeCall call = ORVALEN_TRY(callFrom(std::move(named)));
     call.args = Json::object();
     return call;
   }

@@ -19,7 +19,7 @@ Result<Json> openTunnel(TunnelState& state, const std::string& host, std::uint16
   if (host.empty() || host.front() == '-') {
     return Result<Json>::failure("Ungültiges SSH-Ziel: \"" + host + "\"");
   }
-  ORVALEN_TRY(auto guard, state.lock());
+  auto guard = ORVALEN_TRY(state.lock());
   TunnelState::Slot& slot = guard.slot();
 
   // One tunnel at a time: a running one stays, whatever this call asked for.
@@ -35,7 +35,7 @@ Result<Json> openTunnel(TunnelState& state, const std::string& host, std::uint16
 }
 
 Result<Json> closeTunnel(TunnelState& state) {
-  ORVALEN_TRY(auto guard, state.lock());
+  auto guard = ORVALEN_TRY(state.lock());
   TunnelState::Slot& slot = guard.slot();
   if (slot) {
     ChildProcess child = std::move(*slot);

@@ -125,7 +125,7 @@ bool isHttpsUrl(std::string_view url) {
 }
 
 Result<HeaderList> curlHeaders(const HttpOptions& options) {
-  ORVALEN_TRY(const auto headers, requestHeaders(options));
+  const auto headers = ORVALEN_TRY(requestHeaders(options));
   HeaderList owned;
   for (const auto& [name, value] : headers) {
     // "Name;" is libcurl's way of sending a header with an empty value.
@@ -222,7 +222,7 @@ Result<ResponseHead> httpGet(const std::string& url, const HttpOptions& options,
   initialiseCurlOnce();
   const EasyHandle handle(curl_easy_init());
   if (!handle) return Answer::failure("libcurl konnte nicht gestartet werden");
-  ORVALEN_TRY(auto headers, curlHeaders(options));
+  auto headers = ORVALEN_TRY(curlHeaders(options));
 
   Transfer transfer;
   char errorText[CURL_ERROR_SIZE] = {};
@@ -234,7 +234,7 @@ Result<ResponseHead> httpGet(const std::string& url, const HttpOptions& options,
     if (!isHttpsUrl(current)) return Answer::failure(notHttpsText(current, redirects > 0));
     transfer = Transfer{.handle = handle.get(), .sink = &sink, .options = &options};
     errorText[0] = '\0';
-    ORVALEN_TRY(ResponseHead head, fetchOnce(transfer, current, deadline, errorText));
+    ResponseHead head = ORVALEN_TRY(fetchOnce(transfer, current, deadline, errorText));
     if (isRedirect(head.status)) {
       if (const auto location = head.header("Location")) {
         if (redirects == kMaxRedirects) return Answer::failure(tooManyRedirectsText());

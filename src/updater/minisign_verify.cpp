@@ -112,7 +112,7 @@ Result<MinisignSignature> parseMinisignSignature(std::string_view encoded) {
 namespace {
 
 Status checkKeyId(const MinisignPublicKey& key, const MinisignSignature& signature) {
-  ORVALEN_CHECK(signature_crypto::ready());
+  ORVALEN_TRY(signature_crypto::ready());
   if (signature.keyId != key.keyId) {
     return Status::failure("Das Update ist mit einem anderen Schlüssel signiert (Schlüssel-ID " +
                            keyIdText(signature.keyId) + ", erwartet " + keyIdText(key.keyId) +
@@ -143,14 +143,14 @@ Status verifyMinisign(std::string_view data, const MinisignPublicKey& key,
                       const MinisignSignature& signature) {
   if (signature.prehashed)
     return verifyMinisignDigest(signature_crypto::blake2b512(data), key, signature);
-  ORVALEN_CHECK(checkKeyId(key, signature));
+  ORVALEN_TRY(checkKeyId(key, signature));
   return checkSignedParts(signature_crypto::verifyEd25519(signature.signature, data, key.key), key,
                           signature);
 }
 
 Status verifyMinisignDigest(const std::array<std::uint8_t, 64>& hash, const MinisignPublicKey& key,
                             const MinisignSignature& signature) {
-  ORVALEN_CHECK(checkKeyId(key, signature));
+  ORVALEN_TRY(checkKeyId(key, signature));
   if (!signature.prehashed) {
     return Status::failure("Die Signatur gilt dem ganzen Paket, nicht seinem BLAKE2b-512-Wert.");
   }

@@ -33,8 +33,8 @@ Result<std::optional<std::string_view>> field(std::string_view comment, std::str
 }  // namespace
 
 Result<SignedRelease> readSignedRelease(std::string_view trustedComment) {
-  ORVALEN_TRY(const auto version, field(trustedComment, "version"));
-  ORVALEN_TRY(const auto kind, field(trustedComment, "kind"));
+  const auto version = ORVALEN_TRY(field(trustedComment, "version"));
+  const auto kind = ORVALEN_TRY(field(trustedComment, "kind"));
   if (!version || !kind) {
     return Failure{
         "Die Signatur des Updates nennt nicht Version und Pakettyp (vertrauenswürdiger Kommentar "

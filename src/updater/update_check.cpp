@@ -85,7 +85,7 @@ Result<std::optional<FoundUpdate>> checkForUpdate(const std::vector<std::string>
   const bool offered = options.allowDowngrades ? order != 0 : order > 0;
   // The platform is chosen first, so that a manifest without this platform fails the
   // check even for an older release.
-  ORVALEN_TRY(auto package, choosePlatform(*manifest, platformKeys(identity, options.target)));
+  auto package = ORVALEN_TRY(choosePlatform(*manifest, platformKeys(identity, options.target)));
   if (!offered) return std::optional<FoundUpdate>();
   return std::optional<FoundUpdate>(FoundUpdate{std::move(manifest).value(), std::move(package)});
 }

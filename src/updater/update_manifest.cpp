@@ -52,29 +52,29 @@ Result<UpdateManifest> parseUpdateManifest(const Json& json) {
   if (!version->is_string()) return Parsed::failure("\"version\" ist kein Text");
   std::string_view versionText = version->get_ref<const std::string&>();
   while (!versionText.empty() && versionText.front() == 'v') versionText.remove_prefix(1);
-  ORVALEN_TRY(manifest.version, parseSemVer(versionText));
-  ORVALEN_TRY(manifest.notes, optionalText(json, "notes"));
-  ORVALEN_TRY(const auto date, optionalText(json, "pub_date"));
+  manifest.version = ORVALEN_TRY(parseSemVer(versionText));
+  manifest.notes = ORVALEN_TRY(optionalText(json, "notes"));
+  const auto date = ORVALEN_TRY(optionalText(json, "pub_date"));
   if (date) {
-    ORVALEN_TRY(manifest.date, normaliseRfc3339(*date));
+    manifest.date = ORVALEN_TRY(normaliseRfc3339(*date));
   }
 
   if (const Json* platforms = presentMember(json, "platforms")) {
     if (!platforms->is_object()) return Parsed::failure("\"platforms\" ist kein Objekt");
     std::map<std::string, PlatformEntry> entries;
     for (const auto& [key, value] : platforms->items()) {
-      ORVALEN_TRY(auto entry, readEntry(value, "\"platforms\" / \"" + key + "\""));
+      auto entry = ORVALEN_TRY(readEntry(value, "\"platforms\" / \"" + key + "\""));
       entries.emplace(key, std::move(entry));
     }
     manifest.platforms = std::move(entries);
   } else {
-    ORVALEN_TRY(manifest.everyPlatform, readEntry(json, "ohne \"platforms\""));
+    manifest.everyPlatform = ORVALEN_TRY(readEntry(json, "ohne \"platforms\""));
   }
   return manifest;
 }
 
 Result<UpdateManifest> readUpdateManifest(std::string_view text) {
-  ORVALEN_TRY(const auto json, parseBoundedJson(text));
+  const auto json = ORVALEN_TRY(parseBoundedJson(text));
   return parseUpdateManifest(json);
 }
 

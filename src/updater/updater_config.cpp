@@ -29,7 +29,7 @@ Result<UpdaterConfig> parseUpdaterConfig(const Json& entry) {
   if (!entry.is_object()) return Answer::failure("updater: the configuration must be an object");
 
   if (const Json* endpoints = presentMember(entry, "endpoints")) {
-    ORVALEN_TRY(auto list, texts(*endpoints, "endpoints"));
+    auto list = ORVALEN_TRY(texts(*endpoints, "endpoints"));
     for (const std::string& endpoint : list) {
       if (!usesHttps(endpoint)) {
         return Answer::failure("updater: the endpoint \"" + endpoint +
@@ -51,7 +51,7 @@ Result<UpdaterConfig> parseUpdaterConfig(const Json& entry) {
       config.installMode = parsed.value();
     }
     if (const Json* extra = presentMember(*windows, "installerArgs")) {
-      ORVALEN_TRY(config.installerArguments, texts(*extra, "installerArgs"));
+      config.installerArguments = ORVALEN_TRY(texts(*extra, "installerArgs"));
     }
   }
   return config;

@@ -19,7 +19,7 @@ Result<std::string> randomSuffix() {
   std::string suffix;
   while (suffix.size() < 6) {
     std::array<std::uint8_t, 8> bytes{};
-    ORVALEN_CHECK(secureRandomBytes(bytes));
+    ORVALEN_TRY(secureRandomBytes(bytes));
     for (const std::uint8_t byte : bytes) {
       if (byte < kLimit && suffix.size() < 6) suffix += kAlphabet[byte % kAlphabet.size()];
     }
@@ -40,7 +40,7 @@ Result<fs::path> createWorkingFolder(const std::string& appName, const std::stri
   // A name that exists already (even as a link) is never reused: it could be someone
   // else's, placed there to catch the package.
   for (int attempt = 0; attempt < 16; ++attempt) {
-    ORVALEN_TRY(const std::string suffix, randomSuffix());
+    const std::string suffix = ORVALEN_TRY(randomSuffix());
     const fs::path folder =
         temporary / pathFromUtf8(appName + "-" + version + "-updater-" + suffix);
     if (fs::create_directory(folder, error)) {

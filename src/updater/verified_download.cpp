@@ -15,15 +15,15 @@ constexpr std::uint64_t kMaxWholeSignedBytes = 64u * 1024 * 1024;
 
 Status verifyFile(const fs::path& file, const DownloadedFile& received,
                   const std::string& publicKey, const std::string& signatureText) {
-  ORVALEN_TRY(const auto key, parseMinisignPublicKey(publicKey));
-  ORVALEN_TRY(const auto signature, parseMinisignSignature(signatureText));
+  const auto key = ORVALEN_TRY(parseMinisignPublicKey(publicKey));
+  const auto signature = ORVALEN_TRY(parseMinisignSignature(signatureText));
   if (signature.prehashed) return verifyMinisignDigest(received.blake2b, key, signature);
   if (received.size > kMaxWholeSignedBytes) {
     return Status::failure("Das Update ist ohne Hash-Vorstufe signiert und größer als " +
                            std::to_string(kMaxWholeSignedBytes / (1024 * 1024)) +
                            " MiB; es wird nicht geprüft.");
   }
-  ORVALEN_TRY(const std::string bytes, readWholeFile(file));
+  const std::string bytes = ORVALEN_TRY(readWholeFile(file));
   return verifyMinisign(bytes, key, signature);
 }
 
@@ -38,14 +38,14 @@ Result<VerifiedPackage> downloadVerified(const PackageDownload& package, const H
         "Für Updates ist kein öffentlicher Schlüssel eingerichtet; ein Update kann nicht geprüft "
         "und daher nicht installiert werden.");
   }
-  ORVALEN_TRY(const fs::path folder, createWorkingFolder(package.appName, package.version));
+  const fs::path folder = ORVALEN_TRY(createWorkingFolder(package.appName, package.version));
   const fs::path file = folder / pathFromUtf8(package.appName + "-" + package.version + "-paket");
   const auto checked = [&]() -> Status {
-    ORVALEN_TRY(const DownloadedFile received,
-                downloadToFile(package.url, options, progress, file, package.maxBytes));
-    ORVALEN_CHECK(verifyFile(file, received, package.publicKey, package.signature));
-    ORVALEN_TRY(const auto signature, parseMinisignSignature(package.signature));
-    ORVALEN_TRY(const SignedRelease release, readSignedRelease(signature.trustedComment));
+    const DownloadedFile received =
+        ORVALEN_TRY(downloadToFile(package.url, options, progress, file, package.maxBytes));
+    ORVALEN_TRY(verifyFile(file, received, package.publicKey, package.signature));
+    const auto signature = ORVALEN_TRY(parseMinisignSignature(package.signature));
+    const SignedRelease release = ORVALEN_TRY(readSignedRelease(signature.trustedComment));
     return checkSignedRelease(release, package.version, package.runningVersion, package.copyKind);
   }();
   if (!checked) {

@@ -67,7 +67,7 @@ Status writeEntry(ZipReader& reader, std::size_t index, const fs::path& target) 
   if (error || !out) {
     return Status::failure("Die Datei \"" + utf8Text(target) + "\" lässt sich nicht anlegen.");
   }
-  ORVALEN_CHECK(reader.copyEntry(index, out));
+  ORVALEN_TRY(reader.copyEntry(index, out));
   out.close();
   if (!out) {
     return Status::failure("Die Datei \"" + utf8Text(target) + "\" lässt sich nicht schreiben.");
@@ -78,7 +78,7 @@ Status writeEntry(ZipReader& reader, std::size_t index, const fs::path& target) 
 }  // namespace
 
 Status extractZip(std::string_view archive, const fs::path& folder, ZipOpener open) {
-  ORVALEN_TRY(const std::unique_ptr<ZipReader> reader, open(archive));
+  const std::unique_ptr<ZipReader> reader = ORVALEN_TRY(open(archive));
   struct Planned {
     std::size_t index;
     fs::path target;
@@ -106,7 +106,7 @@ Status extractZip(std::string_view archive, const fs::path& folder, ZipOpener op
       }
       continue;
     }
-    ORVALEN_CHECK(writeEntry(*reader, entry.index, entry.target));
+    ORVALEN_TRY(writeEntry(*reader, entry.index, entry.target));
   }
   return success();
 }

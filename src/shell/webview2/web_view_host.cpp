@@ -234,7 +234,7 @@ Result<int> runWebViewWindow(ShellBuilder& builder, const AppContext& app,
   }
 
   Host host(builder, app, options, control);
-  ORVALEN_TRY(const HWND window, createWindow(host));
+  const HWND window = ORVALEN_TRY(createWindow(host));
   host.window = window;
   host.ui->attach(window);
   control.attach(window);

@@ -49,7 +49,7 @@ Status runAndWait(const std::vector<std::string>& command) {
 Result<InstallOutcome> installPackage(const VerifiedPackage& package, const InstallRequest& request,
                                       ApplicationControl&) {
   using Answer = Result<InstallOutcome>;
-  ORVALEN_TRY(const std::string start, readFileStart(package.file, 8));
+  const std::string start = ORVALEN_TRY(readFileStart(package.file, 8));
   const auto kind = recognisePackage(start);
   if (!kind) return Answer::failure("Das heruntergeladene Update ist kein bekanntes Paket.");
   if (kind == PackageKind::Nsis || kind == PackageKind::Msi) {
@@ -62,19 +62,19 @@ Result<InstallOutcome> installPackage(const VerifiedPackage& package, const Inst
   fs::path debian;
   if (kind == PackageKind::Zip) {
     // Signed by the publisher by now: read whole, for the archive reader.
-    ORVALEN_TRY(const std::string archive, readWholeFile(package.file));
-    ORVALEN_CHECK(extractZip(archive, package.folder));
+    const std::string archive = ORVALEN_TRY(readWholeFile(package.file));
+    ORVALEN_TRY(extractZip(archive, package.folder));
     const auto found = findInstaller(package.folder, {"deb"});
     if (!found) return Answer::failure("Das Update-Archiv enthält kein Debian-Paket.");
     debian = *found;
   } else {
     debian =
         package.folder / pathFromUtf8(request.appName + "-" + request.version + "-installer.deb");
-    ORVALEN_CHECK(renameFile(package.file, debian));
+    ORVALEN_TRY(renameFile(package.file, debian));
   }
 
   command.push_back(debian.string());
-  ORVALEN_CHECK(runAndWait(command));
+  ORVALEN_TRY(runAndWait(command));
   return InstallOutcome::Installed;
 }
 

@@ -62,7 +62,7 @@ Result<InternetHandle> openSession(const HttpOptions& options) {
                   access == WINHTTP_ACCESS_TYPE_NAMED_PROXY ? proxy.c_str() : WINHTTP_NO_PROXY_NAME,
                   WINHTTP_NO_PROXY_BYPASS, WINHTTP_FLAG_ASYNC));
   if (!session) return Result<InternetHandle>::failure("WinHTTP konnte nicht gestartet werden");
-  ORVALEN_CHECK(win32::watchRequests(session.get()));
+  ORVALEN_TRY(win32::watchRequests(session.get()));
   if (options.timeout) {
     // WinHTTP's own limits per step must not end the request before the whole does.
     const int limit = static_cast<int>(
@@ -90,13 +90,13 @@ Status checkServer(HINTERNET request, HCERTSTORE roots, const std::wstring& host
 Result<ResponseHead> httpGet(const std::string& url, const HttpOptions& options,
                              const BodySink& sink) {
   using Answer = Result<ResponseHead>;
-  ORVALEN_TRY(const auto headers, requestHeaders(options));
+  const auto headers = ORVALEN_TRY(requestHeaders(options));
   std::wstring headerLines;
   for (const auto& [name, value] : headers)
     headerLines += win32::widen(name + ": " + value + "\r\n");
   std::optional<win32::CertStore> roots;
   if (!options.caFile.empty()) {
-    ORVALEN_TRY(auto store, win32::loadCaFile(options.caFile));
+    auto store = ORVALEN_TRY(win32::loadCaFile(options.caFile));
     roots = std::move(store);
   }
 
@@ -109,19 +109,19 @@ Result<ResponseHead> httpGet(const std::string& url, const HttpOptions& options,
     limits.deadline = std::chrono::steady_clock::now() + *options.timeout;
     limits.timeout = *options.timeout;
   }
-  ORVALEN_TRY(const InternetHandle session, openSession(options));
+  const InternetHandle session = ORVALEN_TRY(openSession(options));
 
   std::string current = url;
   for (int redirects = 0;; ++redirects) {
-    ORVALEN_TRY(const Target target, httpsTarget(current, redirects > 0));
+    const Target target = ORVALEN_TRY(httpsTarget(current, redirects > 0));
     const InternetHandle connection(
         WinHttpConnect(session.get(), target.host.c_str(), target.port, 0));
     if (!connection) return Answer::failure("keine Verbindung zu " + win32::narrow(target.host));
     win32::AsyncRequest request(target.host, target.port, limits);
-    ORVALEN_CHECK(request.open(connection.get(), target.path, roots.has_value()));
-    ORVALEN_CHECK(request.send(headerLines));
-    if (roots) ORVALEN_CHECK(checkServer(request.handle(), roots->get(), target.host));
-    ORVALEN_TRY(const ResponseHead head, request.head());
+    ORVALEN_TRY(request.open(connection.get(), target.path, roots.has_value()));
+    ORVALEN_TRY(request.send(headerLines));
+    if (roots) ORVALEN_TRY(checkServer(request.handle(), roots->get(), target.host));
+    const ResponseHead head = ORVALEN_TRY(request.head());
 
     if (isRedirect(head.status)) {
       if (const auto location = head.header("Location")) {
@@ -134,9 +134,9 @@ Result<ResponseHead> httpGet(const std::string& url, const HttpOptions& options,
     }
     if (head.status >= 200 && head.status <= 299) {
       for (;;) {
-        ORVALEN_TRY(const std::string_view piece, request.read());
+        const std::string_view piece = ORVALEN_TRY(request.read());
         if (piece.empty()) break;
-        ORVALEN_CHECK(sink(head, piece));
+        ORVALEN_TRY(sink(head, piece));
       }
     }
     return head;

@@ -26,7 +26,7 @@ Result<Installer> placeInstaller(const VerifiedPackage& package, PackageKind kin
   const bool msi = request.packageKind == "msi";
   if (kind == PackageKind::Zip) {
     // Signed by the publisher by now: read whole, for the archive reader.
-    ORVALEN_TRY(const std::string archive, readWholeFile(package.file));
+    const std::string archive = ORVALEN_TRY(readWholeFile(package.file));
     if (const Status extracted = extractZip(archive, package.folder); !extracted) {
       return Answer::failure(extracted.error());
     }
@@ -51,13 +51,13 @@ Result<Installer> placeInstaller(const VerifiedPackage& package, PackageKind kin
 Result<InstallOutcome> installPackage(const VerifiedPackage& package, const InstallRequest& request,
                                       ApplicationControl& application) {
   using Answer = Result<InstallOutcome>;
-  ORVALEN_TRY(const std::string start, readFileStart(package.file, 8));
+  const std::string start = ORVALEN_TRY(readFileStart(package.file, 8));
   const auto kind = recognisePackage(start);
   if (!kind || kind == PackageKind::Deb) {
     return Answer::failure("Das heruntergeladene Update ist kein bekanntes Paket.");
   }
-  ORVALEN_TRY(const Installer placed, placeInstaller(package, *kind, request));
-  ORVALEN_CHECK(win32::startInstaller(win32::installerLaunch(placed.path, placed.msi, request)));
+  const Installer placed = ORVALEN_TRY(placeInstaller(package, *kind, request));
+  ORVALEN_TRY(win32::startInstaller(win32::installerLaunch(placed.path, placed.msi, request)));
   // The pre-exit clean-up runs inside, then the application ends with exit code 0.
   application.exit(0);
   return InstallOutcome::ApplicationEnding;

@@ -161,7 +161,7 @@ Status AsyncRequest::send(const std::wstring& headers) {
     untilSent.push_back({now + *limits_.connect, connectDeadlineText(*limits_.connect)});
   }
   untilSent.insert(untilSent.end(), untilHead.begin(), untilHead.end());
-  ORVALEN_CHECK(await(
+  ORVALEN_TRY(await(
       WinHttpSendRequest(handle_, headers.empty() ? WINHTTP_NO_ADDITIONAL_HEADERS : headers.c_str(),
                          headers.empty() ? 0 : static_cast<DWORD>(-1), WINHTTP_NO_REQUEST_DATA, 0,
                          0, 0),
@@ -209,9 +209,9 @@ Result<std::string_view> AsyncRequest::read() {
     untilRead.push_back(
         {std::chrono::steady_clock::now() + *limits_.stall, stallDeadlineText(*limits_.stall)});
   }
-  ORVALEN_CHECK(await(WinHttpReadData(handle_, state.buffer.data(),
-                                      static_cast<DWORD>(state.buffer.size()), nullptr),
-                      untilRead));
+  ORVALEN_TRY(await(WinHttpReadData(handle_, state.buffer.data(),
+                                    static_cast<DWORD>(state.buffer.size()), nullptr),
+                    untilRead));
   return std::string_view(state.buffer.data(), state.length);
 }
 
