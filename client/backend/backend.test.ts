@@ -1,6 +1,13 @@
 // @vitest-environment node
 // Node's own fetch, FormData and File, as the web view has them; the DOM part of
 // the export lives in export.test.ts.
+import { failed } from "@client/test-support/failures";
+import { unreachableText } from "./reach";
+import type { FailureKind } from "@client/failure";
+
+// A refused token, a success without the body a stream needs, any other status.
+const kindOfStatus = (status: number): FailureKind =>
+  status === 401 ? "token-refused" : status < 300 ? "bad-answer" : "http-status";
 import { afterAll, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
 import { loadSettings, saveSettings } from "@client/settings";
 import { installFakeHost, type FakeHost } from "@client/settings/test-host";
@@ -12,6 +19,7 @@ import {
   exportKnowledge,
   fetchDiagnostics,
   listUnits,
+  NOT_JSON,
   NOT_SIGNED_IN,
   probeHealth,
   processFile,
@@ -106,7 +114,7 @@ const needsToken: Record<string, () => Promise<unknown>> = {
 describe("the token step", () => {
   it.each(Object.keys(needsToken))("%s fails without a token and sends nothing", async (name) => {
     signIn({}, "");
-    await expect(needsToken[name]()).rejects.toBe(NOT_SIGNED_IN);
+    await expect(needsToken[name]()).rejects.toMatchObject(failed(NOT_SIGNED_IN));
     expect(backend.requests).toEqual([]);
   });
 
@@ -226,35 +234,30 @@ describe("failures by status", () => {
     ["deleteUnit", needsToken.deleteUnit, 404, "weg", "Löschen fehlgeschlagen (HTTP 404)"],
   ])("%s answered %i with body %j fails with %j", async (_name, call, status, body, message) => {
     backend.route = answerText(body, status);
-    await expect(call()).rejects.toBe(message);
+    await expect(call()).rejects.toMatchObject({ ...failed(message, kindOfStatus(status)), status });
   });
 
-  it.each<[string, () => Promise<unknown>]>([
-    ["a backend that is not reachable", async () => {
-      const closed = await startTestBackend();
-      await closed.close();
-      signIn({ localDirectPort: closed.port });
-      return listUnits();
-    }],
-    ["a success whose body is not JSON", () => {
-      backend.route = answerText("kein JSON", 200);
-      return listUnits();
-    }],
-  ])("passes on the text of %s", async (_case, call) => {
-    const failure = await call().catch((reason: unknown) => reason);
-    expect(typeof failure).toBe("string");
-    expect(failure).not.toBe("");
+  it("fails with the unreachable text when nothing listens", async () => {
+    const closed = await startTestBackend();
+    await closed.close();
+    signIn({ localDirectPort: closed.port });
+    await expect(listUnits()).rejects.toMatchObject(failed(unreachableText("http://127.0.0.1:" + closed.port), "unreachable"));
+  });
+
+  it("fails a success whose body is not JSON as a bad answer", async () => {
+    backend.route = answerText("kein JSON", 200);
+    await expect(listUnits()).rejects.toMatchObject(failed(NOT_JSON, "bad-answer"));
   });
 
   it("passes on a failure of the settings and sends nothing", async () => {
     host.failures.set("credential:read", "Schlüsselbund gesperrt");
-    await expect(listUnits()).rejects.toBe("Schlüsselbund gesperrt");
+    await expect(listUnits()).rejects.toMatchObject(failed("Schlüsselbund gesperrt"));
     expect(backend.requests).toEqual([]);
   });
 
   it("fails the processing call with the stream's own failure", async () => {
     backend.route = answerStream(sse({ type: "progress", label: "a" }));
-    await expect(processFile(aFile(), ignore)).rejects.toBe("Kein Ergebnis erhalten.");
+    await expect(processFile(aFile(), ignore)).rejects.toMatchObject(failed("Kein Ergebnis erhalten."));
   });
 });
 

@@ -1,6 +1,7 @@
 // @vitest-environment node
 // A backend that misbehaves, on a real loopback server: every failure reaches the
 // caller as a German text, and nothing else is disturbed.
+import { failureText } from "@client/failure";
 import { afterAll, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
 import { installFakeHost } from "@client/settings/test-host";
 import {
@@ -43,7 +44,7 @@ beforeEach(() => {
 // deadlines for those tests, no speed claim.
 const LARGE = 60_000;
 
-const failureOf = (call: Promise<unknown>) => call.then(() => "erfolgreich", (reason: unknown) => reason);
+const failureOf = (call: Promise<unknown>) => call.then(() => "erfolgreich", (reason: unknown) => failureText(reason));
 
 // The calls that yield parsed JSON, with what they read.
 const jsonCalls: Record<string, () => Promise<unknown>> = {
@@ -163,7 +164,6 @@ describe("a backend that takes a request and never answers", () => {
     // When the backend finally drops the connection, the waiting call fails.
     held!.socket!.destroy();
     await waiting;
-    expect(typeof probe).toBe("string");
-    expect(probe).not.toBe("beantwortet");
+    expect(probe).toMatchObject({ kind: "unreachable" });
   });
 });

@@ -3,6 +3,7 @@
 // instead of reaching a view that would break on it. A list is read item by item:
 // the items that fit are kept, and one notice says how many did not and why.
 import * as v from "valibot";
+import { ClientFailure } from "@client/failure";
 import type { ReadList } from "./records";
 import { anyList } from "./record-schemas";
 
@@ -33,7 +34,7 @@ function unexpectedAnswerText(issue: v.BaseIssue<unknown>, within = ""): string 
 export function checkRecord<T>(schema: v.GenericSchema<unknown, T>, value: unknown, within = ""): T {
   const result = v.safeParse(schema, value, { abortEarly: true });
   if (result.success) return result.output;
-  throw unexpectedAnswerText(result.issues[0], within);
+  throw new ClientFailure("bad-answer", unexpectedAnswerText(result.issues[0], within));
 }
 
 /** The notice on the items of a list that were left out; the first one's fault is named. */

@@ -1,3 +1,4 @@
+import { failed } from "@client/test-support/failures";
 import { resolveObjectURL } from "node:buffer";
 import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
 import { exportKnowledge } from ".";
@@ -66,7 +67,7 @@ describe("exportKnowledge", () => {
   it("clicks nothing when the export fails", async () => {
     backend.route = answerText("kaputt", 500);
     const steps = watchDownloads();
-    await expect(exportKnowledge("md")).rejects.toBe("Export fehlgeschlagen (HTTP 500)");
+    await expect(exportKnowledge("md")).rejects.toMatchObject(failed("Export fehlgeschlagen (HTTP 500)"));
     expect(steps).toEqual([]);
   });
 });

@@ -1,6 +1,7 @@
 // Reading the JSON answer of a successful call. Reading and parsing are kept apart
 // so that a connection that breaks off and a body that is not JSON each fail with
 // a message of their own, in German like every other failure the views show.
+import { ClientFailure } from "@client/failure";
 import { CONNECTION_BROKEN } from "@client/events";
 
 export const NOT_JSON = "Die Antwort von Sorterra ist kein gültiges JSON.";
@@ -11,7 +12,7 @@ export async function jsonBody(response: Response): Promise<unknown> {
   try {
     return JSON.parse(text);
   } catch {
-    throw NOT_JSON;
+    throw new ClientFailure("bad-answer", NOT_JSON);
   }
 }
 
@@ -19,7 +20,7 @@ export async function jsonBody(response: Response): Promise<unknown> {
 // must not flood the views.
 export async function listBody(response: Response, limit = Infinity): Promise<unknown[]> {
   const list = await jsonBody(response);
-  if (!Array.isArray(list)) throw NOT_A_LIST;
+  if (!Array.isArray(list)) throw new ClientFailure("bad-answer", NOT_A_LIST);
   const entries: unknown[] = list;
   return entries.length > limit ? entries.slice(0, limit) : entries;
 }
@@ -28,7 +29,7 @@ async function bodyText(response: Response): Promise<string> {
   try {
     return await response.text();
   } catch {
-    throw CONNECTION_BROKEN;
+    throw new ClientFailure("broke-off", CONNECTION_BROKEN);
   }
 }
 
@@ -36,6 +37,6 @@ export async function bodyBytes(response: Response): Promise<Blob> {
   try {
     return await response.blob();
   } catch {
-    throw CONNECTION_BROKEN;
+    throw new ClientFailure("broke-off", CONNECTION_BROKEN);
   }
 }

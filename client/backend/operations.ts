@@ -1,6 +1,6 @@
-// The backend operations. Each yields its parsed result or fails with a message
-// text; nothing is timed out, retried or cancelled.
-import { failureText } from "@client/host/bridge";
+// The backend operations. Each yields its parsed result or fails with a
+// ClientFailure; nothing is timed out, retried or cancelled.
+import { asClientFailure } from "@client/failure";
 import { readAnswerStream, readPreviewStream, type StreamEvent } from "@client/events";
 import { exportFileName, offerDownload } from "./download";
 import type {
@@ -20,14 +20,14 @@ import { bodyBytes, jsonBody, listBody } from "./json-body";
 import { reach } from "./reach";
 import { failedWithStatus, requireOk, requireOkBodyFirst, streamBody } from "./status";
 
-// Failures reach the views as texts, like those of the host's commands, whether
-// they come from here, the HTTP client, the JSON reader or the settings.
-function asTextFailure<A extends unknown[], R>(operation: (...args: A) => Promise<R>): (...args: A) => Promise<R> {
+// Failures reach the views as ClientFailures, whether they come from here, the HTTP
+// client, the JSON reader or the settings (whose failures are the host's).
+function asFailureOfKind<A extends unknown[], R>(operation: (...args: A) => Promise<R>): (...args: A) => Promise<R> {
   return async (...args) => {
     try {
       return await operation(...args);
     } catch (reason) {
-      throw failureText(reason);
+      throw asClientFailure(reason, "host");
     }
   };
 }
@@ -48,13 +48,13 @@ function sendJson(session: Session, method: string, path: string, value: unknown
 // One path segment: every character but letters, digits and - _ . ! ~ * ' ( ) escaped.
 const unitPath = (id: string) => "/curate/" + encodeURIComponent(id);
 
-export const probeHealth = asTextFailure(async (): Promise<HealthInfo> => {
+export const probeHealth = asFailureOfKind(async (): Promise<HealthInfo> => {
   const response = await reach(await baseUrlOnly(), "/health");
   requireOk(response, "Sorterra /health HTTP " + response.status);
   return checkRecord(healthInfo, await jsonBody(response));
 });
 
-export const fetchDiagnostics = asTextFailure(async (): Promise<DiagnosticsInfo> => {
+export const fetchDiagnostics = asFailureOfKind(async (): Promise<DiagnosticsInfo> => {
   const response = await send(await requireToken(), "GET", "/diagnostics");
   requireOk(response, failedWithStatus("Diagnose", response.status));
   return checkRecord(diagnosticsInfo, await jsonBody(response));
@@ -62,7 +62,7 @@ export const fetchDiagnostics = asTextFailure(async (): Promise<DiagnosticsInfo>
 
 // FormData hands the File itself to the HTTP client, which streams it from disk
 // and sets the multipart content type with its boundary.
-export const processFile = asTextFailure(
+export const processFile = asFailureOfKind(
   async (file: File, onProgress: (event: StreamEvent) => void): Promise<PreviewResult> => {
     const session = await requireToken();
     const form = new FormData();
@@ -73,13 +73,13 @@ export const processFile = asTextFailure(
   },
 );
 
-export const commitUnits = asTextFailure(async (units: KnowledgeUnit[]): Promise<CommitResult> => {
+export const commitUnits = asFailureOfKind(async (units: KnowledgeUnit[]): Promise<CommitResult> => {
   const response = await sendJson(await requireToken(), "POST", "/commit", { units });
   await requireOkBodyFirst(response, failedWithStatus("Übernahme", response.status));
   return checkRecord(commitResult, await jsonBody(response));
 });
 
-export const listUnits = asTextFailure(
+export const listUnits = asFailureOfKind(
   async (limit: number = 200, offset: number = 0): Promise<ReadList<KnowledgeUnit>> => {
     const response = await send(await requireToken(), "GET", "/curate?limit=" + limit + "&offset=" + offset);
     requireOk(response, failedWithStatus("KB laden", response.status));
@@ -87,7 +87,7 @@ export const listUnits = asTextFailure(
   },
 );
 
-export const askQuestion = asTextFailure(
+export const askQuestion = asFailureOfKind(
   async (
     question: string,
     onSources: (sources: ReadList<KnowledgeUnit>) => void,
@@ -99,25 +99,25 @@ export const askQuestion = asTextFailure(
   },
 );
 
-export const searchUnits = asTextFailure(async (q: string, limit = 20): Promise<ReadList<SearchHit>> => {
+export const searchUnits = asFailureOfKind(async (q: string, limit = 20): Promise<ReadList<SearchHit>> => {
   const response = await sendJson(await requireToken(), "POST", "/search", { q, limit });
   requireOk(response, failedWithStatus("Suche", response.status));
   return checkList(searchHit, await listBody(response));
 });
 
-export const exportKnowledge = asTextFailure(async (format: string): Promise<void> => {
+export const exportKnowledge = asFailureOfKind(async (format: string): Promise<void> => {
   const response = await send(await requireToken(), "GET", "/export?format=" + format);
   requireOk(response, failedWithStatus("Export", response.status));
   offerDownload(await bodyBytes(response), exportFileName(format));
 });
 
-export const editUnit = asTextFailure(async (id: string, changes: UnitChanges): Promise<UnitChanges> => {
+export const editUnit = asFailureOfKind(async (id: string, changes: UnitChanges): Promise<UnitChanges> => {
   const response = await sendJson(await requireToken(), "PATCH", unitPath(id), changes);
   requireOk(response, failedWithStatus("Bearbeiten", response.status));
   return checkRecord(unitChanges, await jsonBody(response));
 });
 
-export const deleteUnit = asTextFailure(async (id: string): Promise<void> => {
+export const deleteUnit = asFailureOfKind(async (id: string): Promise<void> => {
   const response = await send(await requireToken(), "DELETE", unitPath(id));
   requireOk(response, failedWithStatus("Löschen", response.status));
 });

@@ -1,3 +1,5 @@
+import { ClientFailure } from "@client/failure";
+
 // A request whose network failure reads as what it means for the user. Web engines
 // reject fetch with an English text of their own ("Failed to fetch", "Load failed",
 // "NetworkError when attempting to fetch resource."): always a TypeError.
@@ -13,6 +15,6 @@ export async function reach(baseUrl: string, path: string, init?: RequestInit): 
   try {
     return await fetch(baseUrl + path, init);
   } catch (reason) {
-    throw reason instanceof TypeError ? unreachableText(baseUrl) : reason;
+    throw reason instanceof TypeError ? new ClientFailure("unreachable", unreachableText(baseUrl)) : reason;
   }
 }

@@ -1,4 +1,5 @@
 // The status test of every backend answer.
+import { ClientFailure, statusKind } from "@client/failure";
 
 export function failedWithStatus(what: string, status: number): string {
   return what + " fehlgeschlagen (HTTP " + status + ")";
@@ -6,7 +7,7 @@ export function failedWithStatus(what: string, status: number): string {
 
 // Calls with a fixed message do not read the body of a failed answer.
 export function requireOk(response: Response, message: string): void {
-  if (!response.ok) throw message;
+  if (!response.ok) throw new ClientFailure(statusKind(response.status), message, response.status);
 }
 
 // Calls that prefer the backend's own text: the body when it is non-empty, else
@@ -19,12 +20,12 @@ export async function requireOkBodyFirst(response: Response, message: string): P
   } catch {
     // An unreadable body leaves the fixed message.
   }
-  throw text !== "" ? text : message;
+  throw new ClientFailure(statusKind(response.status), text !== "" ? text : message, response.status);
 }
 
 // The event-stream body of a streaming call, failing like requireOkBodyFirst.
 export async function streamBody(response: Response, message: string): Promise<ReadableStream<Uint8Array>> {
   await requireOkBodyFirst(response, message);
-  if (response.body === null) throw message;
+  if (response.body === null) throw new ClientFailure("bad-answer", message, response.status);
   return response.body;
 }

@@ -2,6 +2,7 @@
 // Records of an unexpected shape, on a real loopback server: the one operation fails
 // with a text naming the member, members the page does not read pass, and a fitting
 // record arrives with everything it carried.
+import { failureText } from "@client/failure";
 import { afterAll, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
 import { installFakeHost } from "@client/settings/test-host";
 import {
@@ -37,7 +38,7 @@ const sse = (...events: object[]): Route => (_request, response) => {
   response.end(events.map((event) => "data: " + JSON.stringify(event) + "\n\n").join(""));
 };
 const aFile = () => new File(["Inhalt"], "notiz.txt", { type: "text/plain" });
-const failureOf = (call: Promise<unknown>) => call.then(() => "erfolgreich", (reason: unknown) => reason);
+const failureOf = (call: Promise<unknown>) => call.then(() => "erfolgreich", (reason: unknown) => failureText(reason));
 
 const calls = {
   processFile: () => processFile(aFile(), () => {}),

@@ -1,3 +1,5 @@
+import { failureText } from "@client/failure";
+import { failed } from "@client/test-support/failures";
 import { describe, expect, it } from "vitest";
 import { CONNECTION_BROKEN, readAnswerStream } from ".";
 import type { KnowledgeUnit } from "@client/backend/records";
@@ -17,7 +19,7 @@ async function outcome(stream: string) {
     (piece) => heard.push(["text", piece]),
   ).then(
     () => ({ completed: true }),
-    (failure: unknown) => ({ failure }),
+    (failure: unknown) => ({ failure: failureText(failure) }),
   );
   return { ...settled, heard };
 }
@@ -74,7 +76,7 @@ describe("readAnswerStream", () => {
   it("fails as broken off when the body ends inside a character", async () => {
     const pieces: string[] = [];
     const body = streamOf([block({ type: "token", text: "a" }), new Uint8Array([0xc3])]);
-    await expect(readAnswerStream(body, () => {}, (piece) => pieces.push(piece))).rejects.toBe(CONNECTION_BROKEN);
+    await expect(readAnswerStream(body, () => {}, (piece) => pieces.push(piece))).rejects.toMatchObject(failed(CONNECTION_BROKEN));
     expect(pieces).toEqual(["a"]);
   });
 });

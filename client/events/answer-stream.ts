@@ -4,7 +4,8 @@ import { knowledgeUnit } from "@client/backend/record-schemas";
 import type { KnowledgeUnit, ReadList } from "@client/backend/records";
 import { errorText, memberText } from "./member-text";
 import { readEventStream } from "./read-event-stream";
-import { CONNECTION_BROKEN } from "./stream-failures";
+import { ClientFailure, failureText } from "@client/failure";
+import { connectionBroken } from "./stream-failures";
 
 export async function readAnswerStream(
   body: ReadableStream<Uint8Array>,
@@ -20,16 +21,16 @@ export async function readAnswerStream(
       try {
         sources = checkList(knowledgeUnit, event.sources ?? [], "sources");
       } catch (reason) {
-        if (unusable === "") unusable = String(reason);
+        if (unusable === "") unusable = failureText(reason);
         return;
       }
       onSources(sources);
     } else if (event.type === "token") onText(memberText(event.text));
     else if (event.type === "error") error = errorText(event);
   });
-  if (error !== "") throw error;
-  if (unusable !== "") throw unusable;
+  if (error !== "") throw new ClientFailure("backend-error", error);
+  if (unusable !== "") throw new ClientFailure("bad-answer", unusable);
   // The answer has no closing event, so an answer cut off mid-event would otherwise
   // pass for a whole one.
-  if (cutOff) throw CONNECTION_BROKEN;
+  if (cutOff) throw connectionBroken();
 }

@@ -1,5 +1,5 @@
 export { readAnswerStream } from "./answer-stream";
 export { NO_RESULT, readPreviewStream } from "./preview-stream";
 export { readEventStream, type StreamEnd, type StreamEventHandler } from "./read-event-stream";
-export { brokeOff, CONNECTION_BROKEN, EVENT_TOO_LARGE, MAX_EVENT_CHARACTERS } from "./stream-failures";
+export { CONNECTION_BROKEN, EVENT_TOO_LARGE, MAX_EVENT_CHARACTERS } from "./stream-failures";
 export type { StreamEvent } from "./stream-event";

@@ -1,3 +1,4 @@
+import { failureText } from "@client/failure";
 import { describe, expect, it } from "vitest";
 import { NO_RESULT, readPreviewStream, type StreamEvent } from ".";
 import { ERROR_WITHOUT_TEXT } from "./member-text";
@@ -13,7 +14,7 @@ async function outcome(stream: string) {
   const labels: unknown[] = [];
   const settled = await readPreviewStream(streamOf([stream]), (event: StreamEvent) => labels.push(event.label)).then(
     (value) => ({ value }),
-    (failure: unknown) => ({ failure }),
+    (failure: unknown) => ({ failure: failureText(failure) }),
   );
   return { ...settled, labels };
 }

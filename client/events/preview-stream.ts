@@ -2,6 +2,7 @@
 import { checkList, checkRecord } from "@client/backend/check-record";
 import { duplicateHint, knowledgeUnit, previewDone } from "@client/backend/record-schemas";
 import type { PreviewResult } from "@client/backend/records";
+import { ClientFailure, failureText } from "@client/failure";
 import { errorText } from "./member-text";
 import { readEventStream } from "./read-event-stream";
 import type { StreamEvent } from "./stream-event";
@@ -39,11 +40,12 @@ export async function readPreviewStream(
       try {
         result = previewResult(event);
       } catch (reason) {
-        unusable = String(reason);
+        unusable = failureText(reason);
       }
     } else if (event.type === "error") error = errorText(event);
   });
-  if (error !== "") throw error;
-  if (result === undefined) throw unusable !== "" ? unusable : NO_RESULT;
+  if (error !== "") throw new ClientFailure("backend-error", error);
+  if (unusable !== "") throw new ClientFailure("bad-answer", unusable);
+  if (result === undefined) throw new ClientFailure("no-result", NO_RESULT);
   return result;
 }

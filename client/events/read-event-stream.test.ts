@@ -1,3 +1,4 @@
+import { failed } from "@client/test-support/failures";
 import fc from "fast-check";
 import { describe, expect, it } from "vitest";
 import { CONNECTION_BROKEN, EVENT_TOO_LARGE, MAX_EVENT_CHARACTERS, readEventStream, type StreamEvent } from ".";
@@ -48,7 +49,7 @@ describe("readEventStream framing", () => {
         else controller.error(new TypeError("terminated"));
       },
     });
-    await expect(readEventStream(body, (event) => events.push(event))).rejects.toBe(CONNECTION_BROKEN);
+    await expect(readEventStream(body, (event) => events.push(event))).rejects.toMatchObject(failed(CONNECTION_BROKEN));
     expect(events).toEqual([{ n: 1 }]);
   });
 });
@@ -142,7 +143,7 @@ describe("readEventStream with an event that does not end", () => {
   ])("fails on an event %s, and stops reading", async (_case, eventBytes, ended) => {
     const { body, state } = bodyWithEvent(eventBytes, ended);
     const events: StreamEvent[] = [];
-    await expect(readEventStream(body, (event) => events.push(event))).rejects.toBe(EVENT_TOO_LARGE);
+    await expect(readEventStream(body, (event) => events.push(event))).rejects.toMatchObject(failed(EVENT_TOO_LARGE));
     expect(events).toEqual([{ n: 1 }]);
     expect(state.cancelled).toBe(true);
     // Reading stopped within a piece or two of the limit, long before the end.

@@ -1,7 +1,7 @@
 // The framing loop shared by the processing and the answering stream.
 import { createBlockCutter } from "./block-cutter";
 import { blockEvent, type StreamEvent } from "./stream-event";
-import { CONNECTION_BROKEN, EVENT_TOO_LARGE, MAX_EVENT_CHARACTERS } from "./stream-failures";
+import { connectionBroken, eventTooLarge, MAX_EVENT_CHARACTERS } from "./stream-failures";
 
 export type StreamEventHandler = (event: StreamEvent) => void;
 
@@ -34,12 +34,12 @@ export async function readEventStream(
     try {
       chunk = await reader.read();
     } catch {
-      throw CONNECTION_BROKEN;
+      throw connectionBroken();
     }
     if (chunk.done) return { cutOff: cutter.unfinished() || decoder.decode().length > 0 };
     if (cutter.cut(decoder.decode(chunk.value, { stream: true })) > MAX_EVENT_CHARACTERS) {
       reader.cancel().catch(() => {});
-      throw EVENT_TOO_LARGE;
+      throw eventTooLarge();
     }
   }
 }

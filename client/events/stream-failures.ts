@@ -1,4 +1,5 @@
 // The failures of reading an answer body, worded for the views.
+import { ClientFailure } from "@client/failure";
 
 /** The connection broke off while the answer was still arriving. */
 export const CONNECTION_BROKEN = "Die Verbindung zu Sorterra ist während der Antwort abgebrochen.";
@@ -13,7 +14,5 @@ export const MAX_EVENT_CHARACTERS = 16 * 1024 * 1024;
 export const EVENT_TOO_LARGE =
   "Sorterra hat ein Ereignis über 16 MB ohne Ende geschickt; die Antwort wurde abgebrochen.";
 
-/** The answer stopped part-way: what arrived before is whole, the rest is missing. */
-export function brokeOff(reason: unknown): boolean {
-  return reason === CONNECTION_BROKEN || reason === EVENT_TOO_LARGE;
-}
+export const connectionBroken = () => new ClientFailure("broke-off", CONNECTION_BROKEN);
+export const eventTooLarge = () => new ClientFailure("too-large", EVENT_TOO_LARGE);

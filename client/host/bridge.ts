@@ -1,3 +1,4 @@
+import { ClientFailure, failureText } from "@client/failure";
 import type { HostCommandArguments, HostCommandName } from "./commands.generated";
 
 // The desktop host's command bridge as the page sees it. Outside the host (a plain
@@ -27,13 +28,7 @@ export function insideDesktopHost(): boolean {
   return hostBridge() !== undefined;
 }
 
-// Failures of host commands are plain texts; anything else that rejects is turned
-// into its message so callers always see a string.
-export function failureText(reason: unknown): string {
-  if (typeof reason === "string") return reason;
-  if (reason instanceof Error) return reason.message;
-  return String(reason);
-}
+export const NOT_IN_HOST = "Die Desktop-Anwendung ist nicht verbunden.";
 
 // The arguments of `command` as the host's command table declares them; commands
 // without arguments may be called without any.
@@ -49,10 +44,11 @@ export async function invokeHost<C extends HostCommandName>(
   ...[args]: ArgumentList<C>
 ): Promise<unknown> {
   const bridge = hostBridge();
-  if (!bridge) throw "Die Desktop-Anwendung ist nicht verbunden.";
+  if (!bridge) throw new ClientFailure("no-host", NOT_IN_HOST);
   try {
     return await bridge.invoke(command, args ?? {});
   } catch (reason) {
-    throw failureText(reason);
+    // The host rejects with its own text.
+    throw new ClientFailure("host", failureText(reason));
   }
 }

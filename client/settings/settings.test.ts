@@ -1,3 +1,4 @@
+import { failed } from "@client/test-support/failures";
 import { describe, expect, it } from "vitest";
 import { installFakeHost } from "./test-host";
 import {
@@ -56,13 +57,13 @@ describe("loadSettings inside the host", () => {
   it.each(["store:load", "store:get", "credential:read"])("passes a failing %s on as its text", async (command) => {
     const host = installFakeHost();
     host.failures.set(command, "Schlüsselbund gesperrt");
-    await expect(loadSettings()).rejects.toBe("Schlüsselbund gesperrt");
+    await expect(loadSettings()).rejects.toMatchObject(failed("Schlüsselbund gesperrt"));
   });
 
   it("tries to open the store again after a failed load", async () => {
     const host = installFakeHost({ connection: { email: "a@b.de" } });
     host.failures.set("store:load", "belegt");
-    await expect(loadSettings()).rejects.toBe("belegt");
+    await expect(loadSettings()).rejects.toMatchObject(failed("belegt"));
     host.failures.clear();
     expect((await loadSettings()).email).toBe("a@b.de");
   });
@@ -110,14 +111,14 @@ describe("saveSettings inside the host", () => {
     const host = installFakeHost();
     host.failures.set(command, "Der Schlüsselbund des Systems hat den Zugriff verweigert: Er ist gesperrt und wurde nicht entsperrt.");
     const token = command === "credential:write" ? "t" : "";
-    await expect(saveSettings({ ...defaultSettings(), email: "a@b.de", mode: "beta", token })).rejects.toMatch(/verweigert/);
+    await expect(saveSettings({ ...defaultSettings(), email: "a@b.de", mode: "beta", token })).rejects.toThrow(/verweigert/);
     expect(host.savedFile).toMatchObject({ connection: { email: "a@b.de", mode: "beta" } });
   });
 
   it.each(["credential:write", "store:set", "store:save"])("passes a failing %s on and still runs the next save", async (command) => {
     const host = installFakeHost();
     host.failures.set(command, "Zugriff verweigert");
-    await expect(saveSettings({ ...defaultSettings(), token: "t" })).rejects.toBe("Zugriff verweigert");
+    await expect(saveSettings({ ...defaultSettings(), token: "t" })).rejects.toMatchObject(failed("Zugriff verweigert"));
 
     host.failures.clear();
     await saveSettings({ ...defaultSettings(), email: "b@c.de", token: "t" });

@@ -1,6 +1,7 @@
 // Asks the desktop host once whether a newer release exists. The host's service
 // modules are loaded on first use, not with the start-up script.
-import { failureText, insideDesktopHost } from "@client/host/bridge";
+import { asClientFailure } from "@client/failure";
+import { insideDesktopHost } from "@client/host/bridge";
 import type { UpdateOffer, UpdateProgress } from "./offer";
 import { progressReporter } from "./progress";
 
@@ -38,6 +39,6 @@ async function installUpdate(rid: number, progress?: UpdateProgress): Promise<vo
     const { restartApplication } = await processService();
     await restartApplication();
   } catch (reason) {
-    throw failureText(reason);
+    throw asClientFailure(reason, "host");
   }
 }

@@ -1,3 +1,4 @@
+import { failed } from "@client/test-support/failures";
 import { afterEach, describe, expect, it, vi } from "vitest";
 import type { HostBridge, HostChannel } from "@client/host/bridge";
 import { checkForUpdate, type UpdateOffer } from ".";
@@ -212,7 +213,7 @@ describe("install of an offer", () => {
     ];
     const { offer, calls } = await availableOffer(downloading(events, text));
     const reported: number[] = [];
-    await expect(offer.install((fraction) => reported.push(fraction))).rejects.toBe(text);
+    await expect(offer.install((fraction) => reported.push(fraction))).rejects.toMatchObject(failed(text));
     // The signature is checked after the download: the page has already shown 1.
     expect(reported).toEqual([1, 1]);
     expect(calls.map((call) => call.command)).not.toContain("process:restart");
@@ -227,6 +228,6 @@ describe("install of an offer", () => {
         return null;
       },
     };
-    await expect(offer.install()).rejects.toBe("Befehl nicht erlaubt");
+    await expect(offer.install()).rejects.toMatchObject(failed("Befehl nicht erlaubt"));
   });
 });

@@ -1,4 +1,4 @@
-import { failureText } from "@client/host/bridge";
+import { failureText } from "@client/failure";
 
 // The message a failed operation carries (a text, or an error's message), or the
 // caller's fallback when it carries none.

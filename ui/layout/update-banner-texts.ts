@@ -1,4 +1,5 @@
 // The texts of the update banner.
+import { ClientFailure } from "@client/failure";
 
 const INSTALL_FAILED = "Update fehlgeschlagen";
 
@@ -11,8 +12,8 @@ export function progressLabel(percentage: number): string {
   return percentage > 0 ? "Wird installiert… " + percentage + "%" : "Wird installiert… ";
 }
 
-// The host's failures arrive as plain texts and show as the fixed text; an error
-// object (a fault in the page itself) shows its message.
+// The host's failures show as the fixed text; any other error (a fault in the page
+// itself) shows its message.
 export function installFailureText(reason: unknown): string {
-  return reason instanceof Error ? reason.message : INSTALL_FAILED;
+  return reason instanceof Error && !(reason instanceof ClientFailure) ? reason.message : INSTALL_FAILED;
 }

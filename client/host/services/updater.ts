@@ -1,5 +1,6 @@
 // Page-side interface of the host's updater service. Loaded on first use.
-import { hostBridge, invokeHost } from "../bridge";
+import { ClientFailure } from "@client/failure";
+import { hostBridge, invokeHost, NOT_IN_HOST } from "../bridge";
 
 export interface UpdateMetadata {
   rid: number;
@@ -25,7 +26,7 @@ export async function downloadAndInstall(
   onEvent: (event: DownloadProgressEvent) => void,
 ): Promise<void> {
   const bridge = hostBridge();
-  if (!bridge) throw "Die Desktop-Anwendung ist nicht verbunden.";
+  if (!bridge) throw new ClientFailure("no-host", NOT_IN_HOST);
   const channel = bridge.channel((message) => onEvent(message as DownloadProgressEvent));
   await invokeHost("updater:download_and_install", { rid, onEvent: channel });
 }

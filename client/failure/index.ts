@@ -1,0 +1,9 @@
+export {
+  asClientFailure,
+  brokeOff,
+  ClientFailure,
+  failureKind,
+  failureText,
+  statusKind,
+  type FailureKind,
+} from "./failure";
