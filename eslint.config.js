@@ -19,9 +19,7 @@ const NO_LAYOUT = ["^@ui/layout/", "The layout receives the views; nothing below
 const NO_VIEWS = ["^@ui/views/", "A view is used only by the app; share its pieces through ui/components."];
 
 export default tseslint.config(
-  // src/ holds the host's own page scripts, checked with the host; the real-host
-  // suites are not yet clean and follow in their own change.
-  { ignores: ["node_modules/", "out/", "build*/", "src/", "devbackend/", "packaging/", "tests/e2e/host/"] },
+  { ignores: ["node_modules/", "out/", "build*/"] },
   ...tseslint.configs.recommendedTypeChecked,
   {
     languageOptions: {
@@ -40,8 +38,11 @@ export default tseslint.config(
       "@typescript-eslint/no-unused-vars": ["error", { ignoreRestSiblings: true }],
     },
   },
+  // Configuration files in plain JavaScript; the host's injected page scripts are
+  // type-checked from their JSDoc like the page's TypeScript.
   {
     files: ["**/*.{js,mjs}"],
+    ignores: ["src/shell/page_scripts/**"],
     ...tseslint.configs.disableTypeChecked,
   },
   {
@@ -50,6 +51,13 @@ export default tseslint.config(
     // The two classic hook rules; the compiler-oriented ones of the recommended set
     // judge patterns (refs read in render for timing) this page uses on purpose.
     rules: { "react-hooks/rules-of-hooks": "error", "react-hooks/exhaustive-deps": "error" },
+  },
+  // The injected scripts read what JSON.parse gives (`any`) and check each member at
+  // run time before using it; their suites run them from their text, as the window does.
+  { files: ["src/shell/page_scripts/*.js"], rules: { "@typescript-eslint/no-unsafe-assignment": "off" } },
+  {
+    files: ["src/shell/page_scripts/*.test.ts"],
+    rules: { "@typescript-eslint/no-implied-eval": "off", "@typescript-eslint/no-unsafe-call": "off" },
   },
   { files: ["client/**"], rules: importsBarred(UPWARDS, NO_UI) },
   // The bridge's services sit beside it and reach it as their parent folder.
