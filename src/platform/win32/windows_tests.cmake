@@ -44,7 +44,7 @@ add_executable(orvalen_windows_tests ${WINDOWS_TESTS}
   "${ORVALEN_SRC}/updater/redirect_target_test.cpp"
   # The updater's signature check, working folder and archives, with the Windows
   # backends.
-  "${ORVALEN_SRC}/updater/base64_decode_test.cpp"
+  "${ORVALEN_SRC}/core/base64_decode_test.cpp"
   "${ORVALEN_SRC}/updater/minisign_verify_test.cpp"
   "${ORVALEN_SRC}/updater/signature_crypto_test.cpp"
   "${ORVALEN_SRC}/updater/updater_workdir_test.cpp"
