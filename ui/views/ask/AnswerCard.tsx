@@ -1,6 +1,6 @@
 import { memo } from "react";
 import { CapsText } from "@ui/components/CapsText";
-import { chaptersOf, sameBlocks, type AnswerText } from "./answer-text";
+import { chaptersOf, sameBlocks, type AnswerText } from "@client/conversation";
 import styles from "./AnswerCard.module.css";
 
 interface AnswerCardProps {
