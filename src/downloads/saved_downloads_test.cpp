@@ -110,7 +110,9 @@ TEST_F(DownloadsTest, HoldsOnlyAFewDownloadsOpenAtOnce) {
 
 TEST_F(DownloadsTest, OpensOnlyTheFolderItSavedInto) {
   // Before anything is saved there is no folder to open; the page cannot name one.
-  EXPECT_EQ(call("downloads:open_folder", {{"path", "/etc"}}).kind(), ErrorKind::NotFound);
+  const Result<Json> early = call("downloads:open_folder", {{"path", "/etc"}});
+  ASSERT_FALSE(early.ok());
+  EXPECT_EQ(early.kind(), ErrorKind::NotFound);
   EXPECT_TRUE(opened_.empty());
   ASSERT_TRUE(save("orvalen-wissen.json", {"e30="}).ok());
   ASSERT_TRUE(call("downloads:open_folder", {{"path", "/etc"}}).ok());
