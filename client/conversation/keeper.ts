@@ -32,6 +32,10 @@ export interface ConversationSnapshot {
 }
 
 const FALLBACK_FAILURE = "Frage fehlgeschlagen";
+// The host keeps a sign-in's history within 4 MiB and refuses a larger exchange: an
+// answer of more characters is not sent again and again only to be refused.
+const LARGEST_KEPT_ANSWER = 4 * 1024 * 1024;
+const TOO_LARGE_TO_KEEP = "Diese Antwort ist zu groß für den Verlauf (über 4 MB).";
 // While an answer arrives, what has arrived is kept this often, so that a crash loses
 // little of it.
 const KEEP_EVERY_MS = 2000;
@@ -87,10 +91,12 @@ export class ConversationKeeper {
     this.keep(conversation, exchange.id);
 
     let received = NO_ANSWER;
+    let receivedLength = 0;
     let arrived = false;
     const change = (changes: Partial<Exchange>) => {
       this.change(conversation, exchange.id, changes);
-      this.keepSoon(conversation, exchange.id);
+      if (receivedLength <= LARGEST_KEPT_ANSWER) this.keepSoon(conversation, exchange.id);
+      else if (this.snapshot.historyFailure === "") this.update({ historyFailure: TOO_LARGE_TO_KEEP });
     };
     askQuestion(
       trimmed,
@@ -101,13 +107,15 @@ export class ConversationKeeper {
       (piece) => {
         arrived = true;
         received = withPiece(received, piece);
+        receivedLength += piece.length;
         change({ text: received });
       },
     ).then(
-      () => this.settle(conversation, exchange.id, { state: "answered" }),
+      () => this.settle(conversation, exchange.id, { state: "answered" }, receivedLength <= LARGEST_KEPT_ANSWER),
       (reason: unknown) => {
         const failure = failureText(reason) || FALLBACK_FAILURE;
-        this.settle(conversation, exchange.id, { state: arrived && brokeOff(reason) ? "cut-off" : "failed", failure });
+        const state = arrived && brokeOff(reason) ? "cut-off" : "failed";
+        this.settle(conversation, exchange.id, { state, failure }, receivedLength <= LARGEST_KEPT_ANSWER);
       },
     );
   }
@@ -184,12 +192,12 @@ export class ConversationKeeper {
     this.update({ conversations: this.snapshot.conversations.map(replace), shown: replace(this.snapshot.shown) });
   }
 
-  private settle(conversationId: string, exchangeId: string, changes: Partial<Exchange>): void {
+  private settle(conversationId: string, exchangeId: string, changes: Partial<Exchange>, keep: boolean): void {
     this.change(conversationId, exchangeId, changes);
     this.update({ busy: false });
     clearTimeout(this.pendingKeep);
     this.pendingKeep = undefined;
-    this.keep(conversationId, exchangeId);
+    if (keep) this.keep(conversationId, exchangeId);
     const settled = this.exchange(conversationId, exchangeId);
     if (settled) for (const listener of this.settledListeners) listener(settled);
   }

@@ -162,7 +162,7 @@ describe("knowledge base and asking in Chromium against sorterra-dev", () => {
       const notice = page.getByRole("status").filter({ hasText: "Gespeichert unter" });
       await notice.waitFor();
       const path = /Gespeichert unter (.+?)Ordner öffnen/.exec((await notice.textContent())!)![1];
-      const saved = (await page.evaluate(fakeHostStateScript) as FakeHostState).downloads![path];
+      const saved = (await page.evaluate<FakeHostState>(fakeHostStateScript)).downloads![path];
       return { name: path.split("/").at(-1), text: Buffer.from(saved, "latin1").toString("utf8") };
     };
     const markdown = await download("Als Markdown exportieren");
