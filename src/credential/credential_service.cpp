@@ -5,8 +5,8 @@
 namespace orvalen {
 namespace {
 
-Result<Json> failed(const SecretStoreFailure& failure) {
-  return Result<Json>::failure(failure.message);
+Result<Json> failed(const Failure& failure) {
+  return Result<Json>(failure);
 }
 
 Json tokenAnswer(const std::optional<std::string>& token) {
@@ -18,8 +18,8 @@ Json tokenAnswer(const std::optional<std::string>& token) {
 CredentialService::CredentialService(std::unique_ptr<SecretStore> store)
     : store_(std::move(store)) {}
 
-bool CredentialService::fallsBackToMemory(const SecretStoreFailure& failure) {
-  if (failure.fault != SecretStoreFault::Unavailable) return false;
+bool CredentialService::fallsBackToMemory(const Failure& failure) {
+  if (failure.kind != ErrorKind::Unavailable) return false;
   unavailableReason_ = failure.message;
   return true;
 }
@@ -32,8 +32,8 @@ void CredentialService::read(Responder respond) {
       storeAnswered_ = true;
       return respond(tokenAnswer(token.value()));
     }
-    if (fallsBackToMemory(token.failure())) return respond(tokenAnswer(memory_));
-    respond(failed(token.failure()));
+    if (fallsBackToMemory(token.failed())) return respond(tokenAnswer(memory_));
+    respond(failed(token.failed()));
   });
 }
 
@@ -49,7 +49,7 @@ void CredentialService::write(std::string token, Responder respond) {
         storeAnswered_ = true;
         return respond(Json(nullptr));
       }
-      if (!fallsBackToMemory(written.failure())) return respond(failed(written.failure()));
+      if (!fallsBackToMemory(written.failed())) return respond(failed(written.failed()));
     }
     memory_ = std::move(secret);
     respond(Json(nullptr));
@@ -63,8 +63,8 @@ void CredentialService::remove(Responder respond) {
       const auto removed = store_->remove();
       if (removed) {
         storeAnswered_ = true;
-      } else if (!fallsBackToMemory(removed.failure())) {
-        return respond(failed(removed.failure()));
+      } else if (!fallsBackToMemory(removed.failed())) {
+        return respond(failed(removed.failed()));
       }
     }
     respond(Json(nullptr));
@@ -79,7 +79,7 @@ void CredentialService::keeping(Responder respond) {
       if (probe) {
         storeAnswered_ = true;
       } else {
-        fallsBackToMemory(probe.failure());
+        fallsBackToMemory(probe.failed());
       }
     }
     if (unavailableReason_) {
