@@ -40,7 +40,8 @@ void CredentialService::read(Responder respond) {
 void CredentialService::write(std::string token, Responder respond) {
   if (token.empty()) {
     return respond(
-        Failure{"Ein leeres Zugangstoken wird nicht gespeichert; zum Abmelden wird es entfernt."});
+        Failure{ErrorKind::InvalidArgument,
+                "Ein leeres Zugangstoken wird nicht gespeichert; zum Abmelden wird es entfernt."});
   }
   worker_.post([this, secret = std::move(token), respond = std::move(respond)]() mutable {
     if (!unavailableReason_) {
