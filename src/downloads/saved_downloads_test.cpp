@@ -121,7 +121,8 @@ TEST_F(DownloadsTest, OpensOnlyTheFolderItSavedInto) {
 
 TEST(FileAddress, EncodesWhatAnAddressCannotHold) {
   EXPECT_EQ(fileAddress("/home/anna/Downloads"), "file:///home/anna/Downloads");
-  EXPECT_EQ(fileAddress("/home/anna/Meine Downloads/ä#?"),
+  // As UTF-8 text: a narrow path would mean the code page on Windows.
+  EXPECT_EQ(fileAddress(std::filesystem::path(u8"/home/anna/Meine Downloads/ä#?")),
             "file:///home/anna/Meine%20Downloads/%C3%A4%23%3F");
   EXPECT_EQ(fileAddress("C:\\Users\\Anna\\Downloads"), "file:///C:/Users/Anna/Downloads");
 }
