@@ -7,6 +7,7 @@ import { answerText, type Route } from "@client/backend/test-server";
 import { ConversationKeeper } from "@client/conversation";
 import { installFakeHost, type FakeHost, type StoredConversation } from "@client/settings/test-host";
 import { backendForEachTest } from "@ui/components/test-backend";
+import { Announcer } from "@ui/components/Announcer";
 import { AskView } from "./AskView";
 
 // An answer stream the test writes event by event.
@@ -401,5 +402,24 @@ describe("an answer taken along", () => {
     expect(host.calls.filter((call) => call.command === "downloads:open_folder")).toEqual([
       { command: "downloads:open_folder", args: {} },
     ]);
+  });
+});
+
+describe("what a screen reader hears", () => {
+  const spoken = () => [...document.querySelectorAll("[data-live-region] span")].map((span) => span.textContent);
+
+  it("the answer once it is complete, and nothing for pieces on the way", async () => {
+    backend().route = answeredWith({ type: "token", text: "Drei " }, { type: "token", text: "Tage." });
+    installFakeHost({ connection: { localDirectPort: backend().port }, credential: "tok", conversations: {} });
+    const keeper = new ConversationKeeper();
+    render(
+      <Announcer>
+        <AskView keeper={keeper} />
+      </Announcer>,
+    );
+    await waitFor(() => expect(keeper.current().loading).toBe(false));
+    await userEvent.setup().type(field(), "Wie oft?{Enter}");
+    await waitFor(() => expect(askButton().textContent).toBe("Fragen"));
+    expect(spoken()).toEqual(["Antwort: Drei Tage."]);
   });
 });
