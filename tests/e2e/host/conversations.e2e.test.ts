@@ -2,7 +2,7 @@
 // restart (against sorterra-dev, in the host's private file), exported as Markdown into
 // the download folder and read back there, the folder opened through the desktop's
 // opener; and an answer that goes on streaming while the user is in another view.
-import { readdirSync, readFileSync, statSync } from "node:fs";
+import { readdirSync, readFileSync, rmSync, statSync } from "node:fs";
 import { join } from "node:path";
 import type { ServerResponse } from "node:http";
 import { afterAll, afterEach, describe, expect, it } from "vitest";
@@ -17,6 +17,13 @@ const questionsShown = `return [...document.querySelectorAll("ol[aria-label=Unte
   .map((item) => ({ question: item.firstElementChild.textContent,
                     answer: item.querySelector("[aria-label=Antwort] > :last-child")?.textContent ?? "" }));`;
 type Shown = { question: string; answer: string }[];
+
+const invokeInPage = `
+  const [command, args, done] = arguments;
+  window.__ORVALEN_IPC__.invoke(command, args).then(
+    (value) => done({ ok: true, value }),
+    (error) => done({ ok: false, error: String(error) }));`;
+type Invoked = { ok: boolean; value?: unknown; error?: string };
 
 let app: RunningApp | undefined;
 const homes: string[] = [];
@@ -56,6 +63,22 @@ describe("a conversation with sorterra-dev", () => {
 
     app = await startApp({}, home);
     await app.session.waitForText("System-Status");
+    // Nothing the page names is a path: no folder opens before the host saved into
+    // one, and a name that climbs lands in the download folder as a plain name.
+    const invoke = (command: string, args: object) => app!.session.executeAsync<Invoked>(invokeInPage, command, args);
+    expect(await invoke("downloads:open_folder", { path: "/etc" })).toMatchObject({ ok: false });
+    expect(await invoke("conversations:keep", { backend: "x", account: "y", conversation: "../../x", exchange: { id: "e" } }))
+      .toMatchObject({ ok: false });
+    const { value: started } = await invoke("downloads:begin", { name: "../../.profile" });
+    const { download } = started as { download: number };
+    expect(await invoke("downloads:append", { download, bytes: "eA==" })).toEqual({ ok: true, value: null });
+    expect(await invoke("downloads:finish", { download })).toEqual({
+      ok: true,
+      value: { path: join(home, "Downloads", "profile"), name: "profile" },
+    });
+    rmSync(join(home, "Downloads", "profile"));
+    expect(opened()).toEqual([]);
+
     await clickButton(app, "Frag dein Wissen");
     await ask("Wie oft sollte man nachfassen?");
     await answered(1);
