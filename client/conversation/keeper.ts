@@ -53,13 +53,13 @@ export class ConversationKeeper {
   };
   private readonly listeners = new Set<() => void>();
   private readonly settledListeners = new Set<(exchange: Exchange) => void>();
-  private started = false;
+  private started: Promise<void> | undefined;
   private owner: ConversationOwner | undefined;
   private pendingKeep: ReturnType<typeof setTimeout> | undefined;
 
   readonly subscribe = (listener: () => void): (() => void) => {
     this.listeners.add(listener);
-    this.start();
+    void this.start();
     return () => this.listeners.delete(listener);
   };
 
@@ -71,11 +71,18 @@ export class ConversationKeeper {
     return () => this.settledListeners.delete(listener);
   }
 
-  /** Asks the trimmed question in the conversation on screen; nothing while busy or for blanks. */
+  /**
+   * Asks the trimmed question in the conversation on screen; nothing while busy or for
+   * blanks. Asked while the history is read, it is asked once it has been read.
+   */
   ask(question: string): void {
     const trimmed = question.trim();
     const { loading, busy, shown } = this.snapshot;
-    if (trimmed === "" || loading || busy) return;
+    if (trimmed === "" || busy) return;
+    if (loading) {
+      void this.start().then(() => this.ask(question));
+      return;
+    }
     const exchange: Exchange = {
       id: newId(),
       askedAt: new Date().toISOString(),
@@ -139,28 +146,30 @@ export class ConversationKeeper {
     this.update({ conversations: [], shown: emptyConversation(), historyFailure: "", dropped: 0 });
   }
 
-  private start(): void {
-    if (this.started) return;
-    this.started = true;
+  /** Reads the history, once; the layout starts it, so that it is there when the view opens. */
+  start(): Promise<void> {
+    this.started ??= this.read();
+    return this.started;
+  }
+
+  private async read(): Promise<void> {
     // Outside the desktop host there is nowhere to keep a history: the view works as
     // it would, and nothing is missing.
     if (!insideDesktopHost()) {
       this.update({ loading: false });
       return;
     }
-    void (async () => {
-      try {
-        const settings = await loadSettings();
-        const owner = { backend: backendBaseUrl(settings), account: settings.email };
-        const conversations = readStoredConversations(await loadConversations(owner));
-        this.owner = owner;
-        const latest = conversations[conversations.length - 1];
-        this.update({ loading: false, conversations, shown: latest ?? this.snapshot.shown });
-      } catch (reason) {
-        // Nothing is kept then: keeping now could overwrite a history that is only unreadable.
-        this.update({ loading: false, historyFailure: failureText(reason) });
-      }
-    })();
+    try {
+      const settings = await loadSettings();
+      const owner = { backend: backendBaseUrl(settings), account: settings.email };
+      const conversations = readStoredConversations(await loadConversations(owner));
+      this.owner = owner;
+      const latest = conversations[conversations.length - 1];
+      this.update({ loading: false, conversations, shown: latest ?? this.snapshot.shown });
+    } catch (reason) {
+      // Nothing is kept then: keeping now could overwrite a history that is only unreadable.
+      this.update({ loading: false, historyFailure: failureText(reason) });
+    }
   }
 
   private update(changes: Partial<ConversationSnapshot>): void {

@@ -1,4 +1,4 @@
-import { useState } from "react";
+import { useEffect, useState } from "react";
 import { ConversationKeeper } from "@client/conversation";
 import type { ViewKey } from "@ui/components/navigation";
 import { MainLayout } from "@ui/layout/MainLayout";
@@ -19,6 +19,9 @@ interface AppLayoutProps {
 // conversations with an answer still arriving) is kept here, for the sign-in.
 export function AppLayout({ email, onLogout }: AppLayoutProps) {
   const [conversations] = useState(() => new ConversationKeeper());
+  useEffect(() => {
+    void conversations.start();
+  }, [conversations]);
   const renderView = (viewKey: ViewKey, shownEmail: string, navigate: (key: ViewKey) => void) =>
     currentView(viewKey, shownEmail, navigate, conversations);
   return <MainLayout renderView={renderView} email={email} onLogout={onLogout} />;

@@ -329,6 +329,27 @@ describe("the conversations kept by the host", () => {
     expect(questionsShown()).toEqual(["Erste?"]);
   });
 
+  it("are read first: a question asked meanwhile is asked once they are there, below them", async () => {
+    backend().route = answeredWith({ type: "token", text: "Zwei." });
+    let release = () => {};
+    const host = installFakeHost({
+      connection: { localDirectPort: backend().port },
+      credential: "tok",
+      conversations: {
+        [SIGN_IN()]: [{ id: "c1", exchanges: [{ id: "e1", askedAt: "2026-05-01T09:00:00Z", question: "Erste?", answer: "Eins.", sources: [], state: "answered" }] }],
+      },
+    });
+    host.holds.set("conversations:load", new Promise<void>((resolve) => (release = resolve)));
+    render(<AskView keeper={new ConversationKeeper()} />);
+    const user = userEvent.setup();
+    await user.type(field(), "Zweite?{Enter}");
+    expect(backend().requests).toEqual([]);
+
+    release();
+    await waitFor(() => expect(questionsShown()).toEqual(["Erste?", "Zweite?"]));
+    await waitFor(() => expect(shownAnswer().textContent).toBe("Zwei."));
+  });
+
   it("are removed with \"Verlauf löschen\" only once it is confirmed", async () => {
     const { user, conversations } = await renderAsk(answeredWith({ type: "token", text: "Eins." }));
     await user.type(field(), "Erste?{Enter}");

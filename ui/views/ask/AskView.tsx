@@ -50,7 +50,7 @@ export function AskView({ keeper }: AskViewProps) {
   );
 
   function ask(question: string) {
-    if (!canAsk(question, busy) || loading) return;
+    if (!canAsk(question, busy)) return;
     endInSight.toEnd();
     keeper.ask(question);
   }
@@ -140,7 +140,7 @@ export function AskView({ keeper }: AskViewProps) {
         <button
           type="button"
           className={styles.askButton}
-          disabled={!canAsk(field, busy) || loading}
+          disabled={!canAsk(field, busy)}
           aria-busy={busy}
           onClick={() => askFromButton(field)}
         >
