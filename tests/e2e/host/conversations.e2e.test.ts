@@ -106,6 +106,7 @@ describe("a conversation with sorterra-dev", () => {
     await app.session.waitForText("System-Status");
     await clickButton(app, "Frag dein Wissen");
     expect(await answered(2)).toEqual(before);
+    await app.screenshot("ask-conversation");
 
     // Exported: the notice names the file the host saved, which holds the conversation.
     await clickButton(app, "Als Markdown exportieren");

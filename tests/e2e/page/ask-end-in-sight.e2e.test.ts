@@ -4,6 +4,8 @@
 import type { Browser, Page } from "playwright-core";
 import type { ServerResponse } from "node:http";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import { join } from "node:path";
+import { artifactFolder } from "../support/app";
 import { launchChromium } from "../support/chromium";
 import { fakeBridgeScript } from "../support/fake-bridge";
 import { startScriptedBackend, wellBehaved, type ScriptedBackend } from "../support/scripted-backend";
@@ -80,6 +82,7 @@ describe("a streaming answer's end in Chromium", () => {
     await expect.poll(shownLines).toBe(160);
     expect((await sight()).top).toBe(away.top);
     expect((await sight()).lastInSight).toBe(false);
+    await page.screenshot({ path: join(artifactFolder, "ask-02-away-from-the-end.png") });
 
     // "zum Ende": back at the end, followed again, the focus on the question.
     await toEnd().click();
@@ -94,5 +97,9 @@ describe("a streaming answer's end in Chromium", () => {
     stream!.end();
     await expect.poll(() => page.getByRole("button", { name: "Fragen" }).isEnabled()).toBe(true);
     expect(await toEnd().count()).toBe(0);
+    await page.getByRole("button", { name: "Als Markdown exportieren" }).click();
+    await page.getByText("Gespeichert unter").waitFor();
+    await page.getByRole("button", { name: "Verlauf löschen" }).click();
+    await page.screenshot({ path: join(artifactFolder, "ask-03-exported-and-confirming.png") });
   });
 });

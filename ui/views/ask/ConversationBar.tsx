@@ -86,7 +86,9 @@ export function ConversationBar({ conversation, onShow, onNew, onExport, onForge
           aria-describedby="forget-question"
           onKeyDown={(event) => event.key === "Escape" && cancel()}
         >
-          <span id="forget-question">{FORGET_QUESTION}</span>
+          <span id="forget-question" className={styles.question}>
+            {FORGET_QUESTION}
+          </span>
           <button type="button" className={styles.danger} onClick={forget}>
             Löschen
           </button>
