@@ -37,8 +37,10 @@ const FALLBACK_FAILURE = "Frage fehlgeschlagen";
 const LARGEST_KEPT_ANSWER = 4 * 1024 * 1024;
 const TOO_LARGE_TO_KEEP = "Diese Antwort ist zu groß für den Verlauf (über 4 MB).";
 // While an answer arrives, what has arrived is kept this often, so that a crash loses
-// little of it.
+// little of it; a longer answer only once complete, since each keeping copies it whole
+// and the copies of megabytes would stall the page while they are collected.
 const KEEP_EVERY_MS = 2000;
+const KEPT_WHILE_ARRIVING = 256 * 1024;
 
 const emptyConversation = (): Conversation => ({ id: newId(), exchanges: [] });
 
@@ -56,6 +58,7 @@ export class ConversationKeeper {
   private started: Promise<void> | undefined;
   private owner: ConversationOwner | undefined;
   private pendingKeep: ReturnType<typeof setTimeout> | undefined;
+  private keepLater: (() => void) | undefined;
 
   readonly subscribe = (listener: () => void): (() => void) => {
     this.listeners.add(listener);
@@ -102,8 +105,11 @@ export class ConversationKeeper {
     let arrived = false;
     const change = (changes: Partial<Exchange>) => {
       this.change(conversation, exchange.id, changes);
-      if (receivedLength <= LARGEST_KEPT_ANSWER) this.keepSoon(conversation, exchange.id);
-      else if (this.snapshot.historyFailure === "") this.update({ historyFailure: TOO_LARGE_TO_KEEP });
+      if (receivedLength > LARGEST_KEPT_ANSWER && this.snapshot.historyFailure === "") {
+        this.update({ historyFailure: TOO_LARGE_TO_KEEP });
+      }
+      if (receivedLength <= KEPT_WHILE_ARRIVING) this.keepSoon(conversation, exchange.id);
+      else this.keepLater = undefined;
     };
     askQuestion(
       trimmed,
@@ -206,6 +212,7 @@ export class ConversationKeeper {
     this.update({ busy: false });
     clearTimeout(this.pendingKeep);
     this.pendingKeep = undefined;
+    this.keepLater = undefined;
     if (keep) this.keep(conversationId, exchangeId);
     const settled = this.exchange(conversationId, exchangeId);
     if (settled) for (const listener of this.settledListeners) listener(settled);
@@ -218,10 +225,13 @@ export class ConversationKeeper {
   }
 
   private keepSoon(conversationId: string, exchangeId: string): void {
+    this.keepLater = () => this.keep(conversationId, exchangeId);
     if (this.pendingKeep !== undefined) return;
     this.pendingKeep = setTimeout(() => {
       this.pendingKeep = undefined;
-      this.keep(conversationId, exchangeId);
+      // Grown too long meanwhile, it waits for its end.
+      this.keepLater?.();
+      this.keepLater = undefined;
     }, KEEP_EVERY_MS);
   }
 

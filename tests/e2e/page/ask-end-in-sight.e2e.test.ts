@@ -26,13 +26,14 @@ describe("a streaming answer's end in Chromium", () => {
     }
   };
   const shownLines = () => page.evaluate(() => document.querySelector("[aria-label=Antwort]")?.textContent?.match(/Zeile \d+/g)?.length ?? 0);
-  // How far the scrolled main region's bottom edge is from its end, and whether the
-  // answer's last line is inside the window.
+  // Where the scrolled main region stands, and whether the answer's last line is in
+  // sight: in the window and above the question row that stands over its bottom.
   const sight = () =>
     page.evaluate(() => {
       const main = document.querySelector("main")!;
       const last = [...document.querySelectorAll("[aria-label=Antwort] div")].at(-1)!.getBoundingClientRect();
-      return { fromEnd: main.scrollHeight - main.scrollTop - main.clientHeight, top: main.scrollTop, lastInSight: last.top < innerHeight && last.bottom > 0 };
+      const row = document.querySelector("input[aria-label=Frage]")!.parentElement!.getBoundingClientRect();
+      return { top: main.scrollTop, lastInSight: last.top >= 0 && last.bottom <= row.top };
     });
   const toEnd = () => page.getByRole("button", { name: "↓ zum Ende" });
 
@@ -69,8 +70,8 @@ describe("a streaming answer's end in Chromium", () => {
     await expect.poll(() => stream !== undefined).toBe(true);
     send(120);
     await expect.poll(shownLines).toBe(120);
-    await expect.poll(async () => (await sight()).fromEnd).toBeLessThanOrEqual(24);
-    expect((await sight()).lastInSight).toBe(true);
+    await expect.poll(async () => (await sight()).lastInSight).toBe(true);
+    expect((await sight()).top).toBeGreaterThan(0);
     expect(await toEnd().count()).toBe(0);
 
     // The user scrolls up: more text arrives, and the view stays where they are.
@@ -86,13 +87,12 @@ describe("a streaming answer's end in Chromium", () => {
 
     // "zum Ende": back at the end, followed again, the focus on the question.
     await toEnd().click();
-    await expect.poll(async () => (await sight()).fromEnd).toBeLessThanOrEqual(24);
+    await expect.poll(async () => (await sight()).lastInSight).toBe(true);
     expect(await toEnd().count()).toBe(0);
     expect(await page.evaluate(() => document.activeElement?.getAttribute("aria-label"))).toBe("Frage");
     send(40);
     await expect.poll(shownLines).toBe(200);
     await expect.poll(async () => (await sight()).lastInSight).toBe(true);
-    expect((await sight()).fromEnd).toBeLessThanOrEqual(24);
 
     stream!.end();
     await expect.poll(() => page.getByRole("button", { name: "Fragen" }).isEnabled()).toBe(true);

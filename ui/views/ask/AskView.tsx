@@ -35,7 +35,8 @@ export function AskView({ keeper }: AskViewProps) {
   const list = useRef<HTMLOListElement>(null);
   const focusAfter = useFocusIntent();
   const announce = useAnnounce();
-  const endInSight = useEndInSight(list, shown);
+  const questionRow = useRef<HTMLDivElement>(null);
+  const endInSight = useEndInSight(list, shown, questionRow);
 
   // Said once, when an answer is complete, if the view is there to hear it; a failure
   // that comes while it is there is shown as an alert, which says it.
@@ -122,7 +123,10 @@ export function AskView({ keeper }: AskViewProps) {
 
       {shown.exchanges.length === 0 && !busy && !loading && <SampleQuestions onAsk={askSample} />}
 
-      <div className={styles.questionRow}>
+      {/* Room for the answer to grow into before the view scrolls again. */}
+      {busy && <div className={styles.room} aria-hidden="true" />}
+
+      <div ref={questionRow} className={styles.questionRow}>
         {busy && endInSight.away && (
           <button type="button" className={styles.toEnd} onClick={toEnd}>
             ↓ zum Ende
