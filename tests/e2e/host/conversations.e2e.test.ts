@@ -175,3 +175,76 @@ describe("an answer while the user is elsewhere", () => {
     }
   }, 180_000);
 });
+
+describe("a long answer in the real window", () => {
+  it("keeps its end in sight, stays where the user scrolled to, and follows again from \"zum Ende\"", async () => {
+    const answers = wellBehaved();
+    let stream: ServerResponse | undefined;
+    answers["/ask/stream"] = (_request, response) => {
+      response.writeHead(200, { "Content-Type": "text/event-stream" });
+      response.flushHeaders();
+      stream = response;
+    };
+    let lines = 0;
+    const send = (count: number) => {
+      for (let i = 0; i < count; i++) {
+        lines += 1;
+        stream!.write("data: " + JSON.stringify({ type: "token", text: `Zeile ${lines} der Antwort.\n` }) + "\n\n");
+      }
+    };
+    const backend = await startScriptedBackend(answers);
+    const { home } = isolatedEnvironment();
+    homes.push(home);
+    try {
+      writeSettingsFile(home, { connection: { email: "kim@example.com", localDirectPort: backend.port, token: "tok" } });
+      app = await startApp({}, home);
+      const { session } = app;
+      await session.waitForText("System-Status");
+      await clickButton(app, "Frag dein Wissen");
+      await ask("Wie oft nachfassen?");
+      await until("the stream", async () => stream);
+      // The last line shown, whether it is above the question row, and the view's place.
+      const sight = () =>
+        session.execute<{ last: string; inSight: boolean; top: number; toEnd: boolean }>(`
+          const answer = document.querySelector("[aria-label=Antwort]");
+          // The line that grows: after the last line break, where the caret stands.
+          const box = [...answer.querySelectorAll("div")].at(-1).getBoundingClientRect();
+          const row = document.querySelector("input[aria-label=Frage]").parentElement.getBoundingClientRect();
+          const toEnd = [...document.querySelectorAll("button")].some((b) => b.textContent === "↓ zum Ende");
+          return { last: (answer.textContent.match(/Zeile \\d+/g) ?? []).at(-1) ?? "", inSight: box.top >= 0 && box.bottom <= row.top,
+                   top: document.querySelector("main").scrollTop, toEnd };`);
+      const shows = (line: number) =>
+        until(`line ${line} shown`, async () => {
+          const now = await sight();
+          return now.last === `Zeile ${line}` ? now : undefined;
+        });
+
+      send(120);
+      expect(await shows(120)).toMatchObject({ inSight: true, toEnd: false });
+
+      // The user pages up with the keyboard: the answer grows out of sight, the view stays.
+      await session.execute("document.querySelector('main').focus()");
+      await session.type(await session.find("main"), "\uE00E\uE00E");
+      // Paging scrolls smoothly: the place counts once it has stopped moving.
+      let before = -1;
+      const away = await until("zum Ende offered, the view at rest", async () => {
+        const now = await sight();
+        const still = now.top === before;
+        before = now.top;
+        return now.toEnd && still ? now : undefined;
+      });
+      send(40);
+      const grown = await shows(160);
+      expect(grown).toMatchObject({ inSight: false, top: away.top });
+
+      // "zum Ende": at the end again, and it follows the answer from there.
+      await clickButton(app, "↓ zum Ende");
+      expect(await until("back at the end", async () => ((await sight()).inSight ? true : undefined))).toBe(true);
+      send(40);
+      expect(await shows(200)).toMatchObject({ inSight: true, toEnd: false });
+      stream!.end();
+    } finally {
+      await backend.close();
+    }
+  }, 180_000);
+});
