@@ -97,7 +97,8 @@ export class ConversationKeeper {
       failure: "",
     };
     const conversation = shown.id;
-    this.put(conversation, exchange, { busy: true });
+    const historyFailure = this.snapshot.historyFailure === TOO_LARGE_TO_KEEP ? "" : this.snapshot.historyFailure;
+    this.put(conversation, exchange, { busy: true, historyFailure });
     this.keep(conversation, exchange.id);
 
     let received = NO_ANSWER;
@@ -213,7 +214,9 @@ export class ConversationKeeper {
     clearTimeout(this.pendingKeep);
     this.pendingKeep = undefined;
     this.keepLater = undefined;
-    if (keep) this.keep(conversationId, exchangeId);
+    // Too long to keep, it is kept as its question with the reason, not as
+    // interrupted: the start of it was kept already.
+    this.keep(conversationId, exchangeId, keep ? {} : { text: NO_ANSWER, state: "failed", failure: TOO_LARGE_TO_KEEP });
     const settled = this.exchange(conversationId, exchangeId);
     if (settled) for (const listener of this.settledListeners) listener(settled);
   }
@@ -235,14 +238,17 @@ export class ConversationKeeper {
     }, KEEP_EVERY_MS);
   }
 
-  private keep(conversationId: string, exchangeId: string): void {
+  private keep(conversationId: string, exchangeId: string, instead: Partial<Exchange> = {}): void {
     const owner = this.owner;
     const exchange = this.exchange(conversationId, exchangeId);
     if (!owner || !exchange) return;
-    keepExchange(owner, conversationId, { ...storedForm(exchange) }).then(
+    keepExchange(owner, conversationId, { ...storedForm({ ...exchange, ...instead }) }).then(
       (dropped) => {
         if (dropped.length > 0) this.drop(dropped);
-        if (this.snapshot.historyFailure !== "") this.update({ historyFailure: "" });
+        // Kept again, the history is whole, but for an answer too long for it: that
+        // notice stays until the next question.
+        const failure = this.snapshot.historyFailure;
+        if (failure !== "" && failure !== TOO_LARGE_TO_KEEP) this.update({ historyFailure: "" });
       },
       (reason: unknown) => this.update({ historyFailure: failureText(reason) }),
     );
