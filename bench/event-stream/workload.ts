@@ -15,14 +15,14 @@ interface Shape {
 export type ReaderName = "ours" | "parser";
 
 const KiB = 1024;
-const block = (event: object) => "data: " + JSON.stringify(event) + "\n\n";
+const block = (event: object, lineEnd = "\n") => "data: " + JSON.stringify(event) + lineEnd + lineEnd;
 
 // Answer pieces of 200 bytes each on average (20 MB for 100,000), with some
-// two-byte characters in them.
-function manySmallEvents(count: number): Uint8Array {
+// two-byte characters in them; lines end in LF unless told otherwise.
+function manySmallEvents(count: number, lineEnd = "\n"): Uint8Array {
   const text = "Wasser siedet bei 100 °C, Eis schmilzt bei 0 °C; größere Höhen senken den Siedepunkt. ".repeat(2).slice(0, 146);
   const blocks: string[] = [];
-  for (let n = 0; n < count; n++) blocks.push(block({ type: "token", text, n }));
+  for (let n = 0; n < count; n++) blocks.push(block({ type: "token", text, n }, lineEnd));
   return utf8(blocks.join(""));
 }
 
@@ -34,10 +34,12 @@ function fewLargeEvents(count: number, size: number): Uint8Array {
 function shapes(): Shape[] {
   const small = manySmallEvents(100_000);
   const large = fewLargeEvents(4, 1024 * KiB);
+  const crLf = manySmallEvents(100_000, "\r\n");
   return [
     { name: "100,000 events, 16 KiB chunks", chunks: chunksOf(small, 16 * KiB), events: 100_000, bytes: small.length },
     { name: "100,000 events, 64 B chunks", chunks: chunksOf(small, 64), events: 100_000, bytes: small.length },
     { name: "4 events of 1 MB, 1 KiB chunks", chunks: chunksOf(large, KiB), events: 4, bytes: large.length },
+    { name: "100,000 events ending in CR LF, 16 KiB chunks", chunks: chunksOf(crLf, 16 * KiB), events: 100_000, bytes: crLf.length },
   ];
 }
 
