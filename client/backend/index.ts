@@ -1,5 +1,6 @@
 export {
   askQuestion,
+  checkToken,
   commitUnits,
   deleteUnit,
   editUnit,
@@ -9,7 +10,9 @@ export {
   probeHealth,
   processFile,
   searchUnits,
+  TOKEN_REFUSED,
 } from "./operations";
+export { listAllUnits, UNIT_PAGE_SIZE, type ListingRun, type ListingState, type UnitListing } from "./unit-listing";
 export * from "./records";
 export { NOT_A_LIST, NOT_JSON } from "./json-body";
 export { UNEXPECTED_ANSWER } from "./check-record";

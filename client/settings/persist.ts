@@ -49,6 +49,15 @@ export function saveSettings(settings: ConnectionSettings): Promise<void> {
   return previousSave;
 }
 
+/**
+ * Removes the stored token and keeps the rest of the record as stored: it is read
+ * anew first, so nothing is saved that was not loaded.
+ */
+export async function forgetToken(): Promise<void> {
+  const settings = await loadSettings();
+  await saveSettings({ ...settings, token: "" });
+}
+
 async function writeSettings(token: string, record: Record<string, unknown>): Promise<void> {
   const bridge = hostBridge();
   if (!bridge) return;
