@@ -24,7 +24,9 @@ const QUERY = "nachfassen";
 const BUDGET_MS = 16;
 const PACE_MS = 120;
 
-// The page and the list call from one origin; the view asks for /curate?limit=N.
+// The page and the list call from one origin; the list call pages through the
+// units of the round with limit and offset, as a backend does.
+const listed = { units: benchUnits(500) };
 function serve({ script, style }) {
   const html = `<!doctype html><html lang="de"><head><meta charset="utf-8"><style>${style}</style></head>` +
     `<body><div id="root"></div><script src="/page.js"></script></body></html>`;
@@ -33,8 +35,10 @@ function serve({ script, style }) {
     if (path === "/") response.writeHead(200, { "Content-Type": "text/html; charset=utf-8" }).end(html);
     else if (path === "/page.js") response.writeHead(200, { "Content-Type": "text/javascript" }).end(script);
     else if (path === "/curate") {
-      const limit = Number(new URL(request.url ?? "", "http://x").searchParams.get("limit") ?? 500);
-      response.writeHead(200, { "Content-Type": "application/json" }).end(JSON.stringify(benchUnits(limit)));
+      const query = new URL(request.url ?? "", "http://x").searchParams;
+      const offset = Number(query.get("offset") ?? 0);
+      const page = listed.units.slice(offset, offset + Number(query.get("limit") ?? 200));
+      response.writeHead(200, { "Content-Type": "application/json" }).end(JSON.stringify(page));
     }
     else response.writeHead(404).end();
   });
@@ -69,7 +73,8 @@ try {
   const rows = [];
   const lines = [];
   for (const units of [500, 5000]) {
-    await page.goto(`http://127.0.0.1:${server.address().port}/?units=${units}`);
+    listed.units = benchUnits(units);
+    await page.goto(`http://127.0.0.1:${server.address().port}/`);
     await page.waitForFunction((count) => document.querySelector("h1 + p")?.textContent === `${count} Wissens-Einheiten`, units, {
       timeout: 120_000,
     });

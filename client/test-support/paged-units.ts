@@ -34,14 +34,18 @@ export interface PagedOptions {
   other?: Route;
 }
 
-/** `count` units with the ids u1 … u<count>, unit 1 first; their texts name their number. */
+/**
+ * `count` units with the ids u1 … u<count>, unit 1 first; their texts name their
+ * number. Every unit has the tag "alle" and one of t0 … t4, but every 40th (unit 1,
+ * 41, 81, …) a rare tag "selten-0", "selten-1", … instead.
+ */
 export function numberedUnits(count: number): KnowledgeUnit[] {
   return Array.from({ length: count }, (_, i) => ({
     id: "u" + (i + 1),
     kind: "fakt",
     text: "Einheit Nummer " + (i + 1) + ".",
     question: null,
-    tags: ["alle", i % 100 === 0 ? "selten-" + i / 100 : "t" + (i % 5)],
+    tags: ["alle", i % 40 === 0 ? "selten-" + i / 40 : "t" + (i % 5)],
     source: { source_name: "quelle-" + (i % 40) + ".pdf" },
   }));
 }

@@ -15,19 +15,23 @@ interface AppLayoutProps {
 
 // The main layout with the application's five views.
 export function AppLayout({ email, onLogout }: AppLayoutProps) {
-  return <MainLayout renderView={currentView} email={email} onLogout={onLogout} />;
+  const renderView = (viewKey: ViewKey, shownEmail: string, navigate: (key: ViewKey) => void) =>
+    currentView(viewKey, shownEmail, navigate, onLogout);
+  return <MainLayout renderView={renderView} email={email} onLogout={onLogout} />;
 }
 
-function currentView(viewKey: ViewKey, email: string, navigate: (key: ViewKey) => void) {
+// A view whose backend refuses the token offers to sign in again: signing out
+// leads to the login view.
+function currentView(viewKey: ViewKey, email: string, navigate: (key: ViewKey) => void, signInAgain?: () => void) {
   switch (viewKey) {
     case "home":
-      return <OverviewView email={email} onNavigate={navigate} />;
+      return <OverviewView email={email} onNavigate={navigate} onSignInAgain={signInAgain} />;
     case "ask":
       return <AskView />;
     case "video":
       return <IngestView />;
     case "kb":
-      return <KnowledgeBaseView />;
+      return <KnowledgeBaseView onSignInAgain={signInAgain} onNavigate={navigate} />;
     default:
       return <ConnectionView />;
   }
