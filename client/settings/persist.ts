@@ -51,11 +51,12 @@ export function saveSettings(settings: ConnectionSettings): Promise<void> {
 
 /**
  * Removes the stored token and keeps the rest of the record as stored: it is read
- * anew first, so nothing is saved that was not loaded.
+ * anew first, so nothing is saved that was not loaded. Asked once more just before
+ * the save, `stillWanted` lets a sign-in that began meanwhile keep its new token.
  */
-export async function forgetToken(): Promise<void> {
+export async function forgetToken(stillWanted: () => boolean = () => true): Promise<void> {
   const settings = await loadSettings();
-  await saveSettings({ ...settings, token: "" });
+  if (stillWanted()) await saveSettings({ ...settings, token: "" });
 }
 
 async function writeSettings(token: string, record: Record<string, unknown>): Promise<void> {
