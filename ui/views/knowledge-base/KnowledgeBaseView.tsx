@@ -11,7 +11,7 @@ import { kbSubtitle, listingExtent, loadingLine } from "./kb-subtitle";
 import { KbUnitCard } from "./KbUnitCard";
 import styles from "./KnowledgeBaseView.module.css";
 import { ModeSwitch, type SearchMode } from "./ModeSwitch";
-import { narrowUnits } from "./narrow-units";
+import { unitsMatching, unitsWithTag } from "./narrow-units";
 import { tagList } from "./tag-list";
 import { TagChips } from "./TagChips";
 import { useAnnouncedCount } from "./use-announced-count";
@@ -54,7 +54,9 @@ export function KnowledgeBaseView({ onSignInAgain, onNavigate }: KnowledgeBaseVi
   const focusAfter = useFocusIntent();
 
   const searching = isSearching(state);
-  const narrowed = useMemo(() => narrowUnits(units, query, selectedTag), [units, query, selectedTag]);
+  // Apart, so that the list of a tag and its search index are made once, not at every keystroke.
+  const tagged = useMemo(() => unitsWithTag(units, selectedTag), [units, selectedTag]);
+  const narrowed = useMemo(() => unitsMatching(tagged, query), [tagged, query]);
   const tags = useMemo(() => tagList(units), [units]);
   const scores = useMemo(() => new Map(search.hits.map((hit) => [hit.unit.id, hit.score])), [search.hits]);
   const shown = useMemo(
