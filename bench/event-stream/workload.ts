@@ -10,6 +10,12 @@ interface Shape {
   chunks: Uint8Array[];
   events: number;
   bytes: number;
+  /**
+   * Held to the parity budget: the streams the backend writes, with LF. Streams with
+   * CR LF are read through one more pass that turns their line ends into LF, and
+   * their figure is shown beside the others.
+   */
+  budgeted: boolean;
 }
 
 export type ReaderName = "ours" | "parser";
@@ -36,10 +42,16 @@ function shapes(): Shape[] {
   const large = fewLargeEvents(4, 1024 * KiB);
   const crLf = manySmallEvents(100_000, "\r\n");
   return [
-    { name: "100,000 events, 16 KiB chunks", chunks: chunksOf(small, 16 * KiB), events: 100_000, bytes: small.length },
-    { name: "100,000 events, 64 B chunks", chunks: chunksOf(small, 64), events: 100_000, bytes: small.length },
-    { name: "4 events of 1 MB, 1 KiB chunks", chunks: chunksOf(large, KiB), events: 4, bytes: large.length },
-    { name: "100,000 events ending in CR LF, 16 KiB chunks", chunks: chunksOf(crLf, 16 * KiB), events: 100_000, bytes: crLf.length },
+    { name: "100,000 events, 16 KiB chunks", chunks: chunksOf(small, 16 * KiB), events: 100_000, bytes: small.length, budgeted: true },
+    { name: "100,000 events, 64 B chunks", chunks: chunksOf(small, 64), events: 100_000, bytes: small.length, budgeted: true },
+    { name: "4 events of 1 MB, 1 KiB chunks", chunks: chunksOf(large, KiB), events: 4, bytes: large.length, budgeted: true },
+    {
+      name: "100,000 events ending in CR LF, 16 KiB chunks",
+      chunks: chunksOf(crLf, 16 * KiB),
+      events: 100_000,
+      bytes: crLf.length,
+      budgeted: false,
+    },
   ];
 }
 
@@ -76,9 +88,9 @@ let prepared: Shape[] = [];
 
 // Builds the inputs once; the chunks stay here so that a browser page does not
 // have to receive them from outside.
-export function prepare(): { name: string; events: number; bytes: number; chunkCount: number }[] {
+export function prepare(): { name: string; events: number; bytes: number; chunkCount: number; budgeted: boolean }[] {
   if (prepared.length === 0) prepared = shapes();
-  return prepared.map(({ name, events, bytes, chunks }) => ({ name, events, bytes, chunkCount: chunks.length }));
+  return prepared.map(({ name, events, bytes, chunks, budgeted }) => ({ name, events, bytes, chunkCount: chunks.length, budgeted }));
 }
 
 // One complete read of one input; the caller measures it.

@@ -19,6 +19,8 @@ export function createLineEndUnifier(): LineEndUnifier {
     afterCarriageReturn = false;
     if (text.indexOf("\r") < 0) return text;
     afterCarriageReturn = text.charCodeAt(text.length - 1) === CARRIAGE_RETURN;
-    return text.replace(/\r\n?/g, "\n");
+    // Two searches for a fixed text are faster than one for a pattern.
+    const unified = text.replaceAll("\r\n", "\n");
+    return unified.indexOf("\r") < 0 ? unified : unified.replaceAll("\r", "\n");
   };
 }
