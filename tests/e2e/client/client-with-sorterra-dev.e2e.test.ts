@@ -107,7 +107,7 @@ describe("client with sorterra-dev", () => {
       connection: { mode: "local", email: "anna@example.com", localDirectPort: backend.port },
       credential: "falsch",
     });
-    await expect(listUnits(500, 0)).rejects.toMatchObject(failed("KB laden fehlgeschlagen (HTTP 401)", "token-refused"));
+    await expect(listUnits(500, 0)).rejects.toMatchObject({ kind: "token-refused", status: 401, message: "KB laden fehlgeschlagen (HTTP 401)" });
     await expect(checkToken()).rejects.toMatchObject(failed("Sorterra hat das Token abgelehnt (HTTP 401).", "token-refused"));
   });
 
