@@ -48,9 +48,9 @@ describe("narrowUnits", () => {
   });
 
   it("finds a query only within one field, never across two or across two units", () => {
-    const list = [unit("a", { text: "ende", question: "anfang" }), unit("b", { text: "fang" })];
+    const list = [unit("a", { text: "ende", question: "anfang", source: { source_name: "teil.pdf" } }), unit("b", { text: "fang" })];
     expect(ids(narrowUnits(list, "endeanfang", undefined))).toEqual([]);
-    expect(ids(narrowUnits(list, "angfang", undefined))).toEqual([]);
+    expect(ids(narrowUnits(list, "pdffang", undefined))).toEqual([]);
     expect(ids(narrowUnits(list, "fang", undefined))).toEqual(["a", "b"]);
   });
 
