@@ -64,14 +64,14 @@ describe("paging to the end", () => {
 
   it("counts unreadable entries over every page, naming the first by its place in the whole list", async () => {
     const base = serve(1234);
-    base.units[1003] = { ...base.units[1003], tags: "a, b" as unknown as string[] };
+    base.units[600] = { ...base.units[600], tags: "a, b" as unknown as string[] };
     base.units[1100] = { ...base.units[1100], text: 7 as unknown as string };
     const { last } = await listEverything();
 
     expect(last.units).toHaveLength(1232);
     expect(last.state).toBe("complete");
     expect(last.leftOut).toBe(
-      "Sorterra hat 2 Einträge in unerwarteter Form geschickt; sie werden nicht gezeigt. Der erste: [1003].tags ist keine Liste von Texten",
+      "Sorterra hat 2 Einträge in unerwarteter Form geschickt; sie werden nicht gezeigt. Der erste: [600].tags ist keine Liste von Texten",
     );
   });
 });
