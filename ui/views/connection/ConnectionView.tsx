@@ -1,5 +1,4 @@
 import { useCallback, useEffect, useState } from "react";
-import { checkToken, probeHealth } from "@client/backend";
 import { defaultSettings, loadSettings, saveSettings, type ConnectionSettings, type PortMember } from "@client/settings";
 import { ActionNotice } from "@ui/components/ActionNotice";
 import { useAnnounce } from "@ui/components/announce-context";
@@ -7,26 +6,12 @@ import { failureMessage } from "@ui/components/failure-message";
 import { ModeSelect } from "@ui/components/ModeSelect";
 import { PortField } from "@ui/components/PortField";
 import { TokenKeptNotice } from "@ui/components/TokenKeptNotice";
-import {
-  isSuccessResult,
-  TESTING,
-  testFailureText,
-  testSuccessText,
-  TOKEN_TESTING,
-  tokenTestLine,
-  type TokenTestLine,
-} from "./connection-texts";
+import { ConnectionTestResult } from "./ConnectionTestResult";
 import styles from "./ConnectionView.module.css";
 import { FieldBlock } from "./FieldBlock";
 import { TunnelHint } from "./TunnelHint";
+import { useConnectionTest } from "./use-connection-test";
 import { useSavedMark } from "./use-saved-mark";
-
-interface TestResult {
-  /** "Teste…", the backend's data, or the failure. */
-  backend: string;
-  /** Whether the backend took the token, once the backend answered. */
-  token?: TokenTestLine;
-}
 
 type Loading = { state: "loading" } | { state: "loaded"; record: ConnectionSettings } | { state: "failed"; reason: string };
 
@@ -40,7 +25,7 @@ const PORT_FIELDS: readonly { member: PortMember; label: string; id: string }[] 
 // read: saving the defaults shown meanwhile would overwrite it.
 export function ConnectionView() {
   const [loading, setLoading] = useState<Loading>({ state: "loading" });
-  const [result, setResult] = useState<TestResult>();
+  const [result, testConnection] = useConnectionTest();
   const [saved, markSaved] = useSavedMark();
   const announce = useAnnounce();
   const record = loading.state === "loaded" ? loading.record : defaultSettings();
@@ -75,34 +60,6 @@ export function ConnectionView() {
     markSaved();
   }
 
-  // The probe reads the stored settings itself, so it tests the mode last saved;
-  // then one call that carries the stored token says whether the backend takes it.
-  // Each click starts a test of its own, and each writes its result when it ends.
-  async function testConnection() {
-    setResult({ backend: TESTING });
-    let backend: string;
-    try {
-      backend = testSuccessText(await probeHealth());
-    } catch (reason) {
-      setResult({ backend: testFailureText(reason) });
-      return;
-    }
-    setResult({ backend, token: TOKEN_TESTING });
-    announce(backend);
-    let token: TokenTestLine;
-    try {
-      await checkToken();
-      token = tokenTestLine();
-    } catch (reason) {
-      token = tokenTestLine(reason);
-    }
-    setResult({ backend, token });
-    // A refusal is said at once by its alert; an accepted token politely.
-    if (token.accepted) announce(token.text);
-  }
-
-  const failed = result !== undefined && result.backend !== TESTING && !isSuccessResult(result.backend);
-  const tokenFailed = result?.token !== undefined && result.token !== TOKEN_TESTING && !result.token.accepted;
 
   return (
     <div className={styles.column}>
@@ -166,27 +123,7 @@ export function ConnectionView() {
         {saved && <span className={styles.saved}>gespeichert ✓</span>}
       </div>
 
-      {result !== undefined && (
-        <>
-          {/* A failure is a new alert, keyed apart from "Teste…", so that it is said when it shows. */}
-          <div
-            key={failed ? "failed" : "shown"}
-            className={isSuccessResult(result.backend) ? `${styles.result} ${styles.resultOk}` : styles.result}
-            role={failed ? "alert" : undefined}
-          >
-            {result.backend}
-          </div>
-          {result.token && (
-            <div
-              key={tokenFailed ? "token-failed" : "token"}
-              className={result.token.accepted ? `${styles.tokenResult} ${styles.resultOk}` : styles.tokenResult}
-              role={tokenFailed ? "alert" : undefined}
-            >
-              {result.token.text}
-            </div>
-          )}
-        </>
-      )}
+      {result !== undefined && <ConnectionTestResult result={result} />}
     </div>
   );
 }
