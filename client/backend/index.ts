@@ -10,9 +10,8 @@ export {
   probeHealth,
   processFile,
   searchUnits,
-  TOKEN_REFUSED,
 } from "./operations";
-export { listAllUnits, UNIT_PAGE_SIZE, type ListingRun, type ListingState, type UnitListing } from "./unit-listing";
+export { listAllUnits, type ListingRun, type ListingState, type UnitListing } from "./unit-listing";
 export * from "./records";
 export { NOT_A_LIST, NOT_JSON } from "./json-body";
 export { UNEXPECTED_ANSWER } from "./check-record";

@@ -87,7 +87,7 @@ export const listUnits = asFailureOfKind(async (limit: number = 200, offset: num
   return checkPage(knowledgeUnit, await listBody(response, limit), offset);
 });
 
-export const TOKEN_REFUSED = "Sorterra hat das Token abgelehnt";
+const TOKEN_REFUSED = "Sorterra hat das Token abgelehnt";
 
 // Whether the backend takes the stored token: the cheapest call that carries it, a
 // list of one unit, whose answer is not read.
