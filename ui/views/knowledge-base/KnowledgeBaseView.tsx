@@ -1,4 +1,4 @@
-import { useCallback, useMemo, useReducer, useRef } from "react";
+import { useCallback, useEffect, useMemo, useReducer, useRef } from "react";
 import { deleteUnit, editUnit, exportKnowledge, type KnowledgeUnit } from "@client/backend";
 import { incompleteListingText } from "@ui/components/listing-texts";
 import type { ViewKey } from "@ui/components/navigation";
@@ -11,7 +11,7 @@ import { kbSubtitle, listingExtent, loadingLine } from "./kb-subtitle";
 import { KbUnitCard } from "./KbUnitCard";
 import styles from "./KnowledgeBaseView.module.css";
 import { ModeSwitch, type SearchMode } from "./ModeSwitch";
-import { unitsMatching, unitsWithTag } from "./narrow-units";
+import { prepareSearch, unitsMatching, unitsWithTag } from "./narrow-units";
 import { tagList } from "./tag-list";
 import { TagChips } from "./TagChips";
 import { useAnnouncedCount } from "./use-announced-count";
@@ -57,6 +57,13 @@ export function KnowledgeBaseView({ onSignInAgain, onNavigate }: KnowledgeBaseVi
   // Apart, so that the list of a tag and its search index are made once, not at every keystroke.
   const tagged = useMemo(() => unitsWithTag(units, selectedTag), [units, selectedTag]);
   const narrowed = useMemo(() => unitsMatching(tagged, query), [tagged, query]);
+  // The search index is made once the list is in, before the first keystroke needs it.
+  const listing = state.load !== undefined;
+  useEffect(() => {
+    if (listing) return;
+    const timer = setTimeout(() => prepareSearch(tagged), 0);
+    return () => clearTimeout(timer);
+  }, [listing, tagged]);
   const tags = useMemo(() => tagList(units), [units]);
   const scores = useMemo(() => new Map(search.hits.map((hit) => [hit.unit.id, hit.score])), [search.hits]);
   const shown = useMemo(

@@ -113,6 +113,15 @@ describe("narrowUnits, for any units and queries", () => {
     );
   });
 
+  it("finds the same, query after query, as the list's remembered matches are reused", () => {
+    const piece = fc.oneof(word, fc.constantFrom("e", "ei", "ein", "n", "ne"));
+    fc.assert(
+      fc.property(units, fc.array(piece, { maxLength: 10 }), (list, queries) => {
+        for (const query of queries) expect(ids(narrowUnits(list, query, undefined))).toEqual(ids(byEachUnit(list, query)));
+      }),
+    );
+  });
+
   it("never grows when the query gets longer or a tag is chosen", () => {
     fc.assert(
       fc.property(units, word, word, tag, (list, query, more, selected) => {
