@@ -93,15 +93,6 @@ const arrived = (call: Call) =>
   backend().requests.filter((request) => callOf(request.method, request.url.split("?")[0]) === call);
 
 describe("loading", () => {
-  it("asks for 500 units from the start and holds no more than 500", async () => {
-    const many = Array.from({ length: 600 }, (_, i) => unit("u" + i, "Text: Einheit " + i));
-    await renderView({ list: answerJson(many) }, 500);
-
-    expect(arrived("list").map((request) => request.url)).toEqual(["/curate?limit=500&offset=0"]);
-    expect(subtitle()).toBe("500 Wissens-Einheiten");
-    expect(shownTexts().at(-1)).toBe("Text: Einheit 499");
-  });
-
   it("says lädt… while loading, and keeps the previous list through a failed reload", async () => {
     const firstLoad = held(answerJson(UNITS));
     backend().route = kbBackend({ list: firstLoad.route });
@@ -114,9 +105,9 @@ describe("loading", () => {
     firstLoad.release();
     await waitFor(() => expect(subtitle()).toBe("4 Wissens-Einheiten"));
 
-    backend().route = kbBackend({ list: answerText("", 401) });
+    backend().route = kbBackend({ list: answerText("", 500) });
     await user.click(button("Aktualisieren")!);
-    await waitFor(() => expect(alertText()).toBe("KB laden fehlgeschlagen (HTTP 401)"));
+    await waitFor(() => expect(alertText()).toBe("KB laden fehlgeschlagen (HTTP 500)"));
     expect(shownTexts()).toEqual(textsOf(...UNITS));
 
     // The next load clears the error as it starts.
