@@ -1,7 +1,7 @@
 // The journey with the keyboard alone (Tab and Shift+Tab, Enter, Space, Escape, the
 // arrows) in Chromium against a scripted backend: after every action the focus lands
-// on the natural next place, never on the document, and the results are said in the
-// live region.
+// on the natural next place, never on the document, and the results away from it are
+// said in the live region.
 import type { Browser, Page } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { launchChromium } from "../support/chromium";
@@ -196,7 +196,7 @@ describe("the journey by keyboard in Chromium", () => {
       await expect.poll(() => liveRegion(page), ANNOUNCED).toBe("2 Wissens-Einheiten");
 
       // Ingest: the chooser opens from the drop zone; the commit's outcome takes the
-      // focus and is announced.
+      // focus.
       // The navigation's entry stays where it is, and keeps the focus.
       await tabTo(page, "button Wissen einspielen", "Shift+Tab", 40);
       await page.keyboard.press("Enter");
@@ -231,7 +231,8 @@ describe("the journey by keyboard in Chromium", () => {
       await tabTo(page, "button In KB übernehmen (2)");
       await page.keyboard.press("Enter");
       await expect.poll(() => focused(page)).toBe("div ✓ 1 Einheit in der Knowledge Base.");
-      await expect.poll(() => liveRegion(page), ANNOUNCED).toBe("notiz.txt: ✓ 1 Einheit in der Knowledge Base.");
+      // The focus reads the outcome; the live region does not say it again.
+      expect(await liveRegion(page)).toBe("2 Wissens-Einheiten");
     } finally {
       await context.close();
     }

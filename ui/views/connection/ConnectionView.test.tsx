@@ -144,7 +144,7 @@ describe("the connection test", () => {
     expect(await screen.findByText("Teste…")).toBeTruthy();
     probe.release();
     expect(await shownResult("OK · sorterra 1.4.0 · Sink sqlite · Tokens 2")).toBeTruthy();
-    expect(liveRegion()).toBe("OK · sorterra 1.4.0 · Sink sqlite · Tokens 2");
+    await waitFor(() => expect(liveRegion()).toBe("OK · sorterra 1.4.0 · Sink sqlite · Tokens 2"));
     expect(alertText()).toBeUndefined();
     expect(backend().requests[0].headers["x-sorterra-token"]).toBeUndefined();
   });
