@@ -50,7 +50,6 @@ describe("the layout at every width down to 320 CSS px", () => {
     } finally {
       await context.close();
     }
-    (await import("node:fs")).writeFileSync(`/tmp/a11y-scratch/faults-${width}.json`, JSON.stringify(found, null, 1));
     expect(Object.fromEntries(Object.entries(found).filter(([, faults]) => faults.length > 0))).toEqual({});
   });
 });
