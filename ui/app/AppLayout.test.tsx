@@ -54,7 +54,11 @@ describe("the sidebar", () => {
     renderLayout("", () => {});
     await screen.findByRole("heading", { name: "Willkommen 👋" });
     const bottom = navItem("Abmelden").parentElement!;
-    expect([...bottom.children].map((child) => child.textContent)).toEqual(["Abmelden", "Orvalen · Null-Egress"]);
+    expect([...bottom.children].map((child) => child.textContent)).toEqual([
+      "Abmelden",
+      "Strg+Plus/Minus zoomt · Strg+0 setzt zurück",
+      "Orvalen · Null-Egress",
+    ]);
   });
 
   it("signs out through Abmelden, and offers no Abmelden without a sign-out", async () => {

@@ -33,11 +33,12 @@ export function MainLayout({ renderView, email: given, onLogout }: MainLayoutPro
     if (focusDropped()) focusHeading(main.current);
   }, [viewKey]);
 
-  // The folded menu closed over the item that had the focus.
+  // The folded menu closed over the item that had the focus, unless the new view
+  // has given it a place of its own.
   useLayoutEffect(() => {
     if (!headingNext.current) return;
     headingNext.current = false;
-    focusHeading(main.current);
+    if (!main.current?.contains(document.activeElement)) focusHeading(main.current);
   });
 
   function chooseView(key: ViewKey, folded: boolean) {

@@ -1,4 +1,6 @@
 import { useId, useRef, useState, type FocusEvent, type KeyboardEvent } from "react";
+import { KeyHint } from "@ui/components/KeyHint";
+import { ZOOM_KEYS } from "@ui/components/key-shortcuts";
 import { NAV_ENTRIES, type ViewKey } from "@ui/components/navigation";
 import { VIEW_ICONS } from "@ui/components/view-icons";
 import { NavItem } from "./NavItem";
@@ -82,6 +84,7 @@ export function Sidebar({ viewKey, email, onChoose, onLogout }: SidebarProps) {
               Abmelden
             </button>
           )}
+          <KeyHint className={styles.keys} uses={ZOOM_KEYS} />
           <div className={styles.footer}>Orvalen · Null-Egress</div>
         </div>
       </div>

@@ -1,6 +1,7 @@
-import { useCallback, useEffect, useMemo, useRef, useState } from "react";
+import { useCallback, useEffect, useId, useMemo, useRef, useState, type KeyboardEvent } from "react";
 import { deleteUnit, editUnit, exportKnowledge, listUnits, type KnowledgeUnit } from "@client/backend";
 import { failureMessage } from "@ui/components/failure-message";
+import { KeyHint } from "@ui/components/KeyHint";
 import { PartialNotice } from "@ui/components/PartialNotice";
 import type { UnitEdit } from "@ui/components/unit-edit";
 import { unitCardIn, useFocusIntent } from "@ui/components/use-focus-intent";
@@ -13,6 +14,7 @@ import { tagList } from "./tag-list";
 import { TagChips } from "./TagChips";
 import { hitsWithEdit, hitsWithout, unitsWithEdit, unitsWithout } from "./unit-list-changes";
 import { useAnnouncedCount } from "./use-announced-count";
+import { SEARCH_KEYS, useFindShortcut } from "./use-find-shortcut";
 import { UnitList } from "./UnitList";
 import { useSemanticSearch } from "./use-semantic-search";
 
@@ -57,7 +59,16 @@ export function KnowledgeBaseView({ listedUnits = LISTED_UNITS }: KnowledgeBaseV
   const { hits, leftOut: hitsLeftOut, searching, setHits } = useSemanticSearch(query, mode, setError);
   const column = useRef<HTMLDivElement>(null);
   const search = useRef<HTMLInputElement>(null);
+  const searchKeysId = useId();
   const focusAfter = useFocusIntent();
+  useFindShortcut(search);
+
+  // Escape empties the search field; an empty one leaves Escape to what is around it.
+  function onSearchKeyDown(event: KeyboardEvent<HTMLInputElement>) {
+    if (event.key !== "Escape" || query === "") return;
+    event.preventDefault();
+    setQuery("");
+  }
 
   const loading = runningLoads > 0;
 
@@ -193,11 +204,15 @@ export function KnowledgeBaseView({ listedUnits = LISTED_UNITS }: KnowledgeBaseV
           className={styles.search}
           aria-label="Suche"
           placeholder={PLACEHOLDERS[mode]}
+          aria-keyshortcuts="Control+F"
+          aria-describedby={searchKeysId}
           value={query}
           onChange={(event) => setQuery(event.target.value)}
+          onKeyDown={onSearchKeyDown}
         />
         <ModeSwitch mode={mode} onChange={setMode} />
       </div>
+      <KeyHint id={searchKeysId} className={styles.searchKeys} uses={SEARCH_KEYS} />
 
       {mode === "text" && tags.length > 0 && <TagChips tags={tags} selected={selectedTag} onSelect={setSelectedTag} />}
 
