@@ -20,8 +20,8 @@ ZoomKeeping zoomKeptIn(StoreService& store, const std::string& file) {
           },
       .write =
           [&store, handle](double level) {
-            (void)store.set(handle, kZoomMember,
-                            zoomSetting(level));  // the handle is open for the run
+            // The handle stays open for the run, so the change cannot be refused.
+            (void)store.set(handle, kZoomMember, zoomSetting(level));
           },
   };
 }
