@@ -1,5 +1,6 @@
 #include "shell/page_zoom.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -57,6 +58,16 @@ bool PageZoom::change(ZoomChange change) {
   level_ = next;
   keeping_.write(level_);
   return true;
+}
+
+double PageZoom::set(double level) {
+  const double within =
+      std::isfinite(level) ? std::clamp(level, kSteps.front(), kSteps.back()) : 1.0;
+  if (std::abs(within - level_) >= kSameLevel) {
+    level_ = within;
+    keeping_.write(level_);
+  }
+  return within;
 }
 
 bool PageZoom::wheel(double notches) {

@@ -40,6 +40,10 @@ class PageZoom {
   double level() const { return level_; }
   // Answers whether the level moved; a new level is kept.
   bool change(ZoomChange change);
+  // A level the web view chose itself (its own keys and wheel), brought within the
+  // steps' range and kept; answers the level to show, which differs from `level` when
+  // it lay outside.
+  double set(double level);
   // The wheel turned with Ctrl held: `notches` away from the user zoom in, towards
   // the user zoom out. A touchpad's fractions add up until they make a notch.
   bool wheel(double notches);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <vector>
 
 namespace orvalen {
@@ -68,6 +69,22 @@ TEST(PageZoom, StartsAtTheKeptLevelAndKeepsEachChangeOnce) {
   EXPECT_TRUE(zoom.change(ZoomChange::reset));
   EXPECT_FALSE(zoom.change(ZoomChange::reset));
   EXPECT_EQ(written, (std::vector<double>{2.5, 3.0, 4.0, 1.0}));
+}
+
+TEST(PageZoom, ALevelTheWebViewChoseIsKeptWithinTheStepsRange) {
+  std::vector<double> written;
+  PageZoom zoom(
+      {.read = [] { return 1.0; }, .write = [&](double level) { written.push_back(level); }});
+  struct Case {
+    double chosen;
+    double shown;
+  };
+  // The runtime's own steps go from 25 % to 500 %.
+  const Case cases[] = {{1.5, 1.5}, {5.0, 4.0}, {4.0, 4.0}, {0.25, 0.5}, {0.33, 0.5}, {1.0, 1.0}};
+  for (const Case& c : cases) EXPECT_DOUBLE_EQ(zoom.set(c.chosen), c.shown) << c.chosen;
+  // Each level once: 4 after 5, and 0.5 after 0.25, are no new ones.
+  EXPECT_EQ(written, (std::vector<double>{1.5, 4.0, 0.5, 1.0}));
+  EXPECT_DOUBLE_EQ(zoom.set(std::numeric_limits<double>::quiet_NaN()), 1.0);
 }
 
 TEST(PageZoom, TheWheelMovesOneStepPerNotchAndAddsUpATouchpadsFractions) {

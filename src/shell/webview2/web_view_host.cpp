@@ -54,6 +54,9 @@ using ContentLoading =
 using NavigationCompleted = Handler<ICoreWebView2NavigationCompletedEventHandler,
                                     IID_ICoreWebView2NavigationCompletedEventHandler,
                                     ICoreWebView2*, ICoreWebView2NavigationCompletedEventArgs*>;
+using ZoomFactorChanged =
+    Handler<ICoreWebView2ZoomFactorChangedEventHandler,
+            IID_ICoreWebView2ZoomFactorChangedEventHandler, ICoreWebView2Controller*, IUnknown*>;
 
 // What the user reads when a runtime is installed but makes no web view: a broken or
 // half-updated installation, which installing it anew mends.
@@ -158,6 +161,24 @@ void subscribe(Host& host) {
   }
 }
 
+// The runtime's own Ctrl+Plus, Ctrl+Minus, Ctrl+0 and Ctrl+wheel zoom the page in the
+// same steps as the Linux window; a level beyond them (the runtime goes from 25 % to
+// 500 %) is brought back to 50 % or 400 %. Each level is kept, and the next run opens
+// at it before the page is laid out.
+void followZoom(Host& host) {
+  host.controller->put_ZoomFactor(host.zoom.level());
+  EventRegistrationToken token{};
+  host.controller->add_ZoomFactorChanged(
+      ZoomFactorChanged::make([&host](ICoreWebView2Controller* sender, IUnknown*) {
+        double factor = 1.0;
+        if (FAILED(sender->get_ZoomFactor(&factor))) return S_OK;
+        const double shown = host.zoom.set(factor);
+        if (shown != factor) sender->put_ZoomFactor(shown);
+        return S_OK;
+      }).get(),
+      &token);
+}
+
 HRESULT onControllerCreated(Host& host, HRESULT result, ICoreWebView2Controller* controller) {
   if (FAILED(result) || controller == nullptr) {
     host.fail("cannot create the web view", result);
@@ -181,7 +202,9 @@ HRESULT onControllerCreated(Host& host, HRESULT result, ICoreWebView2Controller*
     settings->put_AreDevToolsEnabled(host.options.development || host.options.automation);
     settings->put_IsStatusBarEnabled(FALSE);
     settings->put_IsWebMessageEnabled(TRUE);
+    settings->put_IsZoomControlEnabled(TRUE);
   }
+  followZoom(host);
   subscribe(host);
   // The bridge, its relay, the service object and the link interceptor, in every
   // document before the page's own scripts.

@@ -1,7 +1,8 @@
 // Every view and state at the widths of a 1280 × 820 window zoomed to 400 %, 200 % and
-// 100 % (320, 640 and 1280 CSS px) in Chromium: nothing scrolls sideways, and every
-// control can be reached and hit (layout-faults.ts). In the narrow widths the views
-// are reached through the folded sidebar's menu.
+// 100 % (320, 640 and 1280 CSS px), and of the smallest window (940 × 640) at 400 %, in
+// Chromium: nothing scrolls sideways, and every control can be reached and hit
+// (layout-faults.ts). In the narrow widths the views are reached through the folded
+// sidebar's menu.
 import type { Browser } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { launchChromium } from "../support/chromium";
@@ -27,6 +28,7 @@ describe("the layout at every width down to 320 CSS px", () => {
   });
 
   it.each([
+    [235, 160],
     [320, 205],
     [640, 410],
     [1280, 820],
@@ -37,6 +39,10 @@ describe("the layout at every width down to 320 CSS px", () => {
     const found: Record<string, string[]> = {};
     try {
       const states = await walkEveryView(page, server.url, backend, async (state) => {
+        // The pointer off the page: a tooltip stays where it was put while the checks
+        // scroll the page (the glyph buttons' suite checks the tooltips).
+        await page.mouse.move(0, 0);
+        await page.locator("[data-tooltip]").waitFor({ state: "detached" });
         found[state] = await page.evaluate(layoutFaults);
         // The folded sidebar's items, each reachable when its menu is open.
         const menu = page.getByRole("navigation").getByRole("button", { name: "Menü" });

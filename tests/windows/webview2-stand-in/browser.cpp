@@ -24,6 +24,12 @@ bool matches(const wchar_t* pattern, const wchar_t* text) {
   return *text == *pattern && matches(pattern + 1, text + 1);
 }
 
+std::string zoomText(double factor) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", factor);
+  return text;
+}
+
 std::string flag(bool value) {
   return value ? "1" : "0";
 }
@@ -244,6 +250,22 @@ HRESULT WebView::AddWebResourceRequestedFilter(const LPCWSTR uri,
 
 HRESULT WebView::get_Environment(ICoreWebView2Environment** environment) {
   return give(ComPtr<ICoreWebView2Environment>(runtime_.environment).release(), environment);
+}
+
+// As the runtime does, the event follows every change, the program's own included.
+HRESULT Controller::put_ZoomFactor(double zoom) {
+  if (!(zoom > 0)) return E_INVALIDARG;
+  runtime_.recorder.line("zoom-factor " + zoomText(zoom));
+  if (zoom == zoom_) return S_OK;
+  zoom_ = zoom;
+  zoomChanged_.raise(static_cast<ICoreWebView2Controller*>(this), static_cast<IUnknown*>(nullptr));
+  return S_OK;
+}
+
+void Controller::zoomByUser(double factor) {
+  runtime_.recorder.line("zoom-by-user " + zoomText(factor));
+  zoom_ = factor;
+  zoomChanged_.raise(static_cast<ICoreWebView2Controller*>(this), static_cast<IUnknown*>(nullptr));
 }
 
 HRESULT Controller::put_IsVisible(BOOL visible) {
