@@ -1,30 +1,14 @@
 // axe-core over every view and its main states, in the dark and the light scheme, in
 // Chromium against a scripted backend: no violation of WCAG 2.2 AA may be found.
 import axe from "axe-core";
-import type { Browser, Page } from "playwright-core";
-import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import { launchChromium } from "../support/chromium";
-import { startScriptedBackend, type ScriptedBackend } from "../support/scripted-backend";
-import { servePageBuild, type PageServer } from "../support/static-server";
-import { prepareWalk, walkEveryView } from "../support/view-walk";
+import type { Page } from "playwright-core";
+import { describe, expect, it } from "vitest";
+import { walksInChromium } from "../support/view-walk";
 
 const WCAG_22_AA = ["wcag2a", "wcag2aa", "wcag21a", "wcag21aa", "wcag22aa"];
 
 describe("accessibility of every view in Chromium (axe-core, WCAG 2.2 AA)", () => {
-  let browser: Browser;
-  let server: PageServer;
-  let backend: ScriptedBackend;
-
-  beforeAll(async () => {
-    server = await servePageBuild();
-    backend = await startScriptedBackend({});
-    browser = await launchChromium();
-  });
-  afterAll(async () => {
-    await browser?.close();
-    await server?.close();
-    await backend?.close();
-  });
+  const walk = walksInChromium();
 
   // The violations as "rule: element" lines, so that a failure names what to fix.
   async function violations(page: Page): Promise<string[]> {
@@ -85,22 +69,15 @@ describe("accessibility of every view in Chromium (axe-core, WCAG 2.2 AA)", () =
 
   for (const scheme of ["dark", "light"] as const) {
     it(`finds no violation in any view or state (${scheme})`, async () => {
-      const context = await browser.newContext({ viewport: { width: 1280, height: 820 }, colorScheme: scheme });
-      await prepareWalk(context, backend);
-      const page = await context.newPage();
       const checked: Record<string, string[]> = {};
-      try {
-        await walkEveryView(page, server.url, backend, async (state) => {
-          await page.addScriptTag({ content: axe.source });
-          checked[state] = [
-            ...(await violations(page)),
-            ...(await faintFieldEdges(page)).map((field) => `field edge: ${field}`),
-            ...(await arrowsOffTheme(page)).map((select) => `select arrow: ${select}`),
-          ];
-        });
-      } finally {
-        await context.close();
-      }
+      await walk({ width: 1280, height: 820, colorScheme: scheme }, async (page, state) => {
+        await page.addScriptTag({ content: axe.source });
+        checked[state] = [
+          ...(await violations(page)),
+          ...(await faintFieldEdges(page)).map((field) => `field edge: ${field}`),
+          ...(await arrowsOffTheme(page)).map((select) => `select arrow: ${select}`),
+        ];
+      });
       expect(Object.keys(checked)).toHaveLength(21);
       expect(Object.fromEntries(Object.entries(checked).filter(([, found]) => found.length > 0))).toEqual({});
     });

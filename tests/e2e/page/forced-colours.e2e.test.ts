@@ -1,12 +1,9 @@
 // Every view and state with forced colours (a high-contrast theme) in Chromium: the
 // system's colours replace the page's fills and tints, so a control is only seen by
 // its edge, the focus only by its ring, and what is chosen only by a mark of its own.
-import type { Browser, Page } from "playwright-core";
-import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import { launchChromium } from "../support/chromium";
-import { startScriptedBackend, type ScriptedBackend } from "../support/scripted-backend";
-import { servePageBuild, type PageServer } from "../support/static-server";
-import { prepareWalk, walkEveryView } from "../support/view-walk";
+import type { Page } from "playwright-core";
+import { describe, expect, it } from "vitest";
+import { walksInChromium } from "../support/view-walk";
 
 // Controls without an edge of their own in forced colours: four drawn borders.
 const edgeless = (page: Page) =>
@@ -75,39 +72,18 @@ async function unmarkedCurrentView(page: Page): Promise<string[]> {
 }
 
 describe("forced colours in Chromium", () => {
-  let browser: Browser;
-  let server: PageServer;
-  let backend: ScriptedBackend;
-
-  beforeAll(async () => {
-    server = await servePageBuild();
-    backend = await startScriptedBackend({});
-    browser = await launchChromium();
-  });
-  afterAll(async () => {
-    await browser?.close();
-    await server?.close();
-    await backend?.close();
-  });
+  const walk = walksInChromium();
 
   it("keeps every control's edge, every focus ring and the current view's mark in every state", async () => {
-    const context = await browser.newContext({ viewport: { width: 1280, height: 820 } });
-    await prepareWalk(context, backend);
-    const page = await context.newPage();
-    await page.emulateMedia({ forcedColors: "active" });
     const found: Record<string, string[]> = {};
-    try {
-      await walkEveryView(page, server.url, backend, async (state) => {
-        expect(await page.evaluate(() => matchMedia("(forced-colors: active)").matches)).toBe(true);
-        found[state] = [
-          ...(await edgeless(page)).map((control) => `no edge: ${control}`),
-          ...(await ringlessStops(page)).map((stop) => `no ring: ${stop}`),
-          ...(await unmarkedCurrentView(page)),
-        ];
-      });
-    } finally {
-      await context.close();
-    }
+    await walk({ width: 1280, height: 820, forcedColors: true }, async (page, state) => {
+      expect(await page.evaluate(() => matchMedia("(forced-colors: active)").matches)).toBe(true);
+      found[state] = [
+        ...(await edgeless(page)).map((control) => `no edge: ${control}`),
+        ...(await ringlessStops(page)).map((stop) => `no ring: ${stop}`),
+        ...(await unmarkedCurrentView(page)),
+      ];
+    });
     expect(Object.keys(found)).toHaveLength(21);
     expect(Object.fromEntries(Object.entries(found).filter(([, faults]) => faults.length > 0))).toEqual({});
   });

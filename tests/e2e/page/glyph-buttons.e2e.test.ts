@@ -2,12 +2,9 @@
 // at 1280 and at 320 CSS px: each says in a tooltip what it does, when the pointer rests
 // on it and when the keyboard's focus reaches it; the tooltip covers no other control
 // and goes with Escape. Once ✎ has opened an editor, no tooltip stands over it.
-import type { Browser, Page } from "playwright-core";
-import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import { launchChromium } from "../support/chromium";
-import { startScriptedBackend, type ScriptedBackend } from "../support/scripted-backend";
-import { servePageBuild, type PageServer } from "../support/static-server";
-import { openView, prepareWalk, walkEveryView } from "../support/view-walk";
+import type { Page } from "playwright-core";
+import { describe, expect, it } from "vitest";
+import { openView, walksInChromium } from "../support/view-walk";
 
 // The tooltip shown now, if any: its text, its box and the controls it covers.
 const shownTooltip = (page: Page) =>
@@ -75,60 +72,33 @@ async function glyphFaults(page: Page, checked: Set<string>): Promise<string[]> 
 }
 
 describe("glyph-only controls in Chromium", () => {
-  let browser: Browser;
-  let server: PageServer;
-  let backend: ScriptedBackend;
-
-  beforeAll(async () => {
-    server = await servePageBuild();
-    backend = await startScriptedBackend({});
-    browser = await launchChromium();
-  });
-  afterAll(async () => {
-    await browser?.close();
-    await server?.close();
-    await backend?.close();
-  });
+  const walk = walksInChromium();
 
   it.each([
     [1280, 820],
     [320, 205],
   ])("name themselves in a tooltip that hides nothing, in every state at %i × %i", async (width, height) => {
-    const context = await browser.newContext({ viewport: { width, height } });
-    await prepareWalk(context, backend);
-    const page = await context.newPage();
     const found: Record<string, string[]> = {};
     const checked = new Set<string>();
-    try {
-      await walkEveryView(page, server.url, backend, async (state) => {
-        const focused = await page.evaluateHandle(() => document.activeElement);
-        found[state] = await glyphFaults(page, checked);
-        await focused.evaluate((element) => (element as HTMLElement | null)?.focus());
-      });
-    } finally {
-      await context.close();
-    }
+    await walk({ width, height }, async (page, state) => {
+      const focused = await page.evaluateHandle(() => document.activeElement);
+      found[state] = await glyphFaults(page, checked);
+      await focused.evaluate((element) => (element as HTMLElement | null)?.focus());
+    });
     expect(Object.fromEntries(Object.entries(found).filter(([, faults]) => faults.length > 0))).toEqual({});
   });
 
   it("leaves no tooltip over the editor that ✎ opened", async () => {
-    const context = await browser.newContext({ viewport: { width: 1280, height: 820 } });
-    await prepareWalk(context, backend);
-    const page = await context.newPage();
-    try {
-      await walkEveryView(page, server.url, backend, async (state) => {
-        if (state !== "knowledge base") return;
-        const edit = page.getByRole("button", { name: "Bearbeiten" }).first();
-        await edit.hover();
-        await expect.poll(() => shownTooltip(page)).not.toBeNull();
-        await edit.click();
-        await page.getByRole("textbox", { name: "Text" }).waitFor();
-        expect(await shownTooltip(page)).toBeNull();
-        await page.keyboard.press("Escape");
-        await openView(page, "Wissensdatenbank");
-      });
-    } finally {
-      await context.close();
-    }
+    await walk({ width: 1280, height: 820 }, async (page, state) => {
+      if (state !== "knowledge base") return;
+      const edit = page.getByRole("button", { name: "Bearbeiten" }).first();
+      await edit.hover();
+      await expect.poll(() => shownTooltip(page)).not.toBeNull();
+      await edit.click();
+      await page.getByRole("textbox", { name: "Text" }).waitFor();
+      expect(await shownTooltip(page)).toBeNull();
+      await page.keyboard.press("Escape");
+      await openView(page, "Wissensdatenbank");
+    });
   });
 });

@@ -6,9 +6,12 @@
 // processing, the ask view before and after an answer and failed, the connection view
 // in beta and local. In a narrow window the views are opened through the folded
 // sidebar's menu, as a user would.
-import type { BrowserContext, Page } from "playwright-core";
+import type { Browser, BrowserContext, Page } from "playwright-core";
+import { afterAll, beforeAll } from "vitest";
+import { launchChromium } from "./chromium";
 import { fakeBridgeScript } from "./fake-bridge";
-import { events, json, wellBehaved, type Answer, type ScriptedBackend } from "./scripted-backend";
+import { events, json, startScriptedBackend, wellBehaved, type Answer, type ScriptedBackend } from "./scripted-backend";
+import { servePageBuild, type PageServer } from "./static-server";
 
 export const failing =
   (status: number): Answer =>
@@ -223,4 +226,41 @@ export async function walkEveryView(
   await page.getByText(/^OK · /).first().waitFor();
   await at("connection passed");
   return states;
+}
+
+export interface WalkSetting {
+  width: number;
+  height: number;
+  colorScheme?: "dark" | "light";
+  forcedColors?: boolean;
+}
+
+/**
+ * Call once at the top of a suite's describe: Chromium, the page build and a scripted
+ * backend for the suite's walks. Each walk runs in a fresh context of the setting's
+ * viewport and media and answers the states' names in order.
+ */
+export function walksInChromium(): (setting: WalkSetting, check: (page: Page, state: string) => Promise<void>) => Promise<string[]> {
+  let browser: Browser;
+  let server: PageServer;
+  let backend: ScriptedBackend;
+  beforeAll(async () => {
+    [server, backend, browser] = await Promise.all([servePageBuild(), startScriptedBackend({}), launchChromium()]);
+  });
+  afterAll(async () => {
+    await browser?.close();
+    await server?.close();
+    await backend?.close();
+  });
+  return async ({ width, height, colorScheme, forcedColors }, check) => {
+    const context = await browser.newContext({ viewport: { width, height }, colorScheme });
+    try {
+      await prepareWalk(context, backend);
+      const page = await context.newPage();
+      if (forcedColors) await page.emulateMedia({ forcedColors: "active" });
+      return await walkEveryView(page, server.url, backend, (state) => check(page, state));
+    } finally {
+      await context.close();
+    }
+  };
 }
