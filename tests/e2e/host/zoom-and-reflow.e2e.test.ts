@@ -3,7 +3,8 @@
 // level is kept in studio.json and the window opens at it; and at 200 % every view
 // reflows: nothing scrolls sideways and every control can be reached and hit
 // (layout-faults.ts), the review's corner buttons clear of WebKit's overlay scrollbar,
-// which at 100 % would otherwise take the click meant for a unit's ×.
+// which at 100 % would otherwise take the click meant for a unit's ×; and the page's own
+// keys pass through the window's.
 import { execFile } from "node:child_process";
 import { readFileSync } from "node:fs";
 import { join } from "node:path";
@@ -46,6 +47,7 @@ describe("the window's zoom", () => {
   let backend: ScriptedBackend;
   let home: string;
   let app: RunningApp | undefined;
+  let edited = 0;
 
   beforeAll(async () => {
     const units = Array.from({ length: 9 }, (_, i) => ({
@@ -57,6 +59,10 @@ describe("the window's zoom", () => {
     }));
     backend = await startScriptedBackend({
       ...wellBehaved(),
+      "/curate/u1": (request, response) => {
+        if (request.method === "PATCH") edited += 1;
+        json({ text: "Wasser siedet auf Meereshöhe bei 100 °C, gekocht." })(request, response);
+      },
       "/preview/stream": events({ type: "done", source: "lager.txt", units, rejected_verbatim: 1, pages: 2, duplicates: [] }),
       "/commit": json({ added: 9 }),
     });
@@ -110,32 +116,33 @@ describe("the window's zoom", () => {
     expect(stored(home).connection?.email).toBe("kim@example.com");
   });
 
+  // Clicks land where the zoomed page draws the button (WebDriver's own clicks do not
+  // take the zoom into account).
+  const clickCentreOf = async (name: string, zoom: number) => {
+    const centre = await app!.session.execute<{ x: number; y: number } | null>(
+      `const button = [...document.querySelectorAll("button, [role=button]")].find((b) =>
+         (b.getAttribute("aria-label") ?? b.textContent.trim()) === arguments[0] && b.checkVisibility());
+       if (!button) return null;
+       button.scrollIntoView({ block: "center" });
+       const box = button.getBoundingClientRect();
+       return { x: box.left + box.width / 2, y: box.top + box.height / 2 };`,
+      name,
+    );
+    if (!centre) throw new Error(`no button "${name}" shown`);
+    await overWindowAt(app!, { x: centre.x * zoom, y: centre.y * zoom }, "click", "1");
+  };
+  const click = (name: string) => clickCentreOf(name, 2);
+  // Through the folded sidebar's menu, as a user does at this width.
+  const open = async (label: string) => {
+    await click("Menü");
+    await click(label);
+  };
+
   it("holds every view at 200 %: nothing scrolls sideways, every control can be hit", async () => {
     const session = app!.session;
     const faults: Record<string, string[]> = {};
     const check = async (state: string) => {
       faults[state] = await session.execute<string[]>(layoutFaultsScript);
-    };
-    // Clicks land where the zoomed page draws the button (WebDriver's own clicks do
-    // not take the zoom into account).
-    const clickCentreOf = async (name: string, zoom: number) => {
-      const centre = await session.execute<{ x: number; y: number } | null>(
-        `const button = [...document.querySelectorAll("button, [role=button]")].find((b) =>
-           (b.getAttribute("aria-label") ?? b.textContent.trim()) === arguments[0] && b.checkVisibility());
-         if (!button) return null;
-         button.scrollIntoView({ block: "center" });
-         const box = button.getBoundingClientRect();
-         return { x: box.left + box.width / 2, y: box.top + box.height / 2 };`,
-        name,
-      );
-      if (!centre) throw new Error(`no button "${name}" shown`);
-      await overWindowAt(app!, { x: centre.x * zoom, y: centre.y * zoom }, "click", "1");
-    };
-    const click = (name: string) => clickCentreOf(name, 2);
-    // Through the folded sidebar's menu, as a user does at this width.
-    const open = async (label: string) => {
-      await click("Menü");
-      await click(label);
     };
     await check("overview");
     await click("Menü");
@@ -188,8 +195,40 @@ describe("the window's zoom", () => {
     await session.waitForText("Tunnel vorher öffnen");
     await check("connection beta");
     await app!.screenshot("zoom-200-connection");
+    // Back to the backend of this suite.
+    await session.execute(`
+      const select = document.querySelector("select");
+      select.value = "local";
+      select.dispatchEvent(new Event("change", { bubbles: true }));`);
+    // Stored as it is shown: the host takes the page's store commands in order.
+    await until("the mode local", async () =>
+      (await session.execute<boolean>("return !document.body.textContent.includes('Tunnel vorher öffnen')")) ? true : undefined,
+    );
 
     expect(Object.fromEntries(Object.entries(faults).filter(([, found]) => found.length > 0))).toEqual({});
     expect(Object.keys(faults)).toHaveLength(7);
+  });
+
+  it("leaves the page its own keys: Ctrl+F and Escape in the search, Ctrl+Enter in an editor", async () => {
+    const session = app!.session;
+    const focusedLabel = () => session.execute<string | null>("return document.activeElement.getAttribute('aria-label')");
+    await open("Wissensdatenbank");
+    await session.waitForText("2 Wissens-Einheiten");
+    await press(app!, "ctrl+f");
+    await until("the search field focused", async () => ((await focusedLabel()) === "Suche" ? true : undefined));
+    await overWindow(app!, "type", "Meeres");
+    await session.waitForText("1 von 2 Wissens-Einheiten");
+    await press(app!, "Escape");
+    await session.waitForText("2 Wissens-Einheiten");
+    expect(await session.execute<string>("return document.activeElement.value")).toBe("");
+
+    await click("Bearbeiten");
+    await until("the editor's text focused", async () => ((await focusedLabel()) === "Text" ? true : undefined));
+    await press(app!, "End");
+    await overWindow(app!, "type", ", gekocht");
+    await press(app!, "ctrl+Return");
+    await session.waitForText("100 °C, gekocht.");
+    expect(edited).toBe(1);
+    expect(await session.execute<number>("return document.querySelectorAll('textarea').length")).toBe(0);
   });
 });
