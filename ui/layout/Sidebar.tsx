@@ -24,9 +24,10 @@ export function Sidebar({ viewKey, email, onChoose, onLogout }: SidebarProps) {
   const menuButton = useRef<HTMLButtonElement>(null);
   const menuId = useId();
 
+  // A menu left open while the window grew wide folds nothing away.
   function choose(key: ViewKey) {
     setOpen(false);
-    onChoose(key, open);
+    onChoose(key, open && menuButton.current?.checkVisibility?.() !== false);
   }
 
   // Escape folds the open menu and hands the focus back to its button.
