@@ -62,7 +62,7 @@ add_executable(orvalen_windows_tests ${WINDOWS_TESTS}
   "${ORVALEN_SRC}/assets/shipped_asset_table_test.cpp"
   "${ORVALEN_SRC}/platform/secure_random_test.cpp"
   "${ORVALEN_SRC}/tunnel/tunnel_state_test.cpp"
-  "${ORVALEN_SRC}/shell/webview2_rules_test.cpp"
+  "${ORVALEN_SRC}/shell/webview2/rules/web_view_rules_test.cpp"
   # The bounded reader of bridge messages, which the WebView2 shell uses too.
   "${ORVALEN_SRC}/shell/bridge_message_test.cpp"
   "${CMAKE_SOURCE_DIR}/tools/orvalen-make-icons/icon_reader.cpp"
@@ -75,7 +75,7 @@ target_include_directories(orvalen_windows_tests PRIVATE
 # still bring their own links.
 set(WINDOWS_LIBRARIES orvalen_core orvalen_platform orvalen_assets orvalen_acl orvalen_settings
     orvalen_credential orvalen_process orvalen_opener orvalen_tunnel orvalen_updater
-    orvalen_shell orvalen_app)
+    orvalen_shell orvalen_shell_webview2_rules orvalen_app)
 foreach(library ${WINDOWS_LIBRARIES})
   target_sources(orvalen_windows_tests PRIVATE $<TARGET_OBJECTS:${library}>)
 endforeach()

@@ -20,6 +20,7 @@
 #include "shell/webview2/scheme_handler.hpp"
 #include "shell/webview2/script_bridge.hpp"
 #include "shell/webview2/window.hpp"
+#include "shell/webview2/zoom_control.hpp"
 
 namespace orvalen::webview2 {
 namespace {
@@ -57,9 +58,6 @@ using NavigationCompleted = Handler<ICoreWebView2NavigationCompletedEventHandler
 using PermissionRequested = Handler<ICoreWebView2PermissionRequestedEventHandler,
                                     IID_ICoreWebView2PermissionRequestedEventHandler,
                                     ICoreWebView2*, ICoreWebView2PermissionRequestedEventArgs*>;
-using ZoomFactorChanged =
-    Handler<ICoreWebView2ZoomFactorChangedEventHandler,
-            IID_ICoreWebView2ZoomFactorChangedEventHandler, ICoreWebView2Controller*, IUnknown*>;
 
 // What the user reads when a runtime is installed but makes no web view: a broken or
 // half-updated installation, which installing it anew mends.
@@ -175,24 +173,6 @@ void subscribe(Host& host) {
         }).get(),
         &token);
   }
-}
-
-// The runtime's own Ctrl+Plus, Ctrl+Minus, Ctrl+0 and Ctrl+wheel zoom the page in the
-// same steps as the Linux window; a level beyond them (the runtime goes from 25 % to
-// 500 %) is brought back to 50 % or 400 %. Each level is kept, and the next run opens
-// at it before the page is laid out.
-void followZoom(Host& host) {
-  host.controller->put_ZoomFactor(host.zoom.level());
-  EventRegistrationToken token{};
-  host.controller->add_ZoomFactorChanged(
-      ZoomFactorChanged::make([&host](ICoreWebView2Controller* sender, IUnknown*) {
-        double factor = 1.0;
-        if (FAILED(sender->get_ZoomFactor(&factor))) return S_OK;
-        const double shown = host.zoom.set(factor);
-        if (shown != factor) sender->put_ZoomFactor(shown);
-        return S_OK;
-      }).get(),
-      &token);
 }
 
 HRESULT onControllerCreated(Host& host, HRESULT result, ICoreWebView2Controller* controller) {

@@ -1,4 +1,4 @@
-#include "shell/webview2_rules.hpp"
+#include "shell/webview2/rules/web_view_rules.hpp"
 
 #include <gtest/gtest.h>
 
