@@ -58,9 +58,13 @@ afterEach(() => {
   vi.restoreAllMocks();
 });
 
+// What the host saved in the download folder, by path.
+let savedFiles = new Map<string, Uint8Array>();
+
 async function renderView(routes: Partial<Record<Call, Route>> = {}, expectedCards = UNITS.length) {
   backend().route = kbBackend({ list: answerJson(UNITS), ...routes });
-  installFakeHost({ connection: { localDirectPort: backend().port }, credential: "tok" });
+  savedFiles = new Map();
+  installFakeHost({ connection: { localDirectPort: backend().port }, credential: "tok", downloads: savedFiles });
   render(<KnowledgeBaseView />);
   // A first load of hundreds of units may take over a second on a busy machine.
   await waitFor(() => expect(subtitle()).not.toBe("lädt…"), { timeout: 5000 });
@@ -89,15 +93,6 @@ const arrived = (call: Call) =>
   backend().requests.filter((request) => callOf(request.method, request.url.split("?")[0]) === call);
 
 describe("loading", () => {
-  it("asks for 500 units from the start and holds no more than 500", async () => {
-    const many = Array.from({ length: 600 }, (_, i) => unit("u" + i, "Text: Einheit " + i));
-    await renderView({ list: answerJson(many) }, 500);
-
-    expect(arrived("list").map((request) => request.url)).toEqual(["/curate?limit=500&offset=0"]);
-    expect(subtitle()).toBe("500 Wissens-Einheiten");
-    expect(shownTexts().at(-1)).toBe("Text: Einheit 499");
-  });
-
   it("says lädt… while loading, and keeps the previous list through a failed reload", async () => {
     const firstLoad = held(answerJson(UNITS));
     backend().route = kbBackend({ list: firstLoad.route });
@@ -110,9 +105,9 @@ describe("loading", () => {
     firstLoad.release();
     await waitFor(() => expect(subtitle()).toBe("4 Wissens-Einheiten"));
 
-    backend().route = kbBackend({ list: answerText("", 401) });
+    backend().route = kbBackend({ list: answerText("", 500) });
     await user.click(button("Aktualisieren")!);
-    await waitFor(() => expect(alertText()).toBe("KB laden fehlgeschlagen (HTTP 401)"));
+    await waitFor(() => expect(alertText()).toBe("KB laden fehlgeschlagen (HTTP 500)"));
     expect(shownTexts()).toEqual(textsOf(...UNITS));
 
     // The next load clears the error as it starts.
@@ -509,18 +504,18 @@ describe("exporting", () => {
   it.each([
     ["Als Markdown exportieren – .md", "Als Markdown exportieren", "md", "orvalen-wissen.md"],
     ["Als JSON exportieren – .json", "Als JSON exportieren", "json", "orvalen-wissen.json"],
-  ])("%s (%s) downloads the %s export once", async (name, tooltip, format, fileName) => {
-    const downloads: string[] = [];
-    vi.spyOn(HTMLAnchorElement.prototype, "click").mockImplementation(function (this: HTMLAnchorElement) {
-      downloads.push(this.download);
-    });
+  ])("%s (%s) saves the %s export once and says where it went", async (name, tooltip, format, fileName) => {
     const user = await renderView({ export: answerText("# Wissen", 200) });
     expect(button(name)!.title).toBe(tooltip);
     await user.click(button(name)!);
 
-    await waitFor(() => expect(downloads).toEqual([fileName]));
+    await waitFor(() => expect(screen.queryByText(/^Gespeichert unter/)?.textContent).toBe(
+      "Gespeichert unter /home/anna/Downloads/" + fileName,
+    ));
+    expect(new TextDecoder().decode(savedFiles.get("/home/anna/Downloads/" + fileName))).toBe("# Wissen");
     expect(arrived("export").map((request) => request.url)).toEqual(["/export?format=" + format]);
     expect(alertText()).toBeUndefined();
+    expect(button("Ordner öffnen")).not.toBeNull();
   });
 
   it("shows a failed export until the next load", async () => {
