@@ -5,21 +5,22 @@ import type { Page } from "playwright-core";
 import { describe, expect, it } from "vitest";
 import { walksInChromium } from "../support/view-walk";
 
-// Controls without an edge of their own in forced colours: four drawn borders.
+// Controls without an edge in forced colours: four drawn borders, on the control or on
+// the element inside it that draws its look (a tag's pill in a larger target).
 const edgeless = (page: Page) =>
-  page.evaluate(() =>
-    [...document.querySelectorAll<HTMLElement>("button, input, select, textarea, [role=button]")]
+  page.evaluate(() => {
+    const edged = (element: Element) => {
+      const style = getComputedStyle(element);
+      return ["top", "right", "bottom", "left"].every((side) => {
+        const kind = style.getPropertyValue(`border-${side}-style`);
+        return kind !== "none" && kind !== "hidden" && parseFloat(style.getPropertyValue(`border-${side}-width`)) >= 1;
+      });
+    };
+    return [...document.querySelectorAll<HTMLElement>("button, input, select, textarea, [role=button]")]
       .filter((control) => control.checkVisibility())
-      .filter((control) => {
-        const style = getComputedStyle(control);
-        return ["Top", "Right", "Bottom", "Left"].some((side) => {
-          const kind = style.getPropertyValue(`border-${side.toLowerCase()}-style`);
-          const width = parseFloat(style.getPropertyValue(`border-${side.toLowerCase()}-width`));
-          return kind === "none" || kind === "hidden" || width < 1;
-        });
-      })
-      .map((control) => control.outerHTML.slice(0, 90)),
-  );
+      .filter((control) => !edged(control) && ![...control.querySelectorAll("*")].some(edged))
+      .map((control) => control.outerHTML.slice(0, 90));
+  });
 
 // Every stop of the Tab key from the top of the page, and how its focus shows: a ring
 // (an outline of at least 2 px) or nothing. The focus goes back where it was.
