@@ -4,7 +4,7 @@
 // record arrives with everything it carried.
 import { failureText } from "@client/failure";
 import { afterAll, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
-import { installFakeHost } from "@client/settings/test-host";
+import { installFakeHost } from "@client/test-support/fake-host";
 import {
   askQuestion,
   commitUnits,
@@ -16,7 +16,7 @@ import {
   searchUnits,
   UNEXPECTED_ANSWER,
 } from ".";
-import { answerJson, startTestBackend, type Route, type TestBackend } from "./test-server";
+import { answerJson, startTestBackend, type Route, type TestBackend } from "@client/test-support/backend-server";
 
 vi.stubGlobal("window", {});
 

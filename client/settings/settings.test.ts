@@ -1,6 +1,6 @@
 import { failed } from "@client/test-support/failures";
 import { describe, expect, it } from "vitest";
-import { installFakeHost } from "./test-host";
+import { installFakeHost } from "@client/test-support/fake-host";
 import {
   backendBaseUrl,
   defaultSettings,

@@ -3,10 +3,10 @@
 import { render, screen, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { describe, expect, it } from "vitest";
-import { answerJson } from "@client/backend/test-server";
-import { installFakeHost } from "@client/settings/test-host";
+import { answerJson } from "@client/test-support/backend-server";
+import { installFakeHost } from "@client/test-support/fake-host";
 import { AppLayout } from "./AppLayout";
-import { backendForEachTest, byPath, HEALTH } from "@ui/components/test-backend";
+import { backendForEachTest, byPath, HEALTH } from "@ui/test-support/backend";
 import { previewStreams, uploadLikeTheWebView } from "@ui/views/ingest/test-ingest-backend";
 import { dropFiles, rows } from "@ui/views/ingest/test-ingest-view";
 import { aFile } from "@ui/views/ingest/test-records";

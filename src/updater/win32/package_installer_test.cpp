@@ -4,8 +4,8 @@
 
 #include <fstream>
 
-#include "platform/win32/testing/windows_test_support.hpp"
 #include "testing/temp_folder.hpp"
+#include "testing/win32/windows_test_support.hpp"
 #include "testing/zip_writer.hpp"
 #include "updater/updater_workdir.hpp"
 

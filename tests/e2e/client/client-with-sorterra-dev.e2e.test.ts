@@ -16,7 +16,7 @@ import {
   type KnowledgeUnit,
   type PreviewResult,
 } from "@client/backend";
-import { installFakeHost } from "@client/settings/test-host";
+import { installFakeHost } from "@client/test-support/fake-host";
 import { startDevBackend, type DevBackend } from "../support/sorterra-dev";
 
 vi.stubGlobal("window", {});

@@ -2,7 +2,7 @@
 // only for it.
 import { cleanup, render, screen, waitFor, within } from "@testing-library/react";
 import { describe, expect, it } from "vitest";
-import { answerText } from "@client/backend/test-server";
+import { answerText } from "@client/test-support/backend-server";
 import { IngestView } from "./IngestView";
 import { draftsUnreadText, draftsUnsavedText, UPLOAD_CUT_OFF } from "./review-drafts";
 import { committedUnits, refusingFirst } from "./test-ingest-backend";

@@ -1,8 +1,8 @@
 import { screen, waitFor, within } from "@testing-library/react";
 import { describe, expect, it } from "vitest";
 import { unreachableText } from "@client/backend/reach";
-import { answerText, type Route } from "@client/backend/test-server";
-import { held } from "@ui/components/test-backend";
+import { answerText, type Route } from "@client/test-support/backend-server";
+import { held } from "@ui/test-support/backend";
 import { commitFailedText } from "./review-texts";
 import { committedUnits, hangUp, refusingFirst, takeAllUnits } from "./test-ingest-backend";
 import { bulkButton, ingestViewHarness, panel, row, rowLines } from "./test-ingest-view";

@@ -3,7 +3,7 @@
 import type { ServerResponse } from "node:http";
 import { afterAll, beforeAll } from "vitest";
 import type { KnowledgeUnit, PreviewResult } from "@client/backend";
-import type { ArrivedRequest, Route } from "@client/backend/test-server";
+import type { ArrivedRequest, Route } from "@client/test-support/backend-server";
 
 export interface PreviewCall {
   request: ArrivedRequest;

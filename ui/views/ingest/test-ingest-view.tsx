@@ -3,9 +3,9 @@ import { fireEvent, render, screen, waitFor, within } from "@testing-library/rea
 import userEvent from "@testing-library/user-event";
 import { expect } from "vitest";
 import type { PreviewResult } from "@client/backend";
-import { answerJson, type Route } from "@client/backend/test-server";
-import { installFakeHost, type FakeHost } from "@client/settings/test-host";
-import { backendForEachTest, byPath } from "@ui/components/test-backend";
+import { answerJson, type Route } from "@client/test-support/backend-server";
+import { installFakeHost, type FakeHost } from "@client/test-support/fake-host";
+import { backendForEachTest, byPath } from "@ui/test-support/backend";
 import { IngestView } from "./IngestView";
 import {
   previewStreams,
