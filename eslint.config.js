@@ -26,10 +26,6 @@ export default tseslint.config(
       parserOptions: { projectService: true, tsconfigRootDir: import.meta.dirname },
     },
     rules: {
-      // A failure is a German text by design: the bridge rejects with the host's text,
-      // and failureMessage reads texts and errors alike.
-      "@typescript-eslint/only-throw-error": "off",
-      "@typescript-eslint/prefer-promise-reject-errors": "off",
       // `async` marks a promise-returning interface even where a fake has nothing to await.
       "@typescript-eslint/require-await": "off",
       // React ignores what a handler returns; each async handler catches its own failures.
@@ -58,6 +54,13 @@ export default tseslint.config(
   {
     files: ["src/shell/page_scripts/*.test.ts"],
     rules: { "@typescript-eslint/no-implied-eval": "off", "@typescript-eslint/no-unsafe-call": "off" },
+  },
+  // The host's bridge rejects a command with its plain text, as the command contract
+  // says; the bridge script and the stand-ins of the host speak for it. Everything else
+  // throws and rejects with errors (ClientFailure on the page).
+  {
+    files: ["src/shell/page_scripts/*.js", "client/settings/test-host.ts", "**/*.test.{ts,tsx}"],
+    rules: { "@typescript-eslint/only-throw-error": "off", "@typescript-eslint/prefer-promise-reject-errors": "off" },
   },
   { files: ["client/**"], rules: importsBarred(UPWARDS, NO_UI) },
   // The bridge's services sit beside it and reach it as their parent folder.
