@@ -15,7 +15,8 @@
 // The knowledge base is DIR/knowledge.sqlite3; DIR defaults to
 // $XDG_DATA_HOME/sorterra-dev, else ~/.local/share/sorterra-dev, else ./.sorterra-data.
 // It is kept private: folders 0700, files 0600.
-// SIGINT and SIGTERM end it after the requests in progress.
+// SIGINT and SIGTERM end it within a few seconds, whatever it is doing: answers under
+// way end where they are, and the worker processes that read uploads are stopped.
 #include <pthread.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -39,6 +40,8 @@
 #include "app/token_store.hpp"
 #include "http/backend_server.hpp"
 #include "http/cors.hpp"
+#include "preview/preview_worker.hpp"
+#include "preview/worker_task.hpp"
 
 namespace {
 
@@ -48,6 +51,8 @@ std::optional<std::string_view> environment(const char* name) {
 }
 
 constexpr std::uint64_t kMebibyte = 1ULL << 20;
+// After a stop signal, how long the server may take to end on its own.
+constexpr std::chrono::seconds kStopGrace{5};
 
 std::filesystem::path dataDir(const sorterra::CommandLine& command_line) {
   return command_line.data_dir.value_or(sorterra::defaultDataDir());
@@ -128,9 +133,15 @@ int serve(const sorterra::CommandLine& command_line) {
     int received = 0;
     sigwait(&stop_signals, &received);
     signalled = true;
+    const auto give_up = std::chrono::steady_clock::now() + kStopGrace;
     // A signal right after start can come before the server runs; repeat until it ends.
     do {
       server.stop();
+      if (std::chrono::steady_clock::now() >= give_up) {
+        // The kernel stops the workers with the process.
+        std::cout << "sorterra-dev beendet, ohne auf laufende Anfragen zu warten." << std::endl;
+        std::_Exit(0);
+      }
     } while (finished_signal.wait_for(std::chrono::milliseconds(100)) != std::future_status::ready);
   });
   server.run();
@@ -145,6 +156,9 @@ int serve(const sorterra::CommandLine& command_line) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc > 1 && std::string_view(argv[1]) == sorterra::kWorkerOption) {
+    return sorterra::runPreviewWorker(std::vector<std::string>(argv + 2, argv + argc));
+  }
   const sorterra::CommandLine command_line =
       sorterra::parseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
   if (command_line.help) {
