@@ -1,7 +1,8 @@
 // sorterra-dev: the local knowledge backend that Orvalen Studio talks to, for demos
 // and end-to-end tests. It listens on 127.0.0.1 only.
 //
-//   sorterra-dev [--port 8800] [--data DIR] [--max-upload-mb 4096]
+//   sorterra-dev [--port 8800] [--data DIR] [--max-upload-mb 4096] [--memory-mb 2048]
+//                [--file-memory-mb 1024]
 //   sorterra-dev [--data DIR] --show-token
 //
 // --port 0 picks a free port; the port is printed on the first line of output.
@@ -21,6 +22,7 @@
 #include <signal.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -79,6 +81,14 @@ sorterra::BackendSettings settingsFrom(const sorterra::CommandLine& command_line
   }
   if (command_line.max_upload_mib)
     settings.max_upload_bytes = *command_line.max_upload_mib * kMebibyte;
+  if (command_line.memory_mib) settings.jobs.memory_budget = *command_line.memory_mib * kMebibyte;
+  if (command_line.file_memory_mib) {
+    settings.jobs.job_memory = *command_line.file_memory_mib * kMebibyte;
+  }
+  // One file takes at most what all of them may: only the default of one is lowered.
+  if (!command_line.file_memory_mib) {
+    settings.jobs.job_memory = std::min(settings.jobs.job_memory, settings.jobs.memory_budget);
+  }
   return settings;
 }
 
@@ -106,6 +116,11 @@ void announceTokens(const sorterra::TokenConfig& tokens, const std::filesystem::
 int serve(const sorterra::CommandLine& command_line) {
   const sorterra::TokenConfig tokens = loadTokens(command_line);
   const sorterra::BackendSettings settings = settingsFrom(command_line, tokens);
+  if (settings.jobs.job_memory > settings.jobs.memory_budget) {
+    std::cerr << "Fehler: --file-memory-mb darf nicht größer sein als --memory-mb ("
+              << settings.jobs.memory_budget / kMebibyte << " MiB).\n";
+    return 2;
+  }
 
   // Signals are taken by one thread with sigwait; every other thread blocks them.
   sigset_t stop_signals;
