@@ -13,6 +13,7 @@
 #include "preview/job_memory.hpp"
 #include "preview/preview_job.hpp"
 #include "preview/worker_task.hpp"
+#include "sys/sanitizer.hpp"
 
 namespace sorterra {
 namespace {
@@ -98,7 +99,7 @@ bool PreviewRelay::start(httplib::DataSink& sink) {
   args.insert(args.end(), task_args.begin(), task_args.end());
   auto started =
       LimitedChild::start(program, args,
-                          {.address_space = share_->bytes(),
+                          {.address_space = kAddressSanitizer ? 0 : share_->bytes(),
                            .cpu_time = context_.jobs.job_time_limit + std::chrono::seconds(1),
                            .file_size = 0,
                            .environment = {}});

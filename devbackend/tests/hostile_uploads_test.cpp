@@ -16,6 +16,7 @@
 #include <future>
 #include <thread>
 
+#include "sys/sanitizer.hpp"
 #include "tests/backend_process.hpp"
 #include "tests/document_fixtures.hpp"
 #include "tests/process_tree.hpp"
@@ -72,6 +73,7 @@ httplib::Client clientOf(const BackendProcess& backend) {
 }
 
 TEST(HostileUploads, EachFileIsReadWithinItsBoundsOfTimeAndMemory) {
+  if (kAddressSanitizer) GTEST_SKIP() << "no memory bound can be set or measured under ASan";
   const struct {
     const char* name;
     std::string bytes;
@@ -116,6 +118,7 @@ TEST(HostileUploads, EachFileIsReadWithinItsBoundsOfTimeAndMemory) {
 }
 
 TEST(HostileUploads, PresentationsAtOnceShareOneMemoryBudget) {
+  if (kAddressSanitizer) GTEST_SKIP() << "no memory bound can be set or measured under ASan";
   // Four at once took 3.6 GB; here two fit the budget at a time, the others wait.
   const BackendProcess backend(kMemoryArgs);
   const std::string& bytes = presentation();
@@ -232,10 +235,11 @@ TEST(HostileUploads, SigtermEndsTheServerWithinSecondsWhileAReaderSpins) {
   const auto signalled = Clock::now();
   backend.process().signal(SIGTERM);
   int status = 0;
-  const bool exited = within(milliseconds(5000), [&] {
+  // Before the last resort of five seconds, after which sorterra-dev ends without waiting.
+  const bool exited = within(milliseconds(4000), [&] {
     return ::waitpid(backend.pid(), &status, WNOHANG) == backend.pid();
   });
-  ASSERT_TRUE(exited) << "still running 5 s after SIGTERM";
+  ASSERT_TRUE(exited) << "still running 4 s after SIGTERM";
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   std::cout << "ended " << millisecondsSince(signalled) << " ms after SIGTERM\n";
   EXPECT_TRUE(within(milliseconds(2000), [&] { return ended(reader.pid()); }))
