@@ -14,7 +14,8 @@ struct ChildLimits {
   std::uint64_t address_space = 0;   // bytes of virtual memory; 0: no limit
   std::chrono::seconds cpu_time{0};  // processor time; 0: no limit
   std::uint64_t file_size = 0;       // largest file it may write; 0: no limit
-  // "NAME=value" entries set in its environment, beside sorterra-dev's own.
+  // "NAME=value" entries set in its environment, beside sorterra-dev's own; "NAME"
+  // alone leaves NAME out.
   std::vector<std::string> environment;
 };
 

@@ -21,7 +21,7 @@ using orvalen::ErrorKind;
 using orvalen::Result;
 
 // sorterra-dev's environment with `overrides` ("NAME=value") put in place of the
-// entries of the same name.
+// entries of the same name, and without the names that stand alone.
 std::vector<std::string> environmentWith(const std::vector<std::string>& overrides) {
   std::vector<std::string> entries;
   for (char** entry = environ; *entry != nullptr; ++entry) {
@@ -33,7 +33,9 @@ std::vector<std::string> environmentWith(const std::vector<std::string>& overrid
     }
     if (!replaced) entries.emplace_back(text);
   }
-  entries.insert(entries.end(), overrides.begin(), overrides.end());
+  for (const std::string& override : overrides) {
+    if (override.find('=') != std::string::npos) entries.push_back(override);
+  }
   return entries;
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 
+#include <cstdlib>
 #include <optional>
 #include <thread>
 
@@ -20,22 +21,24 @@ std::string limitsSeenBy(const ChildLimits& limits) {
       *shell,
       {"-c",
        "grep -E '^Max (address space|core file size|cpu time|file size) ' /proc/self/limits "
-       "| tr -s ' '; echo \"OMP=$OMP_THREAD_LIMIT\""},
+       "| tr -s ' '; echo \"OMP=$OMP_THREAD_LIMIT SECRET=${ORVALEN_TEST_SECRET-none}\""},
       {.max_output = 4096, .time_limit = std::chrono::seconds(30), .child = limits});
   EXPECT_EQ(run.exit_code, 0);
   return run.output;
 }
 
 TEST(LimitedChild, RunsTheProgramWithItsLimitsAndNoCoreFile) {
+  ::setenv("ORVALEN_TEST_SECRET", "geheim", 1);
   EXPECT_EQ(limitsSeenBy({.address_space = 512 << 20,
                           .cpu_time = std::chrono::seconds(7),
                           .file_size = 1 << 20,
-                          .environment = {"OMP_THREAD_LIMIT=1"}}),
+                          .environment = {"OMP_THREAD_LIMIT=1", "ORVALEN_TEST_SECRET"}}),
             "Max cpu time 7 8 seconds \n"
             "Max file size 1048576 1048576 bytes \n"
             "Max core file size 0 0 bytes \n"
             "Max address space 536870912 536870912 bytes \n"
-            "OMP=1\n");
+            "OMP=1 SECRET=none\n");
+  ::unsetenv("ORVALEN_TEST_SECRET");
 }
 
 // Also when sorterra-dev is killed: every thread then ends.
