@@ -126,6 +126,7 @@ bool PreviewRelay::relay(httplib::DataSink& sink) {
     }
     // The worker is through: its last event was "done" or "error", unless it failed.
     const ChildExit exit = worker_->wait();
+    upload_.file.reset();  // gone before the client learns that the preview is over
     if (exit.code == 0 && betweenEvents()) {
       state_ = State::kFinished;
       sink.done();
@@ -145,6 +146,8 @@ bool PreviewRelay::relay(httplib::DataSink& sink) {
 
 bool PreviewRelay::fail(httplib::DataSink& sink, const std::string& message) {
   state_ = State::kFinished;
+  worker_.reset();
+  upload_.file.reset();
   // A worker that was cut off in the middle of an event: that one ends here, unread.
   if (!betweenEvents() && !sink.write("\n\n", 2)) return false;
   if (!sendEvent(sink, errorEvent(message))) return false;
