@@ -11,8 +11,10 @@ export {
   searchUnits,
 } from "./operations";
 export * from "./records";
+export { openSavedFolder, saveFile, type SavedFile } from "./download";
 export { NOT_A_LIST, NOT_JSON } from "./json-body";
-export { UNEXPECTED_ANSWER } from "./check-record";
+export { checkList, UNEXPECTED_ANSWER } from "./check-record";
+export { knowledgeUnit as knowledgeUnitSchema } from "./record-schemas";
 export { CONNECTION_BROKEN, EVENT_TOO_LARGE } from "@client/events";
 export { brokeOff, ClientFailure, failureKind, failureText, type FailureKind } from "@client/failure";
 export { NOT_SIGNED_IN } from "./session";

@@ -2,7 +2,7 @@
 // ClientFailure; nothing is timed out, retried or cancelled.
 import { asClientFailure } from "@client/failure";
 import { readAnswerStream, readPreviewStream, type StreamEvent } from "@client/events";
-import { exportFileName, offerDownload } from "./download";
+import { exportFileName, saveFile, type SavedFile } from "./download";
 import type {
   CommitResult,
   DiagnosticsInfo,
@@ -105,10 +105,11 @@ export const searchUnits = asFailureOfKind(async (q: string, limit = 20): Promis
   return checkList(searchHit, await listBody(response));
 });
 
-export const exportKnowledge = asFailureOfKind(async (format: string): Promise<void> => {
+/** Where the export went, when the desktop host saved it (see saveFile). */
+export const exportKnowledge = asFailureOfKind(async (format: string): Promise<SavedFile | undefined> => {
   const response = await send(await requireToken(), "GET", "/export?format=" + format);
   requireOk(response, failedWithStatus("Export", response.status));
-  offerDownload(await bodyBytes(response), exportFileName(format));
+  return saveFile(await bodyBytes(response), exportFileName(format));
 });
 
 export const editUnit = asFailureOfKind(async (id: string, changes: UnitChanges): Promise<UnitChanges> => {

@@ -1,22 +1,22 @@
 #include "drafts/drafts_file.hpp"
 
-#include <optional>
 #include <system_error>
 
 #include "core/bounded_json.hpp"
 #include "platform/private_file.hpp"
 
 namespace orvalen {
+
 std::string draftsKey(const std::string& backend, const std::string& account) {
   return backend + " " + account;
 }
 
 Result<Json> readDraftsFile(const std::filesystem::path& file) {
-  const Result<std::optional<std::string>> text = readPrivateFile(file, kMaxDraftsFileBytes);
+  const Result<std::string> text = readPrivateFile(file, kMaxDraftsFileBytes);
   // Only a refused file is an error: its drafts must not be overwritten unseen.
   if (!text && text.kind() == ErrorKind::Refused) return text.failed();
-  if (!text || !text.value()) return Json::object();
-  Result<Json> contents = parseBoundedJson(*text.value());
+  if (!text) return Json::object();
+  Result<Json> contents = parseBoundedJson(text.value());
   if (!contents || !contents.value().is_object()) return Json::object();
   return std::move(contents).value();
 }

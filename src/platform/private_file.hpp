@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstddef>
 #include <filesystem>
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -12,20 +11,19 @@
 namespace orvalen {
 
 // The files the application keeps for the user alone in its own folders (the settings,
-// the review drafts, the kept conversation). Another user who could swap such a file, or
-// the folder it lies in, could make the program read what they wrote or overwrite a file
-// of their choice; so a file is used only when it is a regular file of the user's, not a
-// link, and when its folder is a folder of the user's that others cannot write (on Linux
-// also every folder above it belongs to the user or the system, and none lets everyone
-// rename what it holds). Otherwise it is refused (ErrorKind::Refused) with a German
-// notice that names the path, says what is wrong and how to mend it; nothing is read or
-// written then. Nothing here waits on a pipe or a device in the file's place.
+// the review drafts, the kept conversations). Another user who could swap such a file,
+// or the folder it lies in, could make the program read what they wrote or overwrite a
+// file of their choice; so a file is used only when it is a regular file of the user's,
+// not a link, and when its folder is a folder of the user's that others cannot write (on
+// Linux also every folder above it belongs to the user or the system, and none lets
+// everyone rename what it holds). Otherwise it is refused (ErrorKind::Refused) with a
+// German notice that names the path, says what is wrong and how to mend it; nothing is
+// read or written then. Nothing here waits on a pipe or a device in the file's place.
+// (Files the user keeps elsewhere, such as exports, are written with replaceFile.)
 
-// The contents of `file`, at most `maxBytes` of them; nothing when the file (or its
-// folder) does not exist. ErrorKind::TooLarge when the file is larger, ErrorKind::Io
-// when it cannot be read.
-Result<std::optional<std::string>> readPrivateFile(const std::filesystem::path& file,
-                                                   std::size_t maxBytes);
+// The contents of `file`, at most `maxBytes` of them: ErrorKind::NotFound when the file
+// (or its folder) does not exist, TooLarge when it holds more, Io when it cannot be read.
+Result<std::string> readPrivateFile(const std::filesystem::path& file, std::size_t maxBytes);
 
 // Replaces `file` with `contents` so that readers see either the old or the new file,
 // never a part of one, also after a power loss: the bytes go to a new temporary file

@@ -11,9 +11,9 @@ namespace orvalen {
 Json readStoreFile(const std::filesystem::path& file) {
   // Refused, missing, unreadable or too large: all read as no settings; a refused file
   // is refused again, with its notice, when the store is saved.
-  const Result<std::optional<std::string>> text = readPrivateFile(file, kMaxStoreFileBytes);
-  if (!text || !text.value()) return Json::object();
-  Result<Json> contents = parseBoundedJson(*text.value());
+  const Result<std::string> text = readPrivateFile(file, kMaxStoreFileBytes);
+  if (!text) return Json::object();
+  Result<Json> contents = parseBoundedJson(text.value());
   if (!contents || !contents.value().is_object()) return Json::object();
   return std::move(contents).value();
 }

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -254,23 +255,25 @@ Result<std::pair<Descriptor, std::string>> createTemporary(int folder, const fs:
 
 }  // namespace
 
-Result<std::optional<std::string>> readPrivateFile(const fs::path& requested,
-                                                   std::size_t maxBytes) {
-  using Answer = Result<std::optional<std::string>>;
+Result<std::string> readPrivateFile(const fs::path& requested, std::size_t maxBytes) {
+  using Answer = Result<std::string>;
   const fs::path file = fs::absolute(requested);
+  const auto missing = [&file] {
+    return Answer::failure(ErrorKind::NotFound, "Die Datei " + file.string() + " fehlt.");
+  };
   auto folder = openFolder(file.parent_path());
   if (!folder) {
-    if (folder.kind() == ErrorKind::NotFound) return std::optional<std::string>();
+    if (folder.kind() == ErrorKind::NotFound) return missing();
     return std::move(folder).failed();
   }
   const auto existing = ORVALEN_TRY(existingFile(folder.value().get(), file));
-  if (!existing) return std::optional<std::string>();
+  if (!existing) return missing();
   // Not blocking: should a pipe take the file's place after the check, the open does
   // not wait for a writer, and the check below refuses it.
   Descriptor opened(::openat(folder.value().get(), file.filename().c_str(),
                              O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
   if (!opened.valid()) {
-    if (errno == ENOENT) return std::optional<std::string>();
+    if (errno == ENOENT) return missing();
     return Answer(systemFailure(file.string() + " ließ sich nicht öffnen", errno));
   }
   struct stat status {};
@@ -302,7 +305,7 @@ Result<std::optional<std::string>> readPrivateFile(const fs::path& requested,
                                                     std::to_string(maxBytes) + " Bytes.");
   }
   contents.resize(filled);
-  return std::optional<std::string>(std::move(contents));
+  return contents;
 }
 
 Status replacePrivateFile(const fs::path& requested, std::string_view contents) {

@@ -28,7 +28,7 @@ std::vector<std::string> namesIn(const fs::path& folder) {
 
 // Reads on a thread of its own, so that a read that waits on a pipe fails the test
 // instead of hanging it; a writer that opens the pipe then lets it end.
-Result<std::optional<std::string>> readWithoutHanging(const fs::path& file) {
+Result<std::string> readWithoutHanging(const fs::path& file) {
   auto reading = std::async(std::launch::async, [file] { return readPrivateFile(file, 1024); });
   if (reading.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
     ADD_FAILURE() << "the read of " << file << " waits";
@@ -41,7 +41,7 @@ Result<std::optional<std::string>> readWithoutHanging(const fs::path& file) {
 TEST(PrivateFile, WritesAndReadsAFileForTheUserAlone) {
   const testing::TempFolder root;
   const fs::path file = root.path() / "neu" / "com.orvalen.studio" / "datei.json";
-  EXPECT_EQ(readPrivateFile(file, 1024).value(), std::nullopt) << "a missing folder";
+  EXPECT_EQ(readPrivateFile(file, 1024).kind(), ErrorKind::NotFound) << "a missing folder";
 
   ASSERT_TRUE(replacePrivateFile(file, "{\"a\": 1}").ok());
   EXPECT_EQ(testing::modeOf(root.path() / "neu") & 07777, 0700U);
@@ -56,7 +56,7 @@ TEST(PrivateFile, WritesAndReadsAFileForTheUserAlone) {
   const auto tooLarge = readPrivateFile(file, 1);
   ASSERT_FALSE(tooLarge.ok());
   EXPECT_EQ(tooLarge.kind(), ErrorKind::TooLarge);
-  EXPECT_EQ(readPrivateFile(file.parent_path() / "fehlt.json", 1024).value(), std::nullopt);
+  EXPECT_EQ(readPrivateFile(file.parent_path() / "fehlt.json", 1024).kind(), ErrorKind::NotFound);
 }
 
 TEST(PrivateFile, RefusesFilesAndFoldersThatOthersCouldSwap) {

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 
 #include "platform/secure_random.hpp"
 #include "platform/win32/unique_handle.hpp"
@@ -34,7 +35,7 @@ Failure systemFailure(const std::string& what, DWORD error) {
   return Failure{ErrorKind::Io, what + " (Fehler " + code.data() + ")"};
 }
 
-bool missing(DWORD error) {
+bool isMissing(DWORD error) {
   return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
 }
 
@@ -60,7 +61,7 @@ Status checkFolder(const fs::path& folder) {
   const DWORD attributes = GetFileAttributesW(folder.wstring().c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) {
     const DWORD error = GetLastError();
-    if (missing(error)) return Status::failure(ErrorKind::NotFound, pathText(folder));
+    if (isMissing(error)) return Status::failure(ErrorKind::NotFound, pathText(folder));
     return systemFailure("Der Ordner " + pathText(folder) + " ließ sich nicht prüfen", error);
   }
   if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
@@ -93,7 +94,7 @@ Result<bool> fileExists(const fs::path& file) {
   const DWORD attributes = GetFileAttributesW(file.wstring().c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) {
     const DWORD error = GetLastError();
-    if (missing(error)) return false;
+    if (isMissing(error)) return false;
     return systemFailure(pathText(file) + " ließ sich nicht prüfen", error);
   }
   if (auto problem = attributesProblem(file, attributes)) return *problem;
@@ -128,22 +129,24 @@ Result<std::wstring> randomSuffix() {
 
 }  // namespace
 
-Result<std::optional<std::string>> readPrivateFile(const fs::path& requested,
-                                                   std::size_t maxBytes) {
-  using Answer = Result<std::optional<std::string>>;
+Result<std::string> readPrivateFile(const fs::path& requested, std::size_t maxBytes) {
+  using Answer = Result<std::string>;
   const fs::path file = fs::absolute(requested);
+  const auto missing = [&file] {
+    return Answer::failure(ErrorKind::NotFound, "Die Datei " + pathText(file) + " fehlt.");
+  };
   if (const Status folder = checkFolder(file.parent_path()); !folder) {
-    if (folder.kind() == ErrorKind::NotFound) return std::optional<std::string>();
+    if (folder.kind() == ErrorKind::NotFound) return missing();
     return folder.failed();
   }
-  if (!ORVALEN_TRY(fileExists(file))) return std::optional<std::string>();
+  if (!ORVALEN_TRY(fileExists(file))) return missing();
   // Not through a link that took the file's place since the check.
   win32::UniqueHandle opened(CreateFileW(file.wstring().c_str(), GENERIC_READ, FILE_SHARE_READ,
                                          nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT,
                                          nullptr));
   if (!opened) {
     const DWORD error = GetLastError();
-    if (missing(error)) return std::optional<std::string>();
+    if (isMissing(error)) return missing();
     return Answer(systemFailure(pathText(file) + " ließ sich nicht öffnen", error));
   }
   BY_HANDLE_FILE_INFORMATION information{};
@@ -178,7 +181,7 @@ Result<std::optional<std::string>> readPrivateFile(const fs::path& requested,
                                                     std::to_string(maxBytes) + " Bytes.");
   }
   contents.resize(filled);
-  return std::optional<std::string>(std::move(contents));
+  return contents;
 }
 
 Status replacePrivateFile(const fs::path& requested, std::string_view contents) {

@@ -27,7 +27,7 @@ std::vector<fs::path> entries(const fs::path& folder) {
 TEST(WindowsPrivateFile, CreatesReplacesAndReadsWithoutLeavingTemporaryFiles) {
   const orvalen::testing::TempFolder folder;
   const fs::path target = folder.path() / "neu" / "studio.json";
-  EXPECT_EQ(readPrivateFile(target, 1024).value(), std::nullopt) << "a missing folder";
+  EXPECT_EQ(readPrivateFile(target, 1024).kind(), ErrorKind::NotFound) << "a missing folder";
   for (const std::string contents : {"{\n  \"a\": 1\n}", "{}", "{\n  \"email\": \"jörg@x\"\n}"}) {
     const Status replaced = replacePrivateFile(target, contents);
     ASSERT_TRUE(replaced.ok()) << replaced.error();

@@ -1,17 +1,16 @@
 // The knowledge base and the ask view in Chromium against sorterra-dev: a base of
 // 600 units (the view loads 500), narrowing by text and tag, the list mounting only
 // the cards near the view, search by meaning,
-// editing and deleting with the backend's state checked, both exports as downloads,
+// editing and deleting with the backend's state checked, both exports saved by the host,
 // and a sample question answered piece by piece with its sources.
 import type { Browser, BrowserContext, Page } from "playwright-core";
-import { readFileSync } from "node:fs";
 import { join } from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import type { KnowledgeUnit } from "@client/backend";
 import { artifactFolder } from "../support/app";
 import { cardsInSight } from "../support/cards-in-sight";
 import { launchChromium } from "../support/chromium";
-import { fakeBridgeScript } from "../support/fake-bridge";
+import { fakeBridgeScript, fakeHostStateScript, type FakeHostState } from "../support/fake-bridge";
 import { startDevBackend, type DevBackend } from "../support/sorterra-dev";
 import { servePageBuild, type PageServer } from "../support/static-server";
 
@@ -157,10 +156,14 @@ describe("knowledge base and asking in Chromium against sorterra-dev", () => {
     await search.fill("");
   });
 
-  it("exports both formats as downloads", async () => {
+  it("exports both formats into the download folder and says where", async () => {
     const download = async (title: string) => {
-      const [file] = await Promise.all([page.waitForEvent("download"), page.getByTitle(title).click()]);
-      return { name: file.suggestedFilename(), text: readFileSync((await file.path()), "utf8") };
+      await page.getByTitle(title).click();
+      const notice = page.getByRole("status").filter({ hasText: "Gespeichert unter" });
+      await notice.waitFor();
+      const path = /Gespeichert unter (.+?)Ordner öffnen/.exec((await notice.textContent())!)![1];
+      const saved = (await page.evaluate<FakeHostState>(fakeHostStateScript)).downloads![path];
+      return { name: path.split("/").at(-1), text: Buffer.from(saved, "latin1").toString("utf8") };
     };
     const markdown = await download("Als Markdown exportieren");
     expect(markdown.name).toBe("orvalen-wissen.md");

@@ -58,9 +58,13 @@ afterEach(() => {
   vi.restoreAllMocks();
 });
 
+// What the host saved in the download folder, by path.
+let savedFiles = new Map<string, Uint8Array>();
+
 async function renderView(routes: Partial<Record<Call, Route>> = {}, expectedCards = UNITS.length) {
   backend().route = kbBackend({ list: answerJson(UNITS), ...routes });
-  installFakeHost({ connection: { localDirectPort: backend().port }, credential: "tok" });
+  savedFiles = new Map();
+  installFakeHost({ connection: { localDirectPort: backend().port }, credential: "tok", downloads: savedFiles });
   render(<KnowledgeBaseView />);
   // A first load of hundreds of units may take over a second on a busy machine.
   await waitFor(() => expect(subtitle()).not.toBe("lädt…"), { timeout: 5000 });
@@ -509,18 +513,18 @@ describe("exporting", () => {
   it.each([
     ["Als Markdown exportieren – .md", "Als Markdown exportieren", "md", "orvalen-wissen.md"],
     ["Als JSON exportieren – .json", "Als JSON exportieren", "json", "orvalen-wissen.json"],
-  ])("%s (%s) downloads the %s export once", async (name, tooltip, format, fileName) => {
-    const downloads: string[] = [];
-    vi.spyOn(HTMLAnchorElement.prototype, "click").mockImplementation(function (this: HTMLAnchorElement) {
-      downloads.push(this.download);
-    });
+  ])("%s (%s) saves the %s export once and says where it went", async (name, tooltip, format, fileName) => {
     const user = await renderView({ export: answerText("# Wissen", 200) });
     expect(button(name)!.title).toBe(tooltip);
     await user.click(button(name)!);
 
-    await waitFor(() => expect(downloads).toEqual([fileName]));
+    await waitFor(() => expect(screen.queryByText(/^Gespeichert unter/)?.textContent).toBe(
+      "Gespeichert unter /home/anna/Downloads/" + fileName,
+    ));
+    expect(new TextDecoder().decode(savedFiles.get("/home/anna/Downloads/" + fileName))).toBe("# Wissen");
     expect(arrived("export").map((request) => request.url)).toEqual(["/export?format=" + format]);
     expect(alertText()).toBeUndefined();
+    expect(button("Ordner öffnen")).not.toBeNull();
   });
 
   it("shows a failed export until the next load", async () => {

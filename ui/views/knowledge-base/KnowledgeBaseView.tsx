@@ -1,7 +1,8 @@
 import { useCallback, useEffect, useMemo, useRef, useState } from "react";
-import { deleteUnit, editUnit, exportKnowledge, listUnits, type KnowledgeUnit } from "@client/backend";
+import { deleteUnit, editUnit, exportKnowledge, listUnits, type KnowledgeUnit, type SavedFile } from "@client/backend";
 import { failureMessage } from "@ui/components/failure-message";
 import { PartialNotice } from "@ui/components/PartialNotice";
+import { SavedFileNotice } from "@ui/components/SavedFileNotice";
 import type { UnitEdit } from "@ui/components/unit-edit";
 import { unitCardIn, useFocusIntent } from "@ui/components/use-focus-intent";
 import { kbSubtitle } from "./kb-subtitle";
@@ -92,8 +93,13 @@ export function KnowledgeBaseView({ listedUnits = LISTED_UNITS }: KnowledgeBaseV
     [editing, confirming],
   );
 
+  // Where the last export went, when the host said.
+  const [saved, setSaved] = useState<SavedFile>();
   const exportAs = (format: ExportFormat) => {
-    exportKnowledge(format).catch((reason: unknown) => setError(failureMessage(reason, "Export fehlgeschlagen")));
+    setSaved(undefined);
+    exportKnowledge(format).then(setSaved, (reason: unknown) =>
+      setError(failureMessage(reason, "Export fehlgeschlagen")),
+    );
   };
 
   const cancelDelete = useCallback(() => setConfirming(undefined), []);
@@ -206,6 +212,7 @@ export function KnowledgeBaseView({ listedUnits = LISTED_UNITS }: KnowledgeBaseV
           {error}
         </div>
       )}
+      {saved && <SavedFileNotice saved={saved} />}
 
       <PartialNotice text={mode === "semantic" ? hitsLeftOut : listLeftOut} />
 
