@@ -16,6 +16,8 @@
 // The knowledge base is DIR/knowledge.sqlite3; DIR defaults to
 // $XDG_DATA_HOME/sorterra-dev, else ~/.local/share/sorterra-dev, else ./.sorterra-data.
 // It is kept private: folders 0700, files 0600.
+// Each upload is read by sorterra-dev started again as "sorterra-dev --preview-worker …",
+// a worker process of its own (preview/preview_worker.hpp), not a command for people.
 // SIGINT and SIGTERM end it within a few seconds, whatever it is doing: answers under
 // way end where they are, and the worker processes that read uploads are stopped.
 #include <pthread.h>
