@@ -23,25 +23,28 @@ export function AppLayout({ email, onLogout }: AppLayoutProps) {
     void conversations.start();
   }, [conversations]);
   const renderView = (viewKey: ViewKey, shownEmail: string, navigate: (key: ViewKey) => void) =>
-    currentView(viewKey, shownEmail, navigate, conversations);
+    currentView(viewKey, shownEmail, navigate, conversations, onLogout);
   return <MainLayout renderView={renderView} email={email} onLogout={onLogout} />;
 }
 
+// A view whose backend refuses the token offers to sign in again: signing out
+// leads to the login view.
 function currentView(
   viewKey: ViewKey,
   email: string,
   navigate: (key: ViewKey) => void,
   conversations: ConversationKeeper,
+  signInAgain?: () => void,
 ) {
   switch (viewKey) {
     case "home":
-      return <OverviewView email={email} onNavigate={navigate} />;
+      return <OverviewView email={email} onNavigate={navigate} onSignInAgain={signInAgain} />;
     case "ask":
       return <AskView keeper={conversations} />;
     case "video":
       return <IngestView />;
     case "kb":
-      return <KnowledgeBaseView />;
+      return <KnowledgeBaseView onSignInAgain={signInAgain} onNavigate={navigate} />;
     default:
       return <ConnectionView />;
   }
