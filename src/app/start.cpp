@@ -1,7 +1,6 @@
 #include "app/start.hpp"
 
 #include <cstdlib>
-#include <exception>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -18,7 +17,6 @@
 #include "platform/download_folder.hpp"
 #include "platform/secret_store.hpp"
 #include "platform/settings_folder.hpp"
-#include "platform/thread.hpp"
 #include "settings/settings_store_file.hpp"
 #include "shell/shell_builder.hpp"
 #include "shell/window_shell.hpp"
@@ -87,15 +85,16 @@ int runApplication(int argc, char** argv) {
        .downloads = downloads});
 
   // 5. The application context, on a thread with a large stack.
-  AppContext context;
-  try {
-    context = buildOnLargeStack(options.development, shippedAssetTable(), builder.commands());
-  } catch (const ThreadCreationError&) {
+  Result<AppContext> built =
+      buildOnLargeStack(options.development, shippedAssetTable(), builder.commands());
+  if (!built && built.kind() == ErrorKind::Unavailable) {
     return fatal("unable to create thread with 8MiB stack");
-  } catch (const std::exception& error) {
-    return fatal(std::string("Orvalen Studio: the application context failed during creation: ") +
-                 error.what());
   }
+  if (!built) {
+    return fatal("Orvalen Studio: the application context failed during creation: " +
+                 built.error());
+  }
+  AppContext context = std::move(built).value();
 
   // The page's own settings file tells which first view the window starts with.
   if (std::optional<std::string> hint =
@@ -103,15 +102,11 @@ int runApplication(int argc, char** argv) {
     context.pageScripts.push_back(std::move(*hint));
   }
 
-  // 6. and 7. Run the window shell; it returns only when the application ends.
-  try {
-    const Result<int> run = shell->run(builder, context, options);
-    if (!run) return fatal("error while running Orvalen Studio: " + run.error());
-    return run.value();
-  } catch (const std::exception& error) {
-    // A service that refuses its configuration, among others.
-    return fatal(std::string("error while running Orvalen Studio: ") + error.what());
-  }
+  // 6. and 7. Run the window shell; it returns only when the application ends. A
+  // service that refuses its configuration ends it here too.
+  const Result<int> run = shell->run(builder, context, options);
+  if (!run) return fatal("error while running Orvalen Studio: " + run.error());
+  return run.value();
 }
 
 }  // namespace orvalen

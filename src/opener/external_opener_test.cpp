@@ -20,7 +20,7 @@ Outcome openWith(const Json& config, const std::string& target) {
     opened.push_back(url);
     return success();
   });
-  opener.setup(config);
+  EXPECT_TRUE(opener.setup(config).ok());
   return Outcome{testing::callCommand(openerCommands(opener), "shell:open", {{"path", target}}),
                  opened};
 }
@@ -54,7 +54,7 @@ TEST(ExternalOpener, OpenTrueAllowsOnlyWebMailAndPhoneTargets) {
 
 TEST(ExternalOpener, MissingPathIsRefused) {
   ExternalOpener opener([](const std::string&) { return success(); });
-  opener.setup({{"open", true}});
+  ASSERT_TRUE(opener.setup({{"open", true}}).ok());
   const auto answer = testing::callCommand(openerCommands(opener), "shell:open");
   ASSERT_FALSE(answer.ok());
   EXPECT_EQ(answer.error(), "invalid args `path` for command `open`: the argument is missing");

@@ -38,8 +38,9 @@ Status SettingsStore::save() const {
   }
   const Status written = writeStoreFile(file_, snapshot);
   if (!written)
-    return Status::failure("Die Einstellungen konnten nicht gespeichert werden: " +
-                           written.error());
+    return Status::failure(written.kind(), "Die Einstellungen konnten nicht gespeichert werden: " +
+
+                                               written.error());
   return success();
 }
 

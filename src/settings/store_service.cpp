@@ -27,7 +27,8 @@ Result<std::optional<std::chrono::milliseconds>> autoSaveOption(const Json& opti
       milliseconds && *milliseconds <= UINT32_MAX) {
     return Delay(std::chrono::milliseconds(*milliseconds));
   }
-  return Failure{argumentRefusal("options.autoSave", "load",
+  return Failure{ErrorKind::InvalidArgument,
+                 argumentRefusal("options.autoSave", "load",
                                  "expected a boolean or a number of milliseconds")};
 }
 
@@ -61,8 +62,10 @@ std::shared_ptr<SettingsStore> StoreService::openStore(Handle handle) const {
 Result<std::shared_ptr<SettingsStore>> StoreService::storeOf(Handle handle) const {
   auto store = openStore(handle);
   if (!store) {
-    return Failure{"Es ist kein Einstellungsspeicher mit der Kennung " + std::to_string(handle) +
-                   " geöffnet."};
+    return Failure{ErrorKind::NotFound, "Es ist kein Einstellungsspeicher mit der Kennung " +
+                                            std::to_string(handle) +
+
+                                            " geöffnet."};
   }
   return store;
 }

@@ -126,7 +126,8 @@ TEST_F(CommandRouterTest, ARefusedCallClosesItsChannels) {
 TEST(CommandTable, ANameIsAddedOnce) {
   CommandTable table;
   table.add({"store:get", {}, Grant::MainWindow, {}});
-  EXPECT_THROW(table.add({"store:get", {}, Grant::Nobody, {}}), std::logic_error);
+  EXPECT_DEATH(table.add({"store:get", {}, Grant::Nobody, {}}),
+               "program fault: the command store:get is added twice");
 }
 
 }  // namespace

@@ -64,7 +64,7 @@ class HttpDownloadTest : public ::testing::Test {
   static void TearDownTestSuite() { server_.reset(); }
 
   struct Download {
-    Result<std::string> bytes = Result<std::string>::failure("not run");
+    Result<std::string> bytes = Result<std::string>::failure(ErrorKind::Internal, "not run");
     std::vector<Json> events;
   };
   static Download download(const std::string& path, std::vector<HttpHeader> headers = {}) {

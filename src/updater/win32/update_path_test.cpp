@@ -114,9 +114,10 @@ class UpdatePath : public ::testing::Test {
                                  .restartWaiter = setting("ORVALEN_UPDATE_WAITER")}) {}
 
   void useEndpoint(const std::string& endpoint) {
-    service_.setup({{"endpoints", {endpoint}},
-                    {"pubkey", setting("ORVALEN_UPDATE_PUBKEY")},
-                    {"windows", {{"installMode", "passive"}}}});
+    const Status setUp = service_.setup({{"endpoints", {endpoint}},
+                                         {"pubkey", setting("ORVALEN_UPDATE_PUBKEY")},
+                                         {"windows", {{"installMode", "passive"}}}});
+    ASSERT_TRUE(setUp.ok()) << setUp.error();
   }
 
   std::future<Result<Json>> start(std::string_view command, const Json& args) {
