@@ -140,7 +140,8 @@ class UpdatePath : public ::testing::Test {
   Result<Json> call(std::string_view command, const Json& args) {
     auto answer = start(command, args);
     if (answer.wait_for(120s) != std::future_status::ready) {
-      return Result<Json>::failure("updater:" + std::string(command) + " was never answered");
+      return Result<Json>::failure(ErrorKind::TimedOut,
+                                   "updater:" + std::string(command) + " was never answered");
     }
     return answer.get();
   }
