@@ -176,15 +176,15 @@ int main(int argc, char** argv) {
   if (argc > 1 && std::string_view(argv[1]) == sorterra::kWorkerOption) {
     return sorterra::runPreviewWorker(std::vector<std::string>(argv + 2, argv + argc));
   }
-  const sorterra::CommandLine command_line =
-      sorterra::parseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+  const auto parsed = sorterra::parseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+  if (!parsed) {
+    std::cerr << "Fehler: " << parsed.error() << "\n\n" << sorterra::kUsage;
+    return 2;
+  }
+  const sorterra::CommandLine& command_line = parsed.value();
   if (command_line.help) {
     std::cout << sorterra::kUsage;
     return 0;
-  }
-  if (command_line.error) {
-    std::cerr << "Fehler: " << *command_line.error << "\n\n" << sorterra::kUsage;
-    return 2;
   }
   // Whatever this process creates (the knowledge base, uploads, the token) is the user's alone.
   ::umask(077);
