@@ -86,6 +86,5 @@ TEST(CommandLine, HelpIsRecognisedAlsoBeforeAWrongArgument) {
   EXPECT_TRUE(parseCommandLine({"-h", "--verbose"}).value().help);
 }
 
-
 }  // namespace
 }  // namespace sorterra

@@ -70,7 +70,12 @@ bool PreviewJob::match(httplib::DataSink& sink) {
   for (const DistilledUnit& unit : distillation.units) {
     units.push_back(unitToJson(unit, newUnitId(), name_));
   }
-  nlohmann::json duplicates = findDuplicates(units, store_.all());
+  const auto stored = store_.all();
+  if (!stored) {
+    step_ = Step::Finished;
+    return sendEvent(sink, errorEvent("Interner Fehler in sorterra-dev: " + stored.error()));
+  }
+  nlohmann::json duplicates = findDuplicates(units, stored.value());
   const auto pages = extraction_.pages.size();
   step_ = Step::Finished;
   return sendEvent(sink, {{"type", "done"},
