@@ -83,7 +83,10 @@ TEST(CommandLine, RefusesWhatMakesNoSenseAndSaysWhy) {
 
 TEST(CommandLine, HelpIsRecognisedAlsoBeforeAWrongArgument) {
   EXPECT_TRUE(parseCommandLine({"--help"}).value().help);
-  EXPECT_TRUE(parseCommandLine({"-h", "--verbose"}).value().help);
+  const auto first = parseCommandLine({"-h", "--verbose"});
+  ASSERT_TRUE(first.ok()) << first.error();
+  EXPECT_TRUE(first.value().help);
+
 }
 
 }  // namespace
