@@ -37,10 +37,10 @@ Status SettingsStore::save() const {
     snapshot = contents_;
   }
   const Status written = writeStoreFile(file_, snapshot);
-  if (!written)
-    return Status::failure(written.kind(), "Die Einstellungen konnten nicht gespeichert werden: " +
-
-                                               written.error());
+  if (!written) {
+    return Status::failure(
+        written.kind(), "Die Einstellungen konnten nicht gespeichert werden: " + written.error());
+  }
   return success();
 }
 

@@ -63,9 +63,7 @@ Result<std::shared_ptr<SettingsStore>> StoreService::storeOf(Handle handle) cons
   auto store = openStore(handle);
   if (!store) {
     return Failure{ErrorKind::NotFound, "Es ist kein Einstellungsspeicher mit der Kennung " +
-                                            std::to_string(handle) +
-
-                                            " geöffnet."};
+                                            std::to_string(handle) + " geöffnet."};
   }
   return store;
 }

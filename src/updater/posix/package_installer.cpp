@@ -29,7 +29,6 @@ Status runAndWait(const std::vector<std::string>& command) {
   auto child = ChildProcess::spawn(command[0], {command.begin() + 1, command.end()});
   if (!child) {
     return Failure{child.kind(), "Der Installationsbefehl \"" + command[0] +
-
                                      "\" ließ sich nicht starten: " + child.error() + "."};
   }
   const auto ended = child.value().wait();
