@@ -421,6 +421,7 @@ TEST_F(UpdaterServiceTest, InstallsNoReleaseThatIsNotNewerWhateverThePageAsks) {
     EXPECT_TRUE(events().empty()) << "nothing downloaded";
     const auto bytes = call(*updater, "download", {{"rid", rid}, {"onEvent", channel_}});
     ASSERT_FALSE(bytes.ok()) << path;
+    EXPECT_EQ(bytes.error(), direct.error());
     EXPECT_TRUE(recordedArguments().empty()) << path;
   }
 }
