@@ -60,6 +60,22 @@ function keptExchange(history: StoredConversation[], args: Record<string, unknow
   return [...history.filter((each) => each !== before), { id: String(args.conversation), exchanges }];
 }
 
+// The host's ids of conversations and exchanges: they name files' members and must stay plain.
+const isConversationId = (id: unknown) => typeof id === "string" && /^[A-Za-z0-9_-]{1,64}$/.test(id);
+const strictBase64 = /^(?:[A-Za-z0-9+/]{4})*(?:[A-Za-z0-9+/]{2}==|[A-Za-z0-9+/]{3}=)?$/;
+
+// The host's name for a download: its last path part, no control characters, no
+// leading dots; and, where that is taken, the first free "name (n).ext".
+function downloadName(suggested: string, taken: (name: string) => boolean): string {
+  const lastPart = [...(suggested.split(/[/\\]/).pop() ?? "")].filter((c) => c.charCodeAt(0) >= 0x20).join("");
+  const plain = lastPart.replace(/^[. ]+/, "") || "download";
+  const dot = plain.lastIndexOf(".");
+  const [stem, extension] = dot > 0 ? [plain.slice(0, dot), plain.slice(dot)] : [plain, ""];
+  let name = plain;
+  for (let n = 1; taken(name); n++) name = `${stem} (${n})${extension}`;
+  return name;
+}
+
 // Values cross the bridge as JSON text, so nothing is shared with the page by reference.
 const overWire = (value: unknown): unknown => (value === undefined ? null : JSON.parse(JSON.stringify(value)));
 
@@ -82,18 +98,39 @@ export function installFakeHost(start: FakeHostStart = {}): FakeHost {
   };
   const signIn = (args: Record<string, unknown>) => String(args.backend) + " " + String(args.account);
   const open = new Map<number, { name: string; bytes: number[] }>();
+  let downloadsBegun = 0;
+  const downloadFolder = "/home/anna/Downloads/";
+  const saved = start.downloads ?? new Map<string, Uint8Array>();
+  const pending = (args: Record<string, unknown>) => {
+    const file = open.get(Number(args.download));
+    if (!file) throw "Dieser Download ist nicht (mehr) offen.";
+    return file;
+  };
+  // One handle per settings file, as the host answers them; the page only opens studio.json.
+  const storeHandles = new Map<string, number>();
+  const knownStore = (args: Record<string, unknown>) => {
+    if (![...storeHandles.values()].includes(Number(args.rid))) {
+      throw `Es ist kein Einstellungsspeicher mit der Kennung ${String(args.rid)} geöffnet.`;
+    }
+  };
   const answer = (command: string, args: Record<string, unknown>): unknown => {
     const further = host.commands.get(command);
     if (further) return further(args, send);
     switch (command) {
-      case "store:load":
-        return 1;
+      case "store:load": {
+        const path = String(args.path);
+        if (!storeHandles.has(path)) storeHandles.set(path, storeHandles.size + 1);
+        return storeHandles.get(path);
+      }
       case "store:get":
+        knownStore(args);
         return host.store[String(args.key)] ?? null;
       case "store:set":
+        knownStore(args);
         host.store[String(args.key)] = args.value;
         return null;
       case "store:save":
+        knownStore(args);
         host.savedFile = overWire(host.store) as Record<string, unknown>;
         return null;
       case "credential:read":
@@ -122,6 +159,9 @@ export function installFakeHost(start: FakeHostStart = {}): FakeHost {
       case "conversations:load":
         return start.conversations?.[signIn(args)] ?? [];
       case "conversations:keep":
+        if (!isConversationId(args.conversation) || !isConversationId((args.exchange as { id?: unknown } | null)?.id)) {
+          throw "Unterhaltung und Frage brauchen eine gültige Kennung.";
+        }
         if (!start.conversations) throw "kein Datenordner";
         start.conversations[signIn(args)] = keptExchange(start.conversations[signIn(args)] ?? [], args);
         return { dropped: [] };
@@ -129,22 +169,26 @@ export function installFakeHost(start: FakeHostStart = {}): FakeHost {
         delete start.conversations?.[signIn(args)];
         return null;
       case "downloads:begin":
-        open.set(open.size + 1, { name: String(args.name), bytes: [] });
-        return { download: open.size };
-      case "downloads:append":
-        open.get(Number(args.download))!.bytes.push(...Buffer.from(String(args.bytes), "base64"));
+        open.set(++downloadsBegun, { name: String(args.name), bytes: [] });
+        return { download: downloadsBegun };
+      case "downloads:append": {
+        if (!strictBase64.test(String(args.bytes))) throw "Die Daten sind kein Base64.";
+        pending(args).bytes.push(...Buffer.from(String(args.bytes), "base64"));
         return null;
+      }
       case "downloads:finish": {
-        const file = open.get(Number(args.download))!;
-        const path = "/home/anna/Downloads/" + file.name;
-        start.downloads?.set(path, new Uint8Array(file.bytes));
-        return { path, name: file.name };
+        const file = pending(args);
+        open.delete(Number(args.download));
+        const name = downloadName(file.name, (each) => saved.has(downloadFolder + each));
+        saved.set(downloadFolder + name, new Uint8Array(file.bytes));
+        return { path: downloadFolder + name, name };
       }
       case "downloads:cancel":
         open.delete(Number(args.download));
         return null;
       default:
-        throw `unbekannter Befehl ${command}`;
+        // The host's two refusals: a service command the page is not granted, a bare one it lacks.
+        throw command.includes(":") ? `Command ${command} not allowed by ACL` : `Command ${command} not found`;
     }
   };
   const bridge: HostBridge = {

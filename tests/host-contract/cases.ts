@@ -148,6 +148,7 @@ export const contractCases: ContractCase[] = [
     steps: [
       { command: "store:vergessen", args: {}, refuses: "Command store:vergessen not allowed by ACL" },
       { command: "updater:download", args: { rid: 1, onEvent: null }, refuses: "Command updater:download not allowed by ACL" },
+      { command: "open_tunel", args: {}, refuses: "Command open_tunel not found" },
     ],
   },
 ];

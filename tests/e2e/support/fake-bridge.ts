@@ -17,12 +17,38 @@ export function fakeBridgeScript(initial: FakeHostState): string {
     if (!localStorage.getItem(key)) localStorage.setItem(key, ${JSON.stringify(JSON.stringify(initial))});
     const read = () => JSON.parse(localStorage.getItem(key));
     const write = (state) => localStorage.setItem(key, JSON.stringify(state));
+    // One handle per settings file and run, as the host answers them.
+    const storeHandles = new Map();
+    const knownStore = (args) => {
+      if (![...storeHandles.values()].includes(args.rid)) throw "Es ist kein Einstellungsspeicher mit der Kennung " + args.rid + " geöffnet.";
+    };
+    const isConversationId = (id) => typeof id === "string" && /^[A-Za-z0-9_-]{1,64}$/.test(id);
+    const open = new Map();
+    let downloadsBegun = 0;
+    const pending = (args) => {
+      if (!open.has(args.download)) throw "Dieser Download ist nicht (mehr) offen.";
+      return open.get(args.download);
+    };
+    // The host's name for a download: its last path part without control characters or
+    // leading dots, and where that is taken, the first free "name (n).ext".
+    const downloadName = (suggested, taken) => {
+      const plain = [...suggested.split(/[\\\\/]/).pop()].filter((c) => c.charCodeAt(0) >= 0x20).join("").replace(/^[. ]+/, "") || "download";
+      const dot = plain.lastIndexOf(".");
+      const [stem, extension] = dot > 0 ? [plain.slice(0, dot), plain.slice(dot)] : [plain, ""];
+      let name = plain;
+      for (let n = 1; taken(name); n++) name = stem + " (" + n + ")" + extension;
+      return name;
+    };
     const answers = {
-      "store:load": () => 1,
-      "store:get": (args) => read().store[args.key] ?? null,
-      "store:set": (args) => { const s = read(); s.store[args.key] = args.value; write(s); return null; },
-      "store:save": () => { const s = read(); s.savedFile = JSON.parse(JSON.stringify(s.store)); write(s); return null; },
+      "store:load": (args) => {
+        if (!storeHandles.has(args.path)) storeHandles.set(args.path, storeHandles.size + 1);
+        return storeHandles.get(args.path);
+      },
+      "store:get": (args) => { knownStore(args); return read().store[args.key] ?? null; },
+      "store:set": (args) => { knownStore(args); const s = read(); s.store[args.key] = args.value; write(s); return null; },
+      "store:save": (args) => { knownStore(args); const s = read(); s.savedFile = JSON.parse(JSON.stringify(s.store)); write(s); return null; },
       "credential:read": () => read().credential,
+      "credential:keeping": () => ({ remembered: true }),
       "credential:write": (args) => { const s = read(); s.credential = args.token; write(s); return null; },
       "credential:remove": () => { const s = read(); s.credential = null; write(s); return null; },
       // Per backend address and account, as the host keeps them; an empty list removes them.
@@ -37,6 +63,7 @@ export function fakeBridgeScript(initial: FakeHostState): string {
       },
       "conversations:load": (args) => (read().conversations ?? {})[args.backend + " " + args.account] ?? [],
       "conversations:keep": (args) => {
+        if (!isConversationId(args.conversation) || !isConversationId(args.exchange?.id)) throw "Unterhaltung und Frage brauchen eine gültige Kennung.";
         const s = read();
         s.conversations = s.conversations ?? {};
         const key = args.backend + " " + args.account;
@@ -50,25 +77,36 @@ export function fakeBridgeScript(initial: FakeHostState): string {
         return { dropped: [] };
       },
       "conversations:forget": (args) => { const s = read(); delete (s.conversations ?? {})[args.backend + " " + args.account]; write(s); return null; },
-      "downloads:begin": (args) => { open.push({ name: args.name, bytes: "" }); return { download: open.length }; },
-      "downloads:append": (args) => { open[args.download - 1].bytes += atob(args.bytes); return null; },
+      "downloads:begin": (args) => { open.set(++downloadsBegun, { name: args.name, bytes: "" }); return { download: downloadsBegun }; },
+      "downloads:append": (args) => {
+        if (!/^(?:[A-Za-z0-9+/]{4})*(?:[A-Za-z0-9+/]{2}==|[A-Za-z0-9+/]{3}=)?$/.test(args.bytes)) throw "Die Daten sind kein Base64.";
+        pending(args).bytes += atob(args.bytes);
+        return null;
+      },
       "downloads:finish": (args) => {
+        const file = pending(args);
+        open.delete(args.download);
         const s = read();
         s.downloads = s.downloads ?? {};
-        const path = "/home/kim/Downloads/" + open[args.download - 1].name;
-        s.downloads[path] = open[args.download - 1].bytes;
+        const name = downloadName(file.name, (each) => "/home/kim/Downloads/" + each in s.downloads);
+        s.downloads["/home/kim/Downloads/" + name] = file.bytes;
         write(s);
-        return { path, name: open[args.download - 1].name };
+        return { path: "/home/kim/Downloads/" + name, name };
       },
-      "downloads:cancel": () => null,
+      "downloads:cancel": (args) => { open.delete(args.download); return null; },
       "downloads:open_folder": () => null,
+      "tunnel_hint": () => ({ platform: "linux" }),
     };
-    const open = [];
     window.__ORVALEN_IPC__ = {
       invoke(command, args) {
         const answer = answers[command];
-        if (!answer) return Promise.reject("Command " + command + " not found");
-        return Promise.resolve(JSON.parse(JSON.stringify(answer(args ?? {}) ?? null)));
+        // The host's two refusals: a service command the page is not granted, a bare one it lacks.
+        if (!answer) return Promise.reject("Command " + command + (command.includes(":") ? " not allowed by ACL" : " not found"));
+        try {
+          return Promise.resolve(JSON.parse(JSON.stringify(answer(args ?? {}) ?? null)));
+        } catch (refusal) {
+          return Promise.reject(refusal);
+        }
       },
       channel() { return { id: 0, toJSON() { return { __orvalenChannel: 0 }; } }; },
     };
