@@ -124,6 +124,7 @@ TEST_F(Binary, TheUploadCeilingIsAnOption) {
       httplib::MultipartFormDataItems{{"file", std::string(1 << 21, 'x'), "a.txt", "text/plain"}});
   ASSERT_TRUE(refused);
   EXPECT_EQ(refused->status, 413);
+  EXPECT_EQ(refused->body, "Die Anfrage ist zu groß: sorterra-dev nimmt Uploads bis 1 MiB an.");
 }
 
 TEST_F(Binary, ForwardedHostNamesComeFromTheEnvironment) {

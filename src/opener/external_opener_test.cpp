@@ -28,10 +28,14 @@ Outcome openWith(const Json& config, const std::string& target) {
 TEST(ExternalOpener, ShippedConfigurationRefusesEverything) {
   for (const char* target : {"https://orvalen.de", "mailto:a@b.de", "file:///etc/passwd"}) {
     const Outcome outcome = openWith({{"open", false}}, target);
-    EXPECT_FALSE(outcome.answer.ok()) << target;
+    ASSERT_FALSE(outcome.answer.ok()) << target;
+    EXPECT_EQ(outcome.answer.kind(), ErrorKind::Refused);
+    EXPECT_EQ(outcome.answer.error(), "Das Öffnen externer Ziele ist nicht erlaubt.");
     EXPECT_TRUE(outcome.opened.empty());
   }
-  EXPECT_FALSE(openWith(nullptr, "https://orvalen.de").answer.ok());
+  const Outcome unconfigured = openWith(nullptr, "https://orvalen.de");
+  ASSERT_FALSE(unconfigured.answer.ok());
+  EXPECT_EQ(unconfigured.answer.error(), "Das Öffnen externer Ziele ist nicht erlaubt.");
 }
 
 TEST(ExternalOpener, OpenTrueAllowsOnlyWebMailAndPhoneTargets) {

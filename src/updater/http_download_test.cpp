@@ -155,6 +155,11 @@ TEST_F(HttpDownloadTest, FailsOnAnErrorStatusNamingItAndSendsNothing) {
 TEST_F(HttpDownloadTest, DoesNotFollowARedirectAwayFromHttps) {
   const Download result = download("/downgraded");
   ASSERT_FALSE(result.bytes.ok());
+  EXPECT_EQ(result.bytes.kind(), ErrorKind::Refused);
+  EXPECT_EQ(result.bytes.error(),
+            "Der Download des Updates ist fehlgeschlagen: Weiterleitung auf eine Adresse ohne "
+            "https abgelehnt: http" +
+                server_->url("/package").substr(5));
   EXPECT_TRUE(result.events.empty());
 }
 
