@@ -51,13 +51,30 @@ export function leftOutNotice(count: number, firstFault: string): string {
  * not fit is left out and counted in `leftOut`.
  */
 export function checkList<T>(item: v.GenericSchema<unknown, T>, value: unknown, within = ""): ReadList<T> {
+  return readList(item, value, within, (output) => output);
+}
+
+/**
+ * Reads a list as checkList does, but keeps each fitting item exactly as it came,
+ * null members included: for records that go back to the backend unchanged.
+ */
+export function checkListAsReceived<T>(item: v.GenericSchema<unknown, T>, value: unknown, within = ""): ReadList<T> {
+  return readList(item, value, within, (_output, entry) => entry as T);
+}
+
+function readList<T>(
+  item: v.GenericSchema<unknown, T>,
+  value: unknown,
+  within: string,
+  kept: (output: T, entry: unknown) => T,
+): ReadList<T> {
   const list = checkRecord(anyList, value, within);
   const items: T[] = [];
   let left = 0;
   let firstFault = "";
   list.forEach((entry, index) => {
     const result = v.safeParse(item, entry, { abortEarly: true });
-    if (result.success) items.push(result.output);
+    if (result.success) items.push(kept(result.output, entry));
     else if (left++ === 0) firstFault = memberFault(result.issues[0], within + "[" + index + "]");
   });
   return { items, leftOut: leftOutNotice(left, firstFault) };

@@ -11,6 +11,7 @@ export {
   searchUnits,
 } from "./operations";
 export * from "./records";
+export { UPLOAD_CANCELLED, type UploadWatch } from "./upload";
 export { NOT_A_LIST, NOT_JSON } from "./json-body";
 export { UNEXPECTED_ANSWER } from "./check-record";
 export { CONNECTION_BROKEN, EVENT_TOO_LARGE } from "@client/events";

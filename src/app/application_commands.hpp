@@ -4,6 +4,7 @@
 #include <string>
 
 #include "credential/credential_service.hpp"
+#include "drafts/drafts_service.hpp"
 #include "opener/external_opener.hpp"
 #include "process/application_control.hpp"
 #include "settings/store_service.hpp"
@@ -21,10 +22,7 @@ struct ApplicationParts {
   UpdaterService& updater;
   CredentialService& credential;
   TunnelState& tunnel;
-  // The review drafts file; empty when the data folder is unknown, which
-  // `draftsFolderUnknown` then says.
-  std::filesystem::path draftsFile;
-  std::string draftsFolderUnknown;
+  DraftsService& drafts;
 };
 
 // Every command of the application, each capability's in turn.

@@ -32,8 +32,7 @@ class ApplicationCommandsTest : public ::testing::Test {
                                       .updater = updater,
                                       .credential = credential,
                                       .tunnel = tunnel,
-                                      .draftsFile = folder.path() / "drafts.json",
-                                      .draftsFolderUnknown = {}});
+                                      .drafts = drafts});
   }
 
   testing::TempFolder folder;
@@ -43,6 +42,7 @@ class ApplicationCommandsTest : public ::testing::Test {
   UpdaterService updater{application, UpdaterSettings{}};
   CredentialService credential{std::make_unique<NoSecrets>()};
   TunnelState tunnel;
+  DraftsService drafts{folder.path() / "drafts.json", {}};
   CommandTable commands;
 };
 

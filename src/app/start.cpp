@@ -60,16 +60,16 @@ int runApplication(int argc, char** argv) {
   // runs, and only keeping drafts fails.
   TunnelState& tunnel = builder.manage(std::make_shared<TunnelState>());
   const Result<std::filesystem::path> data = dataFolder(kApplicationIdentifier);
-  addApplicationCommands(
-      builder.commands(),
-      {.opener = opener,
-       .store = store,
-       .application = *shell,
-       .updater = updater,
-       .credential = credential,
-       .tunnel = tunnel,
-       .draftsFile = data ? data.value() / "drafts.json" : std::filesystem::path(),
-       .draftsFolderUnknown = data ? std::string() : data.error()});
+  DraftsService& drafts = builder.manage(
+      std::make_shared<DraftsService>(data ? data.value() / "drafts.json" : std::filesystem::path(),
+                                      data ? std::string() : data.error()));
+  addApplicationCommands(builder.commands(), {.opener = opener,
+                                              .store = store,
+                                              .application = *shell,
+                                              .updater = updater,
+                                              .credential = credential,
+                                              .tunnel = tunnel,
+                                              .drafts = drafts});
 
   // 5. The application context, on a thread with a large stack.
   AppContext context;

@@ -1,7 +1,6 @@
 #include "drafts/drafts_file.hpp"
 
 #include <fstream>
-#include <iterator>
 #include <system_error>
 
 #include "core/bounded_json.hpp"
@@ -25,10 +24,16 @@ Status createPrivateFolder(const std::filesystem::path& folder) {
                                  std::filesystem::perm_options::replace, error);
   }
   if (error) {
-    return Status::failure("Der Ordner " + pathText(folder) + " konnte nicht angelegt werden (" +
-                           error.message() + ")");
+    return Status::failure(ErrorKind::Io, "Der Ordner " + pathText(folder) +
+                                              " konnte nicht angelegt werden (" + error.message() +
+                                              ")");
   }
   return success();
+}
+
+Result<Json> unreadable(const std::filesystem::path& file, const std::string& why) {
+  return Result<Json>::failure(ErrorKind::Io, "Die Entwürfe in " + pathText(file) +
+                                                  " können nicht gelesen werden (" + why + ")");
 }
 
 }  // namespace
@@ -37,52 +42,41 @@ std::string draftsKey(const std::string& backend, const std::string& account) {
   return backend + " " + account;
 }
 
-Json readDraftsFile(const std::filesystem::path& file) {
-  std::string text;
-  try {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return Json::object();
-    // One byte more than allowed tells a file at the limit from one above it.
-    text.resize(kMaxDraftsFileBytes + 1);
-    in.read(text.data(), static_cast<std::streamsize>(text.size()));
-    text.resize(static_cast<std::size_t>(in.gcount()));
-  } catch (const std::exception&) {
-    // A read error (the path names a folder, say) surfaces as an exception.
-    return Json::object();
-  }
+Result<Json> readDraftsFile(const std::filesystem::path& file) {
+  std::error_code error;
+  const auto status = std::filesystem::status(file, error);
+  if (status.type() == std::filesystem::file_type::not_found) return Json::object();
+  if (error) return unreadable(file, error.message());
+  if (!std::filesystem::is_regular_file(status)) return unreadable(file, "keine Datei");
+  const std::uintmax_t size = std::filesystem::file_size(file, error);
+  if (error) return unreadable(file, error.message());
+  if (size > kMaxDraftsFileBytes) return Json::object();
+
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return unreadable(file, "nicht zu öffnen");
+  // One byte more than the size tells a file that grew meanwhile from one that did not.
+  std::string text(static_cast<std::size_t>(size) + 1, '\0');
+  in.read(text.data(), static_cast<std::streamsize>(text.size()));
+  if (in.bad()) return unreadable(file, "Lesefehler");
+  text.resize(static_cast<std::size_t>(in.gcount()));
   if (text.size() > kMaxDraftsFileBytes) return Json::object();
+
   Result<Json> contents = parseBoundedJson(text);
   if (!contents || !contents.value().is_object()) return Json::object();
   return std::move(contents).value();
 }
 
-Json loadDrafts(const std::filesystem::path& file, const std::string& key) {
-  const Json contents = readDraftsFile(file);
-  const auto found = contents.find(key);
-  return found == contents.end() ? Json(nullptr) : *found;
-}
-
-Status saveDrafts(const std::filesystem::path& file, const std::string& key, const Json& drafts) {
-  Json contents = readDraftsFile(file);
-  if (drafts.is_null() || (drafts.is_array() && drafts.empty())) {
-    contents.erase(key);
-  } else {
-    contents[key] = drafts;
-  }
-  std::error_code error;
-  if (contents.empty()) {
+Status writeDraftsFile(const std::filesystem::path& file, std::string_view text) {
+  if (text.empty()) {
+    std::error_code error;
     std::filesystem::remove(file, error);
-    if (error)
-      return Status::failure("Die Entwürfe konnten nicht gelöscht werden (" + error.message() +
-                             ")");
+    if (error) {
+      return Status::failure(
+          ErrorKind::Io, "Die Entwürfe konnten nicht gelöscht werden (" + error.message() + ")");
+    }
     return success();
   }
-  // Replacing instead of throwing: text that came in as JSON is valid UTF-8 already.
-  const std::string text = contents.dump(-1, ' ', false, Json::error_handler_t::replace);
-  if (text.size() > kMaxDraftsFileBytes) {
-    return Status::failure("Die Entwürfe sind zu groß zum Speichern (über 64 MB).");
-  }
-  if (Status folder = createPrivateFolder(file.parent_path()); !folder) return folder;
+  ORVALEN_TRY(createPrivateFolder(file.parent_path()));
   return replaceFile(file, text);
 }
 

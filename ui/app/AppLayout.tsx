@@ -2,6 +2,8 @@ import type { ViewKey } from "@ui/components/navigation";
 import { MainLayout } from "@ui/layout/MainLayout";
 import { AskView } from "@ui/views/ask/AskView";
 import { ConnectionView } from "@ui/views/connection/ConnectionView";
+import { IngestNavNote } from "@ui/views/ingest/IngestNavNote";
+import { IngestProvider } from "@ui/views/ingest/IngestProvider";
 import { IngestView } from "@ui/views/ingest/IngestView";
 import { KnowledgeBaseView } from "@ui/views/knowledge-base/KnowledgeBaseView";
 import { OverviewView } from "@ui/views/overview/OverviewView";
@@ -13,9 +15,16 @@ interface AppLayoutProps {
   onLogout?: () => void;
 }
 
-// The main layout with the application's five views.
+const NAV_NOTES = { video: <IngestNavNote /> };
+
+// The main layout with the application's five views. The ingest queue belongs to the
+// layout, not to its view: its work goes on while another view is shown.
 export function AppLayout({ email, onLogout }: AppLayoutProps) {
-  return <MainLayout renderView={currentView} email={email} onLogout={onLogout} />;
+  return (
+    <IngestProvider>
+      <MainLayout renderView={currentView} email={email} onLogout={onLogout} navNotes={NAV_NOTES} />
+    </IngestProvider>
+  );
 }
 
 function currentView(viewKey: ViewKey, email: string, navigate: (key: ViewKey) => void) {

@@ -17,11 +17,13 @@ interface MainLayoutProps {
   email?: string;
   /** Signs out; "Abmelden" is shown only when it is given. */
   onLogout?: () => void;
+  /** A line under a navigation item's label, by view (the ingest queue's counts). */
+  navNotes?: Partial<Record<ViewKey, ReactNode>>;
 }
 
 // Each view is created when its key is chosen and destroyed when the key turns
 // away, so no view keeps state across a change of view.
-export function MainLayout({ renderView, email: given, onLogout }: MainLayoutProps) {
+export function MainLayout({ renderView, email: given, onLogout, navNotes }: MainLayoutProps) {
   const [viewKey, setViewKey] = useState<ViewKey>("home");
   const [read, setRead] = useState("");
   const email = given ?? read;
@@ -74,6 +76,7 @@ export function MainLayout({ renderView, email: given, onLogout }: MainLayoutPro
               active={entry.key === viewKey}
               onClick={() => setViewKey(entry.key)}
               icon={VIEW_ICONS[entry.key]}
+              note={navNotes?.[entry.key]}
             />
           ))}
           <div className={styles.bottom}>
