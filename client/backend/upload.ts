@@ -58,7 +58,7 @@ export function postWithProgress(
       body = undefined;
       signal?.removeEventListener("abort", abort);
     };
-    const fail = (failure: unknown) => {
+    const fail = (failure: Error) => {
       if (!answered) reject(failure);
       else body?.error(failure);
       done();
