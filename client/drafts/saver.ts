@@ -41,7 +41,7 @@ export class DraftSaver {
     private readonly owner: DraftsOwner,
     private readonly options: DraftSaverOptions = {},
   ) {
-    this.delayMs = options.delayMs ?? 150;
+    this.delayMs = options.delayMs ?? 40;
     this.retryDelaysMs = options.retryDelaysMs ?? DEFAULT_RETRIES;
     this.maxMessageCharacters = options.maxMessageCharacters ?? 4 * 1024 * 1024;
     this.send = options.send ?? saveDraftChanges;
