@@ -105,6 +105,11 @@ export function queuedItems(files: readonly File[], nextCounter: () => number, n
   });
 }
 
+/** Whether the item's file may go out again: nothing of it reached the review. */
+export function canSendAgain(item: IngestItem): boolean {
+  return item.status === "error" || item.status === "cancelled" || item.status === "unsent" || item.status === "interrupted";
+}
+
 /** Work the app is doing for the item: sending, processing or committing it. */
 export function inWork(item: IngestItem): boolean {
   return item.status === "queued" || item.status === "processing" || item.status === "committing" || item.checking === true;

@@ -9,7 +9,7 @@ import type { Announce } from "@ui/components/announce-context";
 import type { UnitEdit } from "@ui/components/unit-edit";
 import { hintsConfirmed, kbIndex, unclearCheckFailed, unclearResolved } from "./commit-check";
 import { nextIngestNumber } from "./ingest-counter";
-import { queuedItems, type IngestItem } from "./ingest-item";
+import { canSendAgain, queuedItems, type IngestItem } from "./ingest-item";
 import { listEveryUnit } from "./kb-units";
 import {
   bulkCommitItems,
@@ -145,11 +145,15 @@ export class IngestStore {
     if (this.processing?.id === id) this.processing.stop.abort();
   }
 
-  /** Sends a file that failed or was stopped again, while the file is at hand. */
-  retry(id: string): void {
+  /**
+   * Sends a file that failed, was stopped or never went out again, from the start: the
+   * file at hand, or `file` when it is read anew (one brought back after a restart).
+   */
+  retry(id: string, file?: File): void {
     const item = this.item(id);
-    if (item?.file === undefined || (item.status !== "error" && item.status !== "cancelled")) return;
-    this.update(id, retryChanges);
+    const again = file ?? item?.file;
+    if (item === undefined || again === undefined || !canSendAgain(item)) return;
+    this.update(id, { ...retryChanges, file: again, size: again.size });
     this.pump();
   }
 
