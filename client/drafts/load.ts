@@ -17,16 +17,16 @@ const draftsPage = v.object({
 export const UNREADABLE_DRAFTS_ANSWER = "Die Anwendung hat die gesicherten Prüfungen in unerwarteter Form geliefert.";
 
 export async function loadReviewDrafts(owner: DraftsOwner): Promise<StoredDraft[]> {
-  const all: StoredDraft[] = [];
+  const all = new Map<string, StoredDraft>();
   let after: string | null = null;
   for (;;) {
     const answer: unknown = await loadDraftsPage(owner, after);
     const page = v.safeParse(draftsPage, answer);
     if (!page.success) throw new ClientFailure("host", UNREADABLE_DRAFTS_ANSWER);
-    all.push(...page.output.drafts);
+    for (const draft of page.output.drafts) if (!all.has(draft.id)) all.set(draft.id, draft);
     const next: string | null = page.output.next;
     // Pages go forward in id order; one that does not would never end.
-    if (next === null || (after !== null && next <= after)) return all;
+    if (next === null || (after !== null && next <= after)) return [...all.values()];
     after = next;
   }
 }
