@@ -179,7 +179,9 @@ TEST_F(DraftsTest, DraftsTooLargeToKeepAreRefusedAndTheFileStays) {
   ASSERT_FALSE(refused.ok());
   EXPECT_EQ(refused.kind(), ErrorKind::TooLarge);
   EXPECT_EQ(refused.error(), "Die Entwürfe sind zu groß zum Speichern (über 64 MB).");
-  // None of the refused changes is kept, not even the removal.
+  // None of the refused changes is kept, not even the removal, nor written by the next.
+  EXPECT_EQ(loadAll(kAnna), Json({{"f1_1", aDraft("a.pdf")}}));
+  ASSERT_TRUE(save(kBen, {change("f1_2", aDraft("b.pdf"))}).ok());
   restart();
   EXPECT_EQ(loadAll(kAnna), Json({{"f1_1", aDraft("a.pdf")}}));
 }
