@@ -202,7 +202,7 @@ TEST_F(DraftsTest, ReadsAndWritesOffTheCallersThread) {
   for (const Command& command : commands_) {
     if (command.name != "save_drafts") continue;
     Json args = kAnna;
-    args["changes"] = {change("f1_1", aDraft("a.pdf"))};
+    args["changes"] = Json::array({change("f1_1", aDraft("a.pdf"))});
     runCommand(command, args, {}, [&answeredOn, answered](Result<Json> result) {
       EXPECT_TRUE(result.ok());
       answeredOn = std::this_thread::get_id();

@@ -1,5 +1,8 @@
 // The page's backend client against the real development backend: a file goes in
-// as a stream, its units are committed, found, edited, asked about and deleted.
+// as a stream, its units are committed, found, edited, asked about and deleted. The
+// upload goes through jsdom's XMLHttpRequest, as a page of its origin sends it; the
+// other calls through Node's fetch.
+import { JSDOM } from "jsdom";
 import { afterAll, beforeAll, describe, expect, it, vi } from "vitest";
 import {
   askQuestion,
@@ -17,7 +20,13 @@ import {
 import { installFakeHost } from "@client/settings/test-host";
 import { startDevBackend, type DevBackend } from "../support/sorterra-dev";
 
+// A page of its own origin, which the backend must allow as it allows the window's.
+const PAGE_ORIGIN = "http://localhost:3000";
+const page = new JSDOM("", { url: PAGE_ORIGIN }).window;
 vi.stubGlobal("window", {});
+vi.stubGlobal("XMLHttpRequest", page.XMLHttpRequest);
+vi.stubGlobal("FormData", page.FormData);
+const File = page.File;
 
 const notes = `# Wärmelehre
 
@@ -34,7 +43,7 @@ describe("client with sorterra-dev", () => {
   const progress: string[] = [];
 
   beforeAll(async () => {
-    backend = await startDevBackend();
+    backend = await startDevBackend("e2e-token", [PAGE_ORIGIN]);
     installFakeHost({
       connection: { mode: "local", email: "anna@example.com", localDirectPort: backend.port },
       credential: backend.token,
