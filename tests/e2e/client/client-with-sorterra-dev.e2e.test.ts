@@ -2,7 +2,7 @@
 // as a stream, its units are committed, found, edited, asked about and deleted. The
 // upload goes through jsdom's XMLHttpRequest, as a page of its origin sends it; the
 // other calls through Node's fetch.
-import { JSDOM } from "jsdom";
+import { createRequire } from "node:module";
 import { afterAll, beforeAll, describe, expect, it, vi } from "vitest";
 import {
   askQuestion,
@@ -22,6 +22,15 @@ import { startDevBackend, type DevBackend } from "../support/sorterra-dev";
 
 // A page of its own origin, which the backend must allow as it allows the window's.
 const PAGE_ORIGIN = "http://localhost:3000";
+// jsdom comes without its types: the three constructors of its window the upload uses.
+interface PageWindow {
+  XMLHttpRequest: typeof XMLHttpRequest;
+  FormData: typeof FormData;
+  File: typeof File;
+}
+const { JSDOM } = createRequire(import.meta.url)("jsdom") as {
+  JSDOM: new (html: string, options: { url: string }) => { window: PageWindow };
+};
 const page = new JSDOM("", { url: PAGE_ORIGIN }).window;
 vi.stubGlobal("window", {});
 vi.stubGlobal("XMLHttpRequest", page.XMLHttpRequest);
