@@ -24,9 +24,9 @@ import { startDevBackend, type DevBackend } from "../support/sorterra-dev";
 const PAGE_ORIGIN = "http://localhost:3000";
 // jsdom comes without its types: the three constructors of its window the upload uses.
 interface PageWindow {
-  XMLHttpRequest: typeof XMLHttpRequest;
-  FormData: typeof FormData;
-  File: typeof File;
+  XMLHttpRequest: typeof globalThis.XMLHttpRequest;
+  FormData: typeof globalThis.FormData;
+  File: typeof globalThis.File;
 }
 const { JSDOM } = createRequire(import.meta.url)("jsdom") as {
   JSDOM: new (html: string, options: { url: string }) => { window: PageWindow };
@@ -35,7 +35,8 @@ const page = new JSDOM("", { url: PAGE_ORIGIN }).window;
 vi.stubGlobal("window", {});
 vi.stubGlobal("XMLHttpRequest", page.XMLHttpRequest);
 vi.stubGlobal("FormData", page.FormData);
-const File = page.File;
+// The files the page hands to its upload are its own window's.
+const PageFile = page.File;
 
 const notes = `# Wärmelehre
 
@@ -70,7 +71,7 @@ describe("client with sorterra-dev", () => {
   });
 
   it("streams the processing of a file and proposes units", async () => {
-    const file = new File([notes], "waermelehre.md", { type: "text/markdown" });
+    const file = new PageFile([notes], "waermelehre.md", { type: "text/markdown" });
     preview = await processFile(file, (event) => progress.push(String(event.label)));
     expect(progress.length).toBeGreaterThan(0);
     expect(preview.units.length).toBeGreaterThan(0);
@@ -97,7 +98,7 @@ describe("client with sorterra-dev", () => {
   });
 
   it("marks a second ingest of the same text as duplicates", async () => {
-    const again = await processFile(new File([notes], "kopie.md"), () => {});
+    const again = await processFile(new PageFile([notes], "kopie.md"), () => {});
     expect(again.duplicates.length).toBeGreaterThan(0);
   });
 
