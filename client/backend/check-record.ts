@@ -46,12 +46,41 @@ export function leftOutNotice(count: number, firstFault: string): string {
   );
 }
 
+interface ReadItems<T> {
+  items: T[];
+  left: number;
+  /** The fault of the first item left out, "" when none was. */
+  firstFault: string;
+}
+
+// `firstIndex` is the position of the list's first item in a longer one (a page),
+// so that a fault names the item's true place. `asReceived` keeps each fitting item
+// exactly as it came instead of as the schema rebuilt it.
+function readItems<T>(
+  item: v.GenericSchema<unknown, T>,
+  list: unknown[],
+  within: string,
+  firstIndex: number,
+  asReceived = false,
+): ReadItems<T> {
+  const items: T[] = [];
+  let left = 0;
+  let firstFault = "";
+  list.forEach((entry, index) => {
+    const result = v.safeParse(item, entry, { abortEarly: true });
+    if (result.success) items.push(asReceived ? (entry as T) : result.output);
+    else if (left++ === 0) firstFault = memberFault(result.issues[0], within + "[" + (firstIndex + index) + "]");
+  });
+  return { items, left, firstFault };
+}
+
 /**
  * Reads a list: a value that is no list fails as checkRecord does, an item that does
  * not fit is left out and counted in `leftOut`.
  */
 export function checkList<T>(item: v.GenericSchema<unknown, T>, value: unknown, within = ""): ReadList<T> {
-  return readList(item, value, within, (output) => output);
+  const { items, left, firstFault } = readItems(item, checkRecord(anyList, value, within), within, 0);
+  return { items, leftOut: leftOutNotice(left, firstFault) };
 }
 
 /**
@@ -59,23 +88,16 @@ export function checkList<T>(item: v.GenericSchema<unknown, T>, value: unknown, 
  * null members included: for records that go back to the backend unchanged.
  */
 export function checkListAsReceived<T>(item: v.GenericSchema<unknown, T>, value: unknown, within = ""): ReadList<T> {
-  return readList(item, value, within, (_output, entry) => entry as T);
+  const { items, left, firstFault } = readItems(item, checkRecord(anyList, value, within), within, 0, true);
+  return { items, leftOut: leftOutNotice(left, firstFault) };
 }
 
-function readList<T>(
+/** Reads one page of a longer list whose first entry stands at `firstIndex`. */
+export function checkPage<T>(
   item: v.GenericSchema<unknown, T>,
-  value: unknown,
-  within: string,
-  kept: (output: T, entry: unknown) => T,
-): ReadList<T> {
-  const list = checkRecord(anyList, value, within);
-  const items: T[] = [];
-  let left = 0;
-  let firstFault = "";
-  list.forEach((entry, index) => {
-    const result = v.safeParse(item, entry, { abortEarly: true });
-    if (result.success) items.push(kept(result.output, entry));
-    else if (left++ === 0) firstFault = memberFault(result.issues[0], within + "[" + index + "]");
-  });
-  return { items, leftOut: leftOutNotice(left, firstFault) };
+  entries: unknown[],
+  firstIndex: number,
+): ReadList<T> & { listed: number; firstFault: string } {
+  const { items, left, firstFault } = readItems(item, entries, "", firstIndex);
+  return { items, leftOut: leftOutNotice(left, firstFault), listed: entries.length, firstFault };
 }

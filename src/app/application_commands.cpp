@@ -18,6 +18,8 @@ void addApplicationCommands(CommandTable& table, const ApplicationParts& parts) 
   table.add(credentialCommands(parts.credential));
   table.add(tunnelCommands(parts.tunnel));
   table.add(draftsCommands(parts.drafts));
+  table.add(conversationCommands(parts.conversations));
+  table.add(downloadCommands(parts.downloads));
 }
 
 }  // namespace orvalen

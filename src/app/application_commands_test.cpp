@@ -32,7 +32,9 @@ class ApplicationCommandsTest : public ::testing::Test {
                                       .updater = updater,
                                       .credential = credential,
                                       .tunnel = tunnel,
-                                      .drafts = drafts});
+                                      .drafts = drafts,
+                                      .conversations = conversations,
+                                      .downloads = downloads});
   }
 
   testing::TempFolder folder;
@@ -43,6 +45,9 @@ class ApplicationCommandsTest : public ::testing::Test {
   CredentialService credential{std::make_unique<NoSecrets>()};
   TunnelState tunnel;
   DraftsService drafts{folder.path() / "drafts.json", {}};
+  ConversationFile conversations{folder.path() / "conversations.json", {}};
+  DownloadSaver downloads{[this]() -> Result<std::filesystem::path> { return folder.path(); },
+                          [](const std::string&) { return success(); }};
   CommandTable commands;
 };
 
@@ -74,6 +79,18 @@ TEST_F(ApplicationCommandsTest, GrantThePageCommandsToMainAndLocalContentOnly) {
       {"updater", "download", local, "main", false},
       {"updater", "install", local, "main", false},
       {"shell", "open", local, "main", true},
+      {"conversations", "load", local, "main", true},
+      {"conversations", "keep", local, "main", true},
+      {"conversations", "forget", local, "main", true},
+      {"conversations", "load", local, "other", false},
+      {"conversations", "keep", remote, "main", false},
+      {"downloads", "begin", local, "main", true},
+      {"downloads", "append", local, "main", true},
+      {"downloads", "finish", local, "main", true},
+      {"downloads", "cancel", local, "main", true},
+      {"downloads", "open_folder", local, "main", true},
+      {"downloads", "finish", local, "other", false},
+      {"downloads", "open_folder", remote, "main", false},
       {"store", "load", local, "other", false},
       {"store", "load", remote, "main", false},
       {"store", "clear", local, "main", false},

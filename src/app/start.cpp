@@ -13,6 +13,7 @@
 #include "app/copy_identity.hpp"
 #include "app/first_view_hint.hpp"
 #include "platform/data_folder.hpp"
+#include "platform/download_folder.hpp"
 #include "platform/secret_store.hpp"
 #include "platform/settings_folder.hpp"
 #include "platform/thread.hpp"
@@ -56,20 +57,27 @@ int runApplication(int argc, char** argv) {
 
   // 3. and 4. The tunnel's shared state; then every command: the services', the
   // process control's and the host's own.
-  // The review drafts live in the user's data folder; without one the program still
-  // runs, and only keeping drafts fails.
+  // The review drafts and the conversations live in the user's data folder; without
+  // one the program still runs, and only keeping them fails.
   TunnelState& tunnel = builder.manage(std::make_shared<TunnelState>());
   const Result<std::filesystem::path> data = dataFolder(kApplicationIdentifier);
   DraftsService& drafts = builder.manage(
       std::make_shared<DraftsService>(data ? data.value() / "drafts.json" : std::filesystem::path(),
                                       data ? std::string() : data.error()));
+  ConversationFile& conversations = builder.manage(std::make_shared<ConversationFile>(
+      data ? data.value() / "conversations.json" : std::filesystem::path(),
+      data ? std::string() : data.error()));
+  DownloadSaver& downloads =
+      builder.manage(std::make_shared<DownloadSaver>(downloadFolder, openWithDesktop));
   addApplicationCommands(builder.commands(), {.opener = opener,
                                               .store = store,
                                               .application = *shell,
                                               .updater = updater,
                                               .credential = credential,
                                               .tunnel = tunnel,
-                                              .drafts = drafts});
+                                              .drafts = drafts,
+                                              .conversations = conversations,
+                                              .downloads = downloads});
 
   // 5. The application context, on a thread with a large stack.
   AppContext context;

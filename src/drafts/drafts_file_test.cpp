@@ -165,7 +165,7 @@ TEST_F(DraftsTest, AFileThatCannotBeReadIsNeitherShownNorReplaced) {
        {call("load_drafts", kAnna), save(kAnna, {change("f1_1", aDraft("a.pdf"))})}) {
     ASSERT_FALSE(answer.ok());
     EXPECT_EQ(answer.kind(), ErrorKind::Io);
-    EXPECT_NE(answer.error().find("können nicht gelesen werden"), std::string::npos)
+    EXPECT_NE(answer.error().find("Die Entwürfe können nicht gelesen werden"), std::string::npos)
         << answer.error();
   }
   EXPECT_TRUE(fs::is_directory(file_));

@@ -1,3 +1,5 @@
+import { useEffect, useState } from "react";
+import { ConversationKeeper } from "@client/conversation";
 import type { ViewKey } from "@ui/components/navigation";
 import { MainLayout } from "@ui/layout/MainLayout";
 import { AskView } from "@ui/views/ask/AskView";
@@ -17,26 +19,41 @@ interface AppLayoutProps {
 
 const NAV_NOTES = { video: <IngestNavNote /> };
 
-// The main layout with the application's five views. The ingest queue belongs to the
-// layout, not to its view: its work goes on while another view is shown.
+// The main layout with the application's five views. What outlives a view is kept
+// here, for the sign-in: the ingest queue, whose uploads and commits go on while
+// another view is shown, and the conversations with an answer still arriving.
 export function AppLayout({ email, onLogout }: AppLayoutProps) {
+  const [conversations] = useState(() => new ConversationKeeper());
+  useEffect(() => {
+    void conversations.start();
+  }, [conversations]);
+  const renderView = (viewKey: ViewKey, shownEmail: string, navigate: (key: ViewKey) => void) =>
+    currentView(viewKey, shownEmail, navigate, conversations, onLogout);
   return (
     <IngestProvider>
-      <MainLayout renderView={currentView} email={email} onLogout={onLogout} navNotes={NAV_NOTES} />
+      <MainLayout renderView={renderView} email={email} onLogout={onLogout} navNotes={NAV_NOTES} />
     </IngestProvider>
   );
 }
 
-function currentView(viewKey: ViewKey, email: string, navigate: (key: ViewKey) => void) {
+// A view whose backend refuses the token offers to sign in again: signing out
+// leads to the login view.
+function currentView(
+  viewKey: ViewKey,
+  email: string,
+  navigate: (key: ViewKey) => void,
+  conversations: ConversationKeeper,
+  signInAgain?: () => void,
+) {
   switch (viewKey) {
     case "home":
-      return <OverviewView email={email} onNavigate={navigate} />;
+      return <OverviewView email={email} onNavigate={navigate} onSignInAgain={signInAgain} />;
     case "ask":
-      return <AskView />;
+      return <AskView keeper={conversations} />;
     case "video":
       return <IngestView />;
     case "kb":
-      return <KnowledgeBaseView />;
+      return <KnowledgeBaseView onSignInAgain={signInAgain} onNavigate={navigate} />;
     default:
       return <ConnectionView />;
   }
