@@ -100,13 +100,15 @@ describe("the queue", () => {
     await first.dropped;
     expect((await upload(1)).fileName).toBe("b.pdf");
     expect(rowLines()[0]).toEqual(["a.pdf", "abgebrochen", "10 Bytes"]);
-    expect(panel("a.pdf").getByText("Abgebrochen: Die Datei wurde nicht fertig verarbeitet.")).toBeTruthy();
+    // The focus went with the button, to what took its place.
+    expect(document.activeElement).toBe(panel("a.pdf").getByText("Abgebrochen: Die Datei wurde nicht fertig verarbeitet."));
     expect(screen.queryByText(/Fehler/)).toBeNull();
     // What the stopped stream still sends changes nothing.
     first.done(aResult({ units: [aUnit("spät")] }));
 
     await user.click(panel("a.pdf").getByRole("button", { name: "Erneut versuchen" }));
     expect(rowLines()[0]).toEqual(["a.pdf", "wartet", "10 Bytes"]);
+    expect(document.activeElement?.textContent).toBe("a.pdf");
     (await upload(1)).done(aResult({ units: [aUnit("b1")] }));
     (await upload(2)).done(aResult({ units: [aUnit("a1")] }));
     await waitFor(() => expect(rowLines()[0]).toEqual(["a.pdf", "prüfen", "10 Bytes · 1 Einheit"]));

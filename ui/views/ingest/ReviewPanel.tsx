@@ -42,20 +42,28 @@ export function ReviewPanel({ item, ...actions }: ReviewPanelProps) {
   const hints = duplicateIndex(item.duplicates);
   const duplicates = duplicateUnits(item.units, hints);
   const outcome = useRef<HTMLDivElement>(null);
+  const name = useRef<HTMLDivElement>(null);
   const focusAfter = useFocusIntent();
   const reviewing = item.status === "ready" || item.status === "committing";
 
-  // Committing, stopping or sending again replaces the button: once the outcome
-  // shows, the focus goes to it, unless the user has moved on meanwhile.
-  function then(action: () => void) {
+  // Committing replaces the button: once the outcome shows, the focus goes to it,
+  // unless the user has moved on meanwhile. Stopping, sending again and asking again
+  // replace it with a state that may have no outcome to show yet: the focus goes to
+  // the outcome when there is one, else to the file's name, which heads every state.
+  function then(action: () => void, orElse?: () => HTMLElement | null) {
     return () => {
-      focusAfter(() => (outcome.current === null ? undefined : focusDropped() ? outcome.current : null));
+      focusAfter(() => {
+        const target = outcome.current ?? orElse?.() ?? null;
+        if (target === null) return undefined;
+        return focusDropped() ? target : null;
+      });
       action();
     };
   }
+  const toName = () => name.current;
 
   const retry = item.file !== undefined && (
-    <button type="button" className={styles.again} onClick={then(actions.onRetry)}>
+    <button type="button" className={styles.again} onClick={then(actions.onRetry, toName)}>
       Erneut versuchen
     </button>
   );
@@ -64,7 +72,7 @@ export function ReviewPanel({ item, ...actions }: ReviewPanelProps) {
     <section className={styles.panel} aria-labelledby={nameId}>
       <div className={styles.header}>
         <div className={styles.heading}>
-          <div id={nameId} className={styles.name} title={item.name}>
+          <div ref={name} id={nameId} className={styles.name} title={item.name} tabIndex={-1}>
             {item.name}
           </div>
           <div className={styles.info}>
@@ -82,7 +90,7 @@ export function ReviewPanel({ item, ...actions }: ReviewPanelProps) {
       {item.status === "processing" && (
         <>
           <BusyLine text={processingText(item) ?? PROCESSING_FALLBACK} spin />
-          <UploadProgress sent={item.sent ?? 1} onCancel={then(actions.onCancel)} />
+          <UploadProgress sent={item.sent ?? 1} onCancel={then(actions.onCancel, toName)} />
         </>
       )}
       {item.status === "error" && (
@@ -110,7 +118,7 @@ export function ReviewPanel({ item, ...actions }: ReviewPanelProps) {
             <div ref={outcome} className={styles.stopped} role="status" tabIndex={-1}>
               {item.error ?? UNCLEAR_TEXT}
             </div>
-            <button type="button" className={styles.again} onClick={then(actions.onRecheck)}>
+            <button type="button" className={styles.again} onClick={then(actions.onRecheck, toName)}>
               Erneut prüfen
             </button>
           </>
