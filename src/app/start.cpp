@@ -12,6 +12,8 @@
 #include "app/context_builder.hpp"
 #include "app/copy_identity.hpp"
 #include "app/first_view_hint.hpp"
+#include "app/kept_zoom.hpp"
+#include "platform/core_dumps.hpp"
 #include "platform/data_folder.hpp"
 #include "platform/download_folder.hpp"
 #include "platform/secret_store.hpp"
@@ -34,6 +36,10 @@ int fatal(const std::string& message) {
 }  // namespace
 
 int runApplication(int argc, char** argv) {
+  // First, before the token can be in memory: no crash dump will carry it, nor the web
+  // and network processes' dumps. Should it fail, the program still runs, and says so.
+  if (const Status off = turnOffCoreDumps(); !off) std::cerr << off.error() << std::endl;
+
   const ShellOptions options = parseShellOptions(
       argc, argv, {std::getenv("ORVALEN_DEV"), std::getenv("ORVALEN_TEST_FOREIGN_PAGES")},
       build::kTestHooks);
@@ -54,6 +60,7 @@ int runApplication(int argc, char** argv) {
                               .installCommand = build::kInstallCommand,
                               .forwardedArguments = options.arguments}));
   auto& credential = builder.addService(std::make_unique<CredentialService>(systemTokenStore()));
+  builder.keepZoom(zoomKeptIn(store, "studio.json"));
 
   // 3. and 4. The tunnel's shared state; then every command: the services', the
   // process control's and the host's own.

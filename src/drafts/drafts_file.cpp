@@ -4,7 +4,6 @@
 
 #include "core/bounded_json.hpp"
 #include "platform/private_file.hpp"
-#include "platform/replace_file.hpp"
 
 namespace orvalen {
 
@@ -16,12 +15,11 @@ Result<Json> readDraftsFile(const std::filesystem::path& file) {
   Result<std::string> text = readPrivateFile(file, kMaxDraftsFileBytes);
   if (!text) {
     // Missing, or far too large to have come from this program: nothing to show, and
-    // the next write replaces it. A file that cannot be read is left alone.
+    // the next write replaces it. A file refused or unreadable is left alone.
     if (text.kind() == ErrorKind::NotFound || text.kind() == ErrorKind::TooLarge) {
       return Json::object();
     }
-    return Result<Json>::failure(text.kind(),
-                                 "Die Entwürfe können nicht gelesen werden: " + text.error());
+    return std::move(text).failed();
   }
   Result<Json> contents = parseBoundedJson(text.value());
   if (!contents || !contents.value().is_object()) return Json::object();
@@ -38,8 +36,7 @@ Status writeDraftsFile(const std::filesystem::path& file, std::string_view text)
     }
     return success();
   }
-  ORVALEN_TRY(createPrivateFolder(file.parent_path()));
-  return replaceFile(file, text);
+  return replacePrivateFile(file, text);
 }
 
 }  // namespace orvalen

@@ -26,13 +26,14 @@ std::string draftsKey(const std::string& backend, const std::string& account);
 
 // The file's object, or an empty object when the file is missing, larger than
 // kMaxDraftsFileBytes, not JSON, not an object or nested too deep: a damaged file is
-// not an error, and the next write replaces it. A file that exists but cannot be read
-// is a failure, so that nothing replaces it. Read into a buffer of the file's size.
+// not an error, and the next write replaces it. A file that exists but cannot be read,
+// or that readPrivateFile refuses (a link, a pipe, another user's, in a folder others
+// may write), is a failure with its notice, so that nothing replaces it unseen.
 Result<Json> readDraftsFile(const std::filesystem::path& file);
 
 // Makes `text` the whole file: the folder is created readable by the user alone, the
-// file replaced at once (replaceFile) and readable by the user alone. An empty text
-// removes the file.
+// file replaced at once (replacePrivateFile) and readable by the user alone. An empty
+// text removes the file.
 Status writeDraftsFile(const std::filesystem::path& file, std::string_view text);
 
 }  // namespace orvalen

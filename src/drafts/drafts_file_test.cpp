@@ -11,6 +11,7 @@
 #include "drafts/drafts_file.hpp"
 #include "testing/command_calls.hpp"
 #include "testing/temp_folder.hpp"
+#include "testing/unsafe_private_files.hpp"
 
 namespace orvalen {
 namespace {
@@ -159,14 +160,12 @@ TEST_F(DraftsTest, ADamagedOrOversizedFileReadsAsNoneAndTheNextSaveReplacesIt) {
   }
 }
 
-TEST_F(DraftsTest, AFileThatCannotBeReadIsNeitherShownNorReplaced) {
+TEST_F(DraftsTest, AFileThatCannotBeUsedIsNeitherShownNorReplaced) {
   fs::create_directories(file_);  // a folder where the file belongs
   for (const Result<Json>& answer :
        {call("load_drafts", kAnna), save(kAnna, {change("f1_1", aDraft("a.pdf"))})}) {
     ASSERT_FALSE(answer.ok());
-    EXPECT_EQ(answer.kind(), ErrorKind::Io);
-    EXPECT_NE(answer.error().find("Die Entwürfe können nicht gelesen werden"), std::string::npos)
-        << answer.error();
+    EXPECT_EQ(answer.kind(), ErrorKind::Refused) << answer.error();
   }
   EXPECT_TRUE(fs::is_directory(file_));
 }
@@ -211,6 +210,34 @@ TEST_F(DraftsTest, ReadsAndWritesOffTheCallersThread) {
   }
   answered->get_future().wait();
   EXPECT_NE(answeredOn, std::this_thread::get_id());
+}
+
+// Drafts that another user could swap are neither read nor overwritten: every call
+// fails with the notice, and what was there stays.
+TEST(DraftsFiles, AFileThatOthersCouldSwapIsRefusedWithItsNotice) {
+  for (const testing::UnsafePrivateFile& unsafe : testing::unsafePrivateFiles()) {
+    SCOPED_TRACE(unsafe.name);
+    const testing::TempFolder root;
+    const testing::UnsafeLayout at{root.path(),
+                                   root.path() / "data" / "com.orvalen.studio" / "drafts.json"};
+    if (!unsafe.prepare(at)) {
+      if (testing::mayNotLayOut()) continue;
+      FAIL() << "cannot lay out the case as this user";
+    }
+    DraftsService service(at.file, "");
+    const auto commands = draftsCommands(service);
+    Json save = kAnna;
+    save["changes"] = Json::array({change("f1_1", aDraft("a.pdf"))});
+    for (const auto& [name, args] :
+         {std::pair{"load_drafts", kAnna}, std::pair{"save_drafts", save},
+          std::pair{"remove_drafts", kAnna}}) {
+      const auto refused = testing::callCommand(commands, name, args);
+      ASSERT_FALSE(refused.ok()) << name;
+      EXPECT_EQ(refused.kind(), ErrorKind::Refused) << name;
+      EXPECT_NE(refused.error().find(unsafe.notice), std::string::npos) << refused.error();
+    }
+    EXPECT_TRUE(unsafe.untouched(at));
+  }
 }
 
 TEST_F(DraftsTest, WithoutADataFolderEveryCallFailsWithItsText) {

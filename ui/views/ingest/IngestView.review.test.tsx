@@ -278,7 +278,7 @@ describe("the bulk commit", () => {
     expect(screen.getByText("2 Einheiten bleiben draußen, die schon in der KB sind.")).toBeTruthy();
 
     await user.click(bulkButton()!);
-    expect(announced()).toBe("2 Dateien werden übernommen; 2 Einheiten bleiben draußen, da schon in der KB.");
+    await waitFor(() => expect(announced()).toContain("2 Dateien werden übernommen; 2 Einheiten bleiben draußen, da schon in der KB."));
     await waitFor(() => expect(commits()).toHaveLength(2));
     const sent = commits().map((request) => committedUnits(request).map((unit) => unit.id));
     expect(sent.sort()).toEqual([["a1", "a3"], ["b1"]]);

@@ -280,7 +280,7 @@ describe("adding files", () => {
       dropFiles(aFile("neu.pdf", 10), aFile("neu2.pdf", 10));
 
       expect(scrolled).toEqual([expect.stringMatching(/^neu\.pdf/)]);
-      expect(announced()).toBe("2 Dateien hinzugefügt: neu.pdf, neu2.pdf");
+      await waitFor(() => expect(announced()).toContain("2 Dateien hinzugefügt: neu.pdf, neu2.pdf"));
     } finally {
       delete (Element.prototype as Partial<Element>).scrollIntoView;
     }

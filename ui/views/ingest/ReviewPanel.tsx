@@ -1,6 +1,7 @@
 import { useId, useRef } from "react";
 import { IconButton } from "@ui/components/IconButton";
 import { PartialNotice } from "@ui/components/PartialNotice";
+import { useWithdrawAnnouncement } from "@ui/components/announce-context";
 import { focusDropped, useFocusIntent } from "@ui/components/use-focus-intent";
 import type { UnitEdit } from "@ui/components/unit-edit";
 import { BusyLine } from "./BusyLine";
@@ -44,10 +45,12 @@ export function ReviewPanel({ item, ...actions }: ReviewPanelProps) {
   const outcome = useRef<HTMLDivElement>(null);
   const name = useRef<HTMLDivElement>(null);
   const focusAfter = useFocusIntent();
+  const withdrawAnnouncement = useWithdrawAnnouncement();
   const reviewing = item.status === "ready" || item.status === "committing";
 
   // Committing replaces the button: once the outcome shows, the focus goes to it,
-  // unless the user has moved on meanwhile. Stopping, sending again and asking again
+  // unless the user has moved on meanwhile; the focus reads the outcome, so the queue's
+  // announcement of it is not made as well. Stopping, sending again and asking again
   // replace it with a state that may have no outcome to show yet: the focus goes to
   // the outcome when there is one, else to the file's name, which heads every state.
   function then(action: () => void, orElse?: () => HTMLElement | null) {
@@ -55,7 +58,9 @@ export function ReviewPanel({ item, ...actions }: ReviewPanelProps) {
       focusAfter(() => {
         const target = outcome.current ?? orElse?.() ?? null;
         if (target === null) return undefined;
-        return focusDropped() ? target : null;
+        if (!focusDropped()) return null;
+        if (target === outcome.current) withdrawAnnouncement(item.id);
+        return target;
       });
       action();
     };

@@ -235,7 +235,8 @@ export class IngestStore {
     try {
       const result = await commitUnits(units);
       this.update(item.id, { ...committedChanges(result, notice), sending: undefined });
-      if (this.item(item.id)) this.announce(item.name + ": " + committedText(result.added));
+      // Withdrawn by the review panel when the result takes the focus there.
+      if (this.item(item.id)) this.announce(item.name + ": " + committedText(result.added), item.id);
     } catch (reason) {
       this.update(item.id, commitFailedChanges(reason));
       if (this.item(item.id)?.status === "unclear") await this.checkAgainstKb([item.id]);
@@ -260,7 +261,7 @@ export class IngestStore {
         if (item?.status === "unclear") {
           this.update(id, (current) => unclearResolved(current, kb));
           const notice = this.item(id)?.notice;
-          if (notice) this.announce(item.name + ": " + notice);
+          if (notice) this.announce(item.name + ": " + notice, id);
         }
       }
     } catch (reason) {

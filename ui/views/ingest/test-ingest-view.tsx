@@ -84,6 +84,6 @@ export const selectedRows = () =>
     .filter((entry) => entry.getAttribute("aria-current") === "true")
     .map((entry) => entry.textContent);
 export const panel = (name: string) => within(screen.getByRole("region", { name }));
-/** What the page's live region says last. */
-export const announced = () => document.querySelector("[data-live-region]")?.textContent ?? "";
+/** What the page's live region has said, each announcement a paragraph. */
+export const announced = () => [...document.querySelectorAll("[data-live-region] p")].map((paragraph) => paragraph.textContent);
 export const bulkButton = () => screen.queryByRole("button", { name: /^Alle \d+ geprüften in KB übernehmen$/ });
