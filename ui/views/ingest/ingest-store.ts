@@ -223,7 +223,8 @@ export class IngestStore {
       leftOut += left;
       void this.send(item, units, left > 0 ? leftOutText(left) : undefined);
     }
-    if (items.length > 0) this.announce(bulkCommittedText(items.length, leftOut));
+    // Each file's result is said as it arrives; what was left out only here.
+    if (leftOut > 0) this.announce(bulkCommittedText(items.length, leftOut));
   }
 
   // The draft says "committing" before the units go: should the answer never come,

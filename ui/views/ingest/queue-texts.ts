@@ -49,8 +49,7 @@ export function leftOutText(count: number): string {
 }
 
 export function bulkCommittedText(files: number, leftOut: number): string {
-  const sent = countText(files, "Datei wird", "Dateien werden") + " übernommen";
-  return leftOut === 0 ? sent + "." : sent + "; " + unitsText(leftOut) + " bleiben draußen, da schon in der KB.";
+  return countText(files, "Datei wird", "Dateien werden") + " übernommen; " + unitsText(leftOut) + " bleiben draußen, da schon in der KB.";
 }
 
 export function addedText(names: readonly string[]): string {
