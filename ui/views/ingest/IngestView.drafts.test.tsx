@@ -6,6 +6,7 @@ import { answerJson, answerText } from "@client/backend/test-server";
 import { IngestProvider } from "./IngestProvider";
 import { IngestView } from "./IngestView";
 import { draftOf, draftsUnreadText, draftsUnsavedText, NEVER_SENT, NOT_FINISHED, type ReviewDraft } from "./review-drafts";
+import { commitFailedText } from "./review-texts";
 import { committedUnits, refusingFirst } from "./test-ingest-backend";
 import { dropFiles, ingestViewHarness, panel, row, rowLines } from "./test-ingest-view";
 import { aFile, aHint, anItem, aResult, aUnit } from "./test-records";
@@ -81,7 +82,7 @@ describe("review drafts", () => {
     let user = renderIngest(refusingFirst(answerText("", 503)), { email: "anna@orvalen.de", drafts });
     await dropAndReview(aResult({ units: [aUnit("u1"), aUnit("u2"), aUnit("u3")] }));
     await user.click(panel("bericht.pdf").getByRole("button", { name: "In KB übernehmen (3)" }));
-    await panel("bericht.pdf").findByRole("alert");
+    await panel("bericht.pdf").findByText(commitFailedText("Übernahme fehlgeschlagen (HTTP 503)"));
 
     // The review goes on after the failure, and what it changes is stored.
     await user.click(card("Text u2").getByRole("button", { name: "Einheit verwerfen" }));

@@ -4,7 +4,8 @@ import { answerJson, answerText, type Route } from "@client/backend/test-server"
 import { held } from "@ui/components/test-backend";
 import { commitFailedText } from "./review-texts";
 import { committedUnits, hangUp, refusingFirst, takeAllUnits } from "./test-ingest-backend";
-import { announced, bulkButton, ingestViewHarness, panel, row, rowLines } from "./test-ingest-view";
+import { removedText } from "./queue-texts";
+import { announced, bulkButton, everAnnounced, ingestViewHarness, panel, row, rowLines } from "./test-ingest-view";
 import { aHint, aResult, aUnit } from "./test-records";
 
 const { renderIngest, commits, dropAndReview, backend } = ingestViewHarness();
@@ -153,15 +154,59 @@ describe("reviewing", () => {
     await user.click(card("Text u2").getByRole("button", { name: "Einheit verwerfen" }));
     await user.click(review.getByRole("button", { name: "In KB übernehmen (1)" }));
 
-    const alert = await review.findByRole("alert");
-    expect(alert.textContent).toBe(commitFailedText(message));
+    expect(await review.findByText(commitFailedText(message))).toBeTruthy();
     expect(review.getAllByRole("article").map((article) => article.textContent)).toEqual(["faktDie Erde ist rund.✎×"]);
     expect(rowLines()).toEqual([["bericht.pdf", "prüfen", "2 kB · 1 Einheit"]]);
 
     await user.click(review.getByRole("button", { name: "In KB übernehmen (1)" }));
     expect(await review.findByText("✓ 1 Einheit in der Knowledge Base.")).toBeTruthy();
-    expect(review.queryByRole("alert")).toBeNull();
+    expect(review.queryByText(commitFailedText(message))).toBeNull();
     expect(commits().map((request) => committedUnits(request).map((unit) => unit.id))).toEqual([["u1"], ["u1"]]);
+  });
+});
+
+// A screen reader reads a result once: where the focus goes, or else from the live
+// region, never both (a focused alert is read twice).
+describe("a failed commit's result", () => {
+  const failure = "bericht.pdf: " + commitFailedText("Sink nicht erreichbar");
+
+  it("takes the focus and is not said as well", async () => {
+    const commit = held(refusingFirst(answerText("Sink nicht erreichbar", 500)));
+    const user = renderIngest(commit.route);
+    await dropAndReview(aResult({ units: [aUnit("u1")] }));
+    const said = everAnnounced();
+    const review = panel("bericht.pdf");
+    await user.click(review.getByRole("button", { name: "In KB übernehmen (1)" }));
+    await waitFor(() => expect(commits()).toHaveLength(1));
+    // The browsers take the focus off a control that is disabled; jsdom does not, and
+    // blurs only what could have the focus, so the focus goes to the document this way.
+    const name = review.getByText("bericht.pdf", { selector: "[tabindex='-1']" });
+    name.focus();
+    name.blur();
+    commit.release();
+
+    await waitFor(() => expect(document.activeElement?.textContent).toBe(commitFailedText("Sink nicht erreichbar")));
+    expect(review.queryByRole("alert")).toBeNull();
+    expect(review.queryByRole("status")).toBeNull();
+    // What comes later is said; the failure, withdrawn before its time, never was.
+    await user.click(review.getByRole("button", { name: "Aus Liste entfernen" }));
+    await waitFor(() => expect(said()).toContain(removedText("bericht.pdf")));
+    expect(said()).not.toContain(failure);
+  });
+
+  it("is said once when the user has moved on meanwhile, and leaves the focus where it is", async () => {
+    const commit = held(refusingFirst(answerText("Sink nicht erreichbar", 500)));
+    const user = renderIngest(commit.route);
+    await dropAndReview(aResult({ units: [aUnit("u1")] }));
+    const said = everAnnounced();
+    await user.click(panel("bericht.pdf").getByRole("button", { name: "In KB übernehmen (1)" }));
+    await waitFor(() => expect(commits()).toHaveLength(1));
+    await user.click(row("bericht.pdf"));
+    commit.release();
+
+    await waitFor(() => expect(said().filter((text) => text === failure)).toHaveLength(1));
+    expect(document.activeElement).toBe(row("bericht.pdf"));
+    expect(panel("bericht.pdf").queryByRole("alert")).toBeNull();
   });
 });
 

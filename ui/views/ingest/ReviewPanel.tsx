@@ -50,7 +50,8 @@ export function ReviewPanel({ item, ...actions }: ReviewPanelProps) {
 
   // Committing replaces the button: once the outcome shows, the focus goes to it,
   // unless the user has moved on meanwhile; the focus reads the outcome, so the queue's
-  // announcement of it is not made as well. Stopping, sending again and asking again
+  // announcement of it is not made as well. A commit's outcome, failed or unclear, is
+  // therefore no live region of its own: the queue says it when the focus does not. Stopping, sending again and asking again
   // replace it with a state that may have no outcome to show yet: the focus goes to
   // the outcome when there is one, else to the file's name, which heads every state.
   function then(action: () => void, orElse?: () => HTMLElement | null) {
@@ -120,7 +121,7 @@ export function ReviewPanel({ item, ...actions }: ReviewPanelProps) {
           <BusyLine text={CHECKING_TEXT} spin />
         ) : (
           <>
-            <div ref={outcome} className={styles.stopped} role="status" tabIndex={-1}>
+            <div ref={outcome} className={styles.stopped} tabIndex={-1}>
               {item.error ?? UNCLEAR_TEXT}
             </div>
             <button type="button" className={styles.again} onClick={then(actions.onRecheck, toName)}>
@@ -135,7 +136,7 @@ export function ReviewPanel({ item, ...actions }: ReviewPanelProps) {
         </div>
       )}
       {item.status === "ready" && item.error !== undefined && (
-        <div ref={outcome} className={styles.failed} role="alert" tabIndex={-1}>
+        <div ref={outcome} className={styles.failed} tabIndex={-1}>
           {commitFailedText(item.error)}
         </div>
       )}

@@ -34,7 +34,7 @@ import {
 } from "./queue";
 import { QueueDrafts } from "./queue-drafts";
 import { addedText, bulkCommittedText, leftOutText, removedText } from "./queue-texts";
-import { committedText } from "./review-texts";
+import { commitFailedText, committedText } from "./review-texts";
 
 export interface IngestState {
   items: readonly IngestItem[];
@@ -240,7 +240,12 @@ export class IngestStore {
       if (this.item(item.id)) this.announce(item.name + ": " + committedText(result.added), item.id);
     } catch (reason) {
       this.update(item.id, commitFailedChanges(reason));
-      if (this.item(item.id)?.status === "unclear") await this.checkAgainstKb([item.id]);
+      const failed = this.item(item.id);
+      // Said like a result, and withdrawn the same way when the failure takes the focus.
+      if (failed?.status === "ready" && failed.error !== undefined) {
+        this.announce(item.name + ": " + commitFailedText(failed.error), item.id);
+      }
+      if (failed?.status === "unclear") await this.checkAgainstKb([item.id]);
     }
   }
 
@@ -267,7 +272,11 @@ export class IngestStore {
       }
     } catch (reason) {
       // Hints that could not be confirmed stay marked with their time.
-      for (const id of unclear) this.update(id, unclearCheckFailed(reason));
+      for (const id of unclear) {
+        this.update(id, unclearCheckFailed(reason));
+        const item = this.item(id);
+        if (item?.error !== undefined) this.announce(item.name + ": " + item.error, id);
+      }
     }
   }
 

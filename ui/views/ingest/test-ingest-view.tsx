@@ -87,3 +87,13 @@ export const panel = (name: string) => within(screen.getByRole("region", { name 
 /** What the page's live region has said, each announcement a paragraph. */
 export const announced = () => [...document.querySelectorAll("[data-live-region] p")].map((paragraph) => paragraph.textContent);
 export const bulkButton = () => screen.queryByRole("button", { name: /^Alle \d+ geprüften in KB übernehmen$/ });
+/** Everything the live region says from now on, also what a later announcement replaces. */
+export function everAnnounced(): () => string[] {
+  const said: string[] = [];
+  const region = document.querySelector("[data-live-region]")!;
+  const observer = new MutationObserver((changes) => {
+    for (const change of changes) for (const node of change.addedNodes) said.push(node.textContent ?? "");
+  });
+  observer.observe(region, { childList: true });
+  return () => said;
+}
