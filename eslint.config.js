@@ -78,8 +78,6 @@ export default tseslint.config(
   ...layer("ui/components", UPWARDS, NO_APP, NO_LAYOUT, NO_VIEWS),
   ...layer("ui/layout", UPWARDS, NO_APP, NO_VIEWS),
   ...layer("ui/views", UPWARDS, NO_APP, NO_LAYOUT, NO_VIEWS),
-  // The ingest view's tests' helpers, until they join ui/test-support/.
-  { files: ["ui/views/ingest/test-*.{ts,tsx}"], rules: importsBarred(UPWARDS, NO_APP, NO_LAYOUT, NO_VIEWS) },
   ...layer("ui/app", UPWARDS),
   { files: ["ui/*.{ts,tsx}"], rules: importsBarred(UPWARDS, NO_TEST_SUPPORT) },
   // The views' tests' helpers serve the tests of every layer.

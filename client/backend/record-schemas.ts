@@ -66,12 +66,20 @@ export const duplicateHint: v.GenericSchema<unknown, DuplicateHint> = record({
   score: numberValue(),
 });
 
+/** A count the backend may leave out or send as null: then it is unknown (null). */
+const countOrUnknown = () =>
+  v.pipe(
+    v.nullish(numberValue()),
+    v.transform((value) => value ?? null),
+  );
+
 // The "done" event of the processing stream, its lists still to be read item by
-// item. `duplicates` may be left out or null when there are none.
+// item. `duplicates` may be left out or null when there are none; the two counts
+// when the backend does not know them.
 export const previewDone = record({
   units: list(),
-  rejected_verbatim: numberValue(),
-  pages: numberValue(),
+  rejected_verbatim: countOrUnknown(),
+  pages: countOrUnknown(),
   duplicates: v.nullish(list()),
 });
 

@@ -32,8 +32,7 @@ class ApplicationCommandsTest : public ::testing::Test {
                                       .updater = updater,
                                       .credential = credential,
                                       .tunnel = tunnel,
-                                      .draftsFile = folder.path() / "drafts.json",
-                                      .draftsFolderUnknown = {},
+                                      .drafts = drafts,
                                       .conversations = conversations,
                                       .downloads = downloads});
   }
@@ -45,6 +44,7 @@ class ApplicationCommandsTest : public ::testing::Test {
   UpdaterService updater{application, UpdaterSettings{}};
   CredentialService credential{std::make_unique<NoSecrets>()};
   TunnelState tunnel;
+  DraftsService drafts{folder.path() / "drafts.json", {}};
   ConversationFile conversations{folder.path() / "conversations.json", {}};
   DownloadSaver downloads{[this]() -> Result<std::filesystem::path> { return folder.path(); },
                           [](const std::string&) { return success(); }};

@@ -66,23 +66,23 @@ int runApplication(int argc, char** argv) {
   // one the program still runs, and only keeping them fails.
   TunnelState& tunnel = builder.manage(std::make_shared<TunnelState>());
   const Result<std::filesystem::path> data = dataFolder(kApplicationIdentifier);
+  DraftsService& drafts = builder.manage(
+      std::make_shared<DraftsService>(data ? data.value() / "drafts.json" : std::filesystem::path(),
+                                      data ? std::string() : data.error()));
   ConversationFile& conversations = builder.manage(std::make_shared<ConversationFile>(
       data ? data.value() / "conversations.json" : std::filesystem::path(),
       data ? std::string() : data.error()));
   DownloadSaver& downloads =
       builder.manage(std::make_shared<DownloadSaver>(downloadFolder, openWithDesktop));
-  addApplicationCommands(
-      builder.commands(),
-      {.opener = opener,
-       .store = store,
-       .application = *shell,
-       .updater = updater,
-       .credential = credential,
-       .tunnel = tunnel,
-       .draftsFile = data ? data.value() / "drafts.json" : std::filesystem::path(),
-       .draftsFolderUnknown = data ? std::string() : data.error(),
-       .conversations = conversations,
-       .downloads = downloads});
+  addApplicationCommands(builder.commands(), {.opener = opener,
+                                              .store = store,
+                                              .application = *shell,
+                                              .updater = updater,
+                                              .credential = credential,
+                                              .tunnel = tunnel,
+                                              .drafts = drafts,
+                                              .conversations = conversations,
+                                              .downloads = downloads});
 
   // 5. The application context, on a thread with a large stack.
   Result<AppContext> built =
