@@ -81,6 +81,17 @@ function downloadName(suggested: string, taken: (name: string) => boolean): stri
   return name;
 }
 
+// The host's reading of a drafts save: a list of changes, each naming its item.
+function draftChanges(changes: unknown): { id: string; draft: unknown }[] {
+  if (!Array.isArray(changes)) throw "invalid args `changes` for command `save_drafts`: expected a list";
+  return changes.map((change: { id?: unknown; draft?: unknown } | null, index) => {
+    if (typeof change?.id !== "string" || change.id === "") {
+      throw `invalid args \`changes[${index}].id\` for command \`save_drafts\`: expected a non-empty text`;
+    }
+    return { id: change.id, draft: change.draft ?? null };
+  });
+}
+
 // Values cross the bridge as JSON text, so nothing is shared with the page by reference.
 const overWire = (value: unknown): unknown => (value === undefined ? null : JSON.parse(JSON.stringify(value)));
 
@@ -155,14 +166,17 @@ export function installFakeHost(start: FakeHostStart = {}): FakeHost {
         return { platform: "linux" };
       // The whole sign-in in one page, in id order, as the host hands out a small file.
       case "load_drafts": {
-        const drafts = start.drafts?.[String(args.backend) + " " + String(args.account)] ?? {};
-        return { drafts: Object.keys(drafts).sort().map((id) => ({ id, draft: drafts[id] })), next: null };
+        const drafts = start.drafts?.[signIn(args)] ?? {};
+        const after = typeof args.after === "string" ? args.after : "";
+        const ids = Object.keys(drafts).sort().filter((id) => id > after);
+        return { drafts: ids.map((id) => ({ id, draft: drafts[id] })), next: null };
       }
       case "save_drafts": {
+        const changes = draftChanges(args.changes);
         if (!start.drafts) throw "kein Datenordner";
-        const key = String(args.backend) + " " + String(args.account);
+        const key = signIn(args);
         const drafts = { ...start.drafts[key] };
-        for (const { id, draft } of args.changes as { id: string; draft: unknown }[]) {
+        for (const { id, draft } of changes) {
           if (draft === null) delete drafts[id];
           else drafts[id] = draft;
         }
@@ -170,6 +184,9 @@ export function installFakeHost(start: FakeHostStart = {}): FakeHost {
         else delete start.drafts[key];
         return null;
       }
+      case "remove_drafts":
+        delete start.drafts?.[signIn(args)];
+        return null;
       case "conversations:load":
         return start.conversations?.[signIn(args)] ?? [];
       case "conversations:keep":

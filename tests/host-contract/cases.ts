@@ -35,6 +35,7 @@ export interface ContractCase {
 
 const exchange = (id: string, question: string) => ({ id, question, answer: "Antwort auf " + question, sources: [] });
 const ownerOf = (account: string) => ({ backend: "http://127.0.0.1:8800", account });
+const noDrafts = { drafts: [], next: null };
 // Answers that differ from host to host: matchers (typed as the unknown answers they stand for).
 const aNumber: unknown = expect.any(Number);
 /** A file saved in the host's download folder, wherever that is. */
@@ -113,6 +114,44 @@ export const contractCases: ContractCase[] = [
       { command: "conversations:keep", args: { ...ownerOf("kennung@example.de"), conversation: "../c1", exchange: exchange("e1", "Was?") }, refuses: "Unterhaltung und Frage brauchen eine gültige Kennung." },
       { command: "conversations:keep", args: { ...ownerOf("kennung@example.de"), conversation: "c1", exchange: exchange("e 1", "Was?") }, refuses: "Unterhaltung und Frage brauchen eine gültige Kennung." },
       { command: "conversations:load", args: ownerOf("kennung@example.de"), answers: [] },
+    ],
+  },
+  {
+    name: "review drafts are kept per sign-in and item in the items' order, a null draft removing its item",
+    steps: [
+      { command: "load_drafts", args: ownerOf("entwurf@example.de"), answers: noDrafts },
+      {
+        command: "save_drafts",
+        args: { ...ownerOf("entwurf@example.de"), changes: [{ id: "b2", draft: { text: "Zwei" } }, { id: "a1", draft: { text: "Eins", tags: ["ä"] } }] },
+        answers: null,
+      },
+      {
+        command: "load_drafts",
+        args: ownerOf("entwurf@example.de"),
+        answers: { drafts: [{ id: "a1", draft: { text: "Eins", tags: ["ä"] } }, { id: "b2", draft: { text: "Zwei" } }], next: null },
+      },
+      { command: "load_drafts", args: { ...ownerOf("entwurf@example.de"), after: "a1" }, answers: { drafts: [{ id: "b2", draft: { text: "Zwei" } }], next: null } },
+      { command: "load_drafts", args: ownerOf("andere@example.de"), answers: noDrafts },
+      { command: "save_drafts", args: { ...ownerOf("entwurf@example.de"), changes: [{ id: "a1", draft: null }, { id: "b2", draft: { text: "Zwei, neu" } }] }, answers: null },
+      { command: "load_drafts", args: ownerOf("entwurf@example.de"), answers: { drafts: [{ id: "b2", draft: { text: "Zwei, neu" } }], next: null } },
+      { command: "remove_drafts", args: ownerOf("entwurf@example.de"), answers: null },
+      { command: "load_drafts", args: ownerOf("entwurf@example.de"), answers: noDrafts },
+    ],
+  },
+  {
+    name: "a save of drafts with a change that names no item is refused as a whole",
+    steps: [
+      {
+        command: "save_drafts",
+        args: { ...ownerOf("ohne-kennung@example.de"), changes: [{ id: "a1", draft: { text: "Eins" } }, { draft: { text: "Zwei" } }] },
+        refuses: "invalid args `changes[1].id` for command `save_drafts`: expected a non-empty text",
+      },
+      {
+        command: "save_drafts",
+        args: { ...ownerOf("ohne-kennung@example.de"), changes: "alles" },
+        refuses: "invalid args `changes` for command `save_drafts`: expected a list",
+      },
+      { command: "load_drafts", args: ownerOf("ohne-kennung@example.de"), answers: noDrafts },
     ],
   },
   {

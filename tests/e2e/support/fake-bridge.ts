@@ -54,15 +54,22 @@ export function fakeBridgeScript(initial: FakeHostState): string {
       // Per backend address and account, one draft per item, as the host keeps them.
       "load_drafts": (args) => {
         const drafts = (read().drafts ?? {})[args.backend + " " + args.account] ?? {};
-        return { drafts: Object.keys(drafts).sort().map((id) => ({ id, draft: drafts[id] })), next: null };
+        const ids = Object.keys(drafts).sort().filter((id) => id > (args.after ?? ""));
+        return { drafts: ids.map((id) => ({ id, draft: drafts[id] })), next: null };
       },
       "save_drafts": (args) => {
+        if (!Array.isArray(args.changes)) throw "invalid args \`changes\` for command \`save_drafts\`: expected a list";
+        args.changes.forEach((change, index) => {
+          if (typeof change?.id !== "string" || change.id === "") {
+            throw "invalid args \`changes[" + index + "].id\` for command \`save_drafts\`: expected a non-empty text";
+          }
+        });
         const s = read();
         s.drafts = s.drafts ?? {};
         const key = args.backend + " " + args.account;
         const drafts = s.drafts[key] ?? {};
         for (const change of args.changes) {
-          if (change.draft === null) delete drafts[change.id];
+          if ((change.draft ?? null) === null) delete drafts[change.id];
           else drafts[change.id] = change.draft;
         }
         if (Object.keys(drafts).length > 0) s.drafts[key] = drafts;
@@ -70,6 +77,7 @@ export function fakeBridgeScript(initial: FakeHostState): string {
         write(s);
         return null;
       },
+      "remove_drafts": (args) => { const s = read(); delete (s.drafts ?? {})[args.backend + " " + args.account]; write(s); return null; },
       "conversations:load": (args) => (read().conversations ?? {})[args.backend + " " + args.account] ?? [],
       "conversations:keep": (args) => {
         if (!isConversationId(args.conversation) || !isConversationId(args.exchange?.id)) throw "Unterhaltung und Frage brauchen eine gültige Kennung.";
