@@ -4,8 +4,9 @@
 // fake host (client/test-support/fake-host.ts) and the browser suites' fake bridge
 // (tests/e2e/support/fake-bridge.ts), so the stand-ins cannot drift from the host.
 //
-// The cases run in order on one host that starts with nothing stored; each keeps to
-// keys, sign-ins and names of its own, so that none depends on another.
+// The cases run in order on one host; each keeps to keys, sign-ins and names of its
+// own, so that none depends on another or on what the host held before (the token
+// credential, which the desktop session keeps, is removed first).
 import { expect } from "vitest";
 
 /** An answer of an earlier step of the same case (its member `member`, when given). */
@@ -75,7 +76,9 @@ export const contractCases: ContractCase[] = [
   },
   {
     name: "the token credential holds the last token written until it is removed",
+    // The session's keyring may hold a token of an earlier run: removed first.
     steps: [
+      { command: "credential:remove", answers: null },
       { command: "credential:read", answers: null },
       { command: "credential:keeping", answers: { remembered: true } },
       { command: "credential:write", args: { token: "erstes-token" }, answers: null },
