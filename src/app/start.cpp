@@ -96,10 +96,12 @@ int runApplication(int argc, char** argv) {
   }
   AppContext context = std::move(built).value();
 
-  // The page's own settings file tells which first view the window starts with.
-  if (std::optional<std::string> hint =
-          firstViewHint(readStoreFile(settings.value() / "studio.json"))) {
-    context.pageScripts.push_back(std::move(*hint));
+  // The page's own settings file tells which first view the window starts with; one
+  // that cannot be read tells nothing, and the page says why when it asks for it.
+  if (const Result<Json> stored = readStoreFile(settings.value() / "studio.json")) {
+    if (std::optional<std::string> hint = firstViewHint(stored.value())) {
+      context.pageScripts.push_back(std::move(*hint));
+    }
   }
 
   // 6. and 7. Run the window shell; it returns only when the application ends. A

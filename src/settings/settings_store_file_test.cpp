@@ -127,8 +127,8 @@ TEST(SettingsStoreFile, OpeningAStoreRemovesOldTemporaryFilesOfKilledWrites) {
     if (isOld) fs::last_write_time(folder / name, old);
   }
 
-  const SettingsStore store(folder / "studio.json", std::nullopt);
-  EXPECT_EQ(store.get("connection"), Json({{"mode", "beta"}}));
+  SettingsStore store(folder / "studio.json", std::nullopt);
+  EXPECT_EQ(store.get("connection").value(), Json({{"mode", "beta"}}));
   EXPECT_EQ(
       namesIn(root.path()),
       (std::vector<std::string>{"settings", "settings/andere.json.Ab12Cd.tmp",

@@ -75,7 +75,7 @@ Result<Json> StoreService::get(Handle handle, const std::string& key) const {
 
 Result<Json> StoreService::set(Handle handle, const std::string& key, const Json& value) {
   const auto store = ORVALEN_TRY(storeOf(handle));
-  store->set(key, value);
+  ORVALEN_TRY(store->set(key, value));
   if (const auto delay = store->autoSaveDelay()) {
     // Each change starts the delay anew, so a burst of changes is written once.
     writer_.postDelayed(handle, *delay, [store] { (void)store->save(); });
