@@ -23,6 +23,15 @@ export interface HostCommandArguments {
   "load_drafts": { backend: string; account: string; };
   "save_drafts": { backend: string; account: string; drafts?: unknown; };
   "remove_drafts": { backend: string; account: string; };
+  "sources:take_handed": Record<string, never>;
+  "sources:record_units": { source: string; units: unknown[]; };
+  "sources:status": { units: unknown[]; };
+  "sources:open": { unit: string; page?: number | null; };
+  "sources:hand_over": { sources: unknown[]; };
+  "sources:follow": { onEvent: HostChannel; };
+  "sources:add_folder": Record<string, never>;
+  "sources:remove_folder": { folder: string; };
+  "sources:take_offers": { folder: string; };
 }
 
 export type HostCommandName = keyof HostCommandArguments;

@@ -5,6 +5,7 @@
 #include "opener/opener_commands.hpp"
 #include "process/process_commands.hpp"
 #include "settings/store_commands.hpp"
+#include "sources/source_commands.hpp"
 #include "tunnel/tunnel_commands.hpp"
 #include "updater/updater_commands.hpp"
 
@@ -18,6 +19,7 @@ void addApplicationCommands(CommandTable& table, const ApplicationParts& parts) 
   table.add(credentialCommands(parts.credential));
   table.add(tunnelCommands(parts.tunnel));
   table.add(draftsCommands(parts.draftsFile, parts.draftsFolderUnknown));
+  table.add(sourceCommands(parts.sources));
 }
 
 }  // namespace orvalen

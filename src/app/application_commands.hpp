@@ -8,6 +8,7 @@
 #include "process/application_control.hpp"
 #include "settings/store_service.hpp"
 #include "shell/command_table.hpp"
+#include "sources/source_service.hpp"
 #include "tunnel/tunnel_state.hpp"
 #include "updater/updater_service.hpp"
 
@@ -21,6 +22,7 @@ struct ApplicationParts {
   UpdaterService& updater;
   CredentialService& credential;
   TunnelState& tunnel;
+  SourceService& sources;
   // The review drafts file; empty when the data folder is unknown, which
   // `draftsFolderUnknown` then says.
   std::filesystem::path draftsFile;

@@ -32,6 +32,7 @@ class ApplicationCommandsTest : public ::testing::Test {
                                       .updater = updater,
                                       .credential = credential,
                                       .tunnel = tunnel,
+                                      .sources = sources,
                                       .draftsFile = folder.path() / "drafts.json",
                                       .draftsFolderUnknown = {}});
   }
@@ -43,6 +44,10 @@ class ApplicationCommandsTest : public ::testing::Test {
   UpdaterService updater{application, UpdaterSettings{}};
   CredentialService credential{std::make_unique<NoSecrets>()};
   TunnelState tunnel;
+  SourceService sources{{.file = folder.path() / "sources.json",
+                         .pageFiles = std::make_shared<PageFiles>(),
+                         .openFile = [](const std::filesystem::path&,
+                                        std::optional<std::uint64_t>) { return success(); }}};
   CommandTable commands;
 };
 
@@ -74,6 +79,12 @@ TEST_F(ApplicationCommandsTest, GrantThePageCommandsToMainAndLocalContentOnly) {
       {"updater", "download", local, "main", false},
       {"updater", "install", local, "main", false},
       {"shell", "open", local, "main", true},
+      {"sources", "open", local, "main", true},
+      {"sources", "take_handed", local, "main", true},
+      {"sources", "add_folder", local, "main", true},
+      {"sources", "take_offers", local, "main", true},
+      {"sources", "open", local, "other", false},
+      {"sources", "open", remote, "main", false},
       {"store", "load", local, "other", false},
       {"store", "load", remote, "main", false},
       {"store", "clear", local, "main", false},
