@@ -43,15 +43,18 @@ std::vector<Command> sourceCommands(SourceService& sources) {
       {"sources:take_handed",
        {},
        Grant::MainWindow,
-       answerAtOnce([&sources](const Json&) -> Result<Json> { return sources.takeHanded(); })},
+       [&sources](const Json&, const CallContext&, Responder respond) {
+         sources.takeHanded(std::move(respond));
+       }},
       {"sources:record_units",
        {required("source", ArgumentKind::Text), required("units", ArgumentKind::List)},
        Grant::MainWindow,
-       answerAtOnce([&sources](const Json& args) -> Result<Json> {
-         const auto units = ORVALEN_TRY(textList(args, "units", "record_units"));
-         ORVALEN_TRY(sources.recordUnits(args.at("source").get<std::string>(), units));
-         return Json(nullptr);
-       })},
+       [&sources](const Json& args, const CallContext&, Responder respond) {
+         auto units = textList(args, "units", "record_units");
+         if (!units) return respond(std::move(units).failed());
+         sources.recordUnits(args.at("source").get<std::string>(), std::move(units).value(),
+                             std::move(respond));
+       }},
       {"sources:status",
        {required("units", ArgumentKind::List)},
        Grant::MainWindow,

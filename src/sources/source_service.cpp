@@ -70,7 +70,9 @@ SourceService::SourceService(Settings settings)
       settle_(settings.settle),
       missingRecheck_(settings.missingRecheck) {
   pageFiles_->onReached([this](std::vector<std::filesystem::path> files, PageFiles::Route route) {
-    reached(std::move(files), route);
+    worker_.post([this, files = std::move(files), route, when = std::chrono::steady_clock::now()] {
+      reached(files, route, when);
+    });
   });
   worker_.post([this] { load(); });
 }
@@ -181,19 +183,20 @@ std::optional<std::string> SourceService::digestOf(const ScannedFile& file) {
   return digest.value();
 }
 
-// The window's thread: the files are in the page now. Each gets its entry (a file the
-// host handed over has one already) and waits in `handed_` for the page to take it.
-void SourceService::reached(std::vector<std::filesystem::path> files, PageFiles::Route route) {
+// The files are in the page now. Each gets its entry (a file the host handed over has
+// one already) and waits in `handed_` for the page to take it.
+void SourceService::reached(std::vector<std::filesystem::path> files, PageFiles::Route route,
+                            std::chrono::steady_clock::time_point when) {
   std::vector<std::string> undigested;
   {
     std::lock_guard lock(mutex_);
-    const auto now = std::chrono::steady_clock::now();
     for (const std::filesystem::path& path : files) {
       const SourceFile* entry = nullptr;
       if (const auto pending = pendingHandOvers_.find(pathText(path));
           pending != pendingHandOvers_.end()) {
-        if (now - pending->second.asked < kHandOverValid)
+        if (when - pending->second.asked < kHandOverValid) {
           entry = registry_.find(pending->second.id);
+        }
         pendingHandOvers_.erase(pending);
       }
       if (entry == nullptr) {
@@ -216,12 +219,16 @@ void SourceService::reached(std::vector<std::filesystem::path> files, PageFiles:
   lookAtFoldersHolding(files);
 }
 
-Json SourceService::takeHanded() {
-  std::lock_guard lock(mutex_);
-  Json taken = Json::array();
-  for (Json& entry : handed_) taken.push_back(std::move(entry));
-  handed_.clear();
-  return taken;
+void SourceService::takeHanded(Responder respond) {
+  worker_.post([this, respond = std::move(respond)] {
+    Json taken = Json::array();
+    {
+      std::lock_guard lock(mutex_);
+      for (Json& entry : handed_) taken.push_back(std::move(entry));
+      handed_.clear();
+    }
+    respond(std::move(taken));
+  });
 }
 
 void SourceService::digestLater(std::vector<std::string> ids) {
@@ -246,17 +253,21 @@ void SourceService::digestLater(std::vector<std::string> ids) {
   });
 }
 
-Status SourceService::recordUnits(const std::string& source,
-                                  const std::vector<std::string>& units) {
-  {
-    std::lock_guard lock(mutex_);
-    if (registry_.find(source) == nullptr) {
-      return Status::failure(ErrorKind::NotFound, "Diese eingespielte Datei ist nicht bekannt.");
-    }
-    registry_.attachUnits(source, units);
-  }
-  saveSoon();
-  return success();
+void SourceService::recordUnits(std::string source, std::vector<std::string> units,
+                                Responder respond) {
+  worker_.post(
+      [this, source = std::move(source), units = std::move(units), respond = std::move(respond)] {
+        {
+          std::lock_guard lock(mutex_);
+          if (registry_.find(source) == nullptr) {
+            return respond(Result<Json>::failure(ErrorKind::NotFound,
+                                                 "Diese eingespielte Datei ist nicht bekannt."));
+          }
+          registry_.attachUnits(source, units);
+        }
+        saveSoon();
+        respond(Json(nullptr));
+      });
 }
 
 void SourceService::status(std::vector<std::string> units, Responder respond) {

@@ -33,8 +33,10 @@ inline constexpr std::size_t kMaxListedOffers = 200;
 // (sources/source_commands.hpp): where each file came from, so that a unit's source
 // can be opened, which files a watched folder holds that were never ingested or have
 // changed since, and the hand-over of files to the page. Everything that reads the
-// disk runs on the service's own thread; the registry and the watched folders are kept
-// in a private file.
+// disk runs on the service's own thread, and so does everything that touches the
+// registry, in the order it was asked for (a file that reached the page is registered
+// before the page can ask for it); the registry and the watched folders are kept in a
+// private file.
 class SourceService final : public Service {
  public:
   // Opens a file with the desktop's default program, at a page where the program takes one.
@@ -62,9 +64,9 @@ class SourceService final : public Service {
 
   // The files that reached the page since the last call, each once:
   // [{source, name, size, modified, origin, route}].
-  Json takeHanded();
+  void takeHanded(Responder respond);
   // Notes committed units as coming from the ingested file `source`.
-  Status recordUnits(const std::string& source, const std::vector<std::string>& units);
+  void recordUnits(std::string source, std::vector<std::string> units, Responder respond);
   // {unit: {source, name, state}} for the units whose file is known.
   void status(std::vector<std::string> units, Responder respond);
   // Opens the file a unit came from, when it is still there as it was.
@@ -104,7 +106,8 @@ class SourceService final : public Service {
   };
 
   void load();
-  void reached(std::vector<std::filesystem::path> files, PageFiles::Route route);
+  void reached(std::vector<std::filesystem::path> files, PageFiles::Route route,
+               std::chrono::steady_clock::time_point when);
   void look(const std::string& folder);
   void lookSoon(const std::string& folder, std::chrono::milliseconds delay);
   void lookAtFoldersHolding(const std::vector<std::filesystem::path>& files);
