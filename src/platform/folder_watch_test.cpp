@@ -57,7 +57,20 @@ TEST(FolderWatch, NoticesFilesWrittenRemovedAndRenamedInTheTree) {
   }
 }
 
-TEST(FolderWatch, SaysWhenTheFolderIsGone) {
+TEST(FolderWatch, SaysWhenTheFolderIsMovedAway) {
+  testing::TempFolder folder;
+  std::filesystem::create_directory(folder.path() / "watched");
+  Notices notices;
+  auto watch = FolderWatch::start({folder.path() / "watched"}, notices.callback());
+  ASSERT_TRUE(watch) << watch.error();
+  std::filesystem::rename(folder.path() / "watched", folder.path() / "elsewhere");
+  EXPECT_TRUE(notices.waitBeyond(0));
+}
+
+#ifndef _WIN32
+// (Windows removes a folder only once every handle to it is closed; the registry's
+// next look finds it going.)
+TEST(FolderWatch, SaysWhenTheFolderIsDeleted) {
   testing::TempFolder folder;
   std::filesystem::create_directory(folder.path() / "watched");
   Notices notices;
@@ -66,6 +79,7 @@ TEST(FolderWatch, SaysWhenTheFolderIsGone) {
   std::filesystem::remove(folder.path() / "watched");
   EXPECT_TRUE(notices.waitBeyond(0));
 }
+#endif
 
 // A second watch of the same folder hears the change: the first, gone, hears nothing.
 TEST(FolderWatch, NoNoticeArrivesOnceTheWatchIsGone) {

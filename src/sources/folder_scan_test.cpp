@@ -33,10 +33,12 @@ TEST(FolderScan, OffersIngestibleFilesOnlyAndFollowsNoLink) {
   write(root / "film.mp4.part");
   write(root / "programm.exe");
   write(root / ".git" / "notiz.md");
+#ifndef _WIN32
   testing::TempFolder outside;
   write(outside.path() / "fremd.pdf");
   std::filesystem::create_symlink(outside.path() / "fremd.pdf", root / "link.pdf");
   std::filesystem::create_directory_symlink(outside.path(), root / "verlinkt");
+#endif
 
   const FolderScan scan = scanFolder(root);
   EXPECT_EQ(scan.state, FolderScan::State::Found);

@@ -68,7 +68,8 @@ SourceService::SourceService(Settings settings)
       openFile_(std::move(settings.openFile)),
       limits_(settings.limits),
       settle_(settings.settle),
-      missingRecheck_(settings.missingRecheck) {
+      missingRecheck_(settings.missingRecheck),
+      safetyLook_(settings.safetyLook) {
   pageFiles_->onReached([this](std::vector<std::filesystem::path> files, PageFiles::Route route) {
     worker_.post([this, files = std::move(files), route, when = std::chrono::steady_clock::now()] {
       reached(files, route, when);
@@ -475,6 +476,9 @@ void SourceService::look(const std::string& id) {
     root = folder->path;
   }
   FolderScan scan = scanFolder(root, limits_);
+  std::vector<std::pair<std::string, FileStamp>> stamps;
+  stamps.reserve(scan.files.size());
+  for (const ScannedFile& file : scan.files) stamps.emplace_back(file.relative, file.stamp);
 
   // A file written a moment ago may still be growing: it waits for the next look.
   const std::int64_t now = unixMillisecondsNow();
@@ -506,10 +510,13 @@ void SourceService::look(const std::string& id) {
   // now and then, without a watch and without a fault of its own.
   std::unique_ptr<FolderWatch> replaced;
   bool needsWatch = false;
+  bool moved = false;
   {
     std::lock_guard lock(mutex_);
     Folder* folder = findFolder(id);
     if (folder == nullptr) return;
+    moved = stamps != folder->stamps;
+    folder->stamps = std::move(stamps);
     for (const auto& [version, stamp] : sameContent) registry_.setStamp(version, stamp);
     folder->looked = true;
     folder->state = scan.state;
@@ -539,10 +546,13 @@ void SourceService::look(const std::string& id) {
   }
   if (!sameContent.empty()) saveSoon();
   publish();
+  // What moved since the last look is looked at once more when it has settled: a
+  // notice can come while a file is half written, and systems fold later notices into
+  // it.
   if (scan.state != FolderScan::State::Found) {
     lookSoon(id, missingRecheck_);
-  } else if (unsettled) {
-    lookSoon(id, settle_);
+  } else {
+    lookSoon(id, unsettled || moved ? settle_ : safetyLook_);
   }
 }
 

@@ -55,6 +55,9 @@ class SourceService final : public Service {
     std::chrono::milliseconds settle{1200};
     // How often a folder that went missing is looked for again.
     std::chrono::milliseconds missingRecheck{5000};
+    // How often a watched folder is looked at without a notice of the system's: a
+    // folder deleted on Windows goes only once its watch lets go of it.
+    std::chrono::milliseconds safetyLook{60000};
   };
 
   explicit SourceService(Settings settings);
@@ -97,6 +100,7 @@ class SourceService final : public Service {
     std::size_t tooLarge = 0;
     bool incomplete = false;
     std::vector<std::filesystem::path> watched;
+    std::vector<std::pair<std::string, FileStamp>> stamps;  // of the last look
     std::unique_ptr<FolderWatch> watch;
   };
   // A file asked of the window, until the page has it.
@@ -126,6 +130,7 @@ class SourceService final : public Service {
   const ScanLimits limits_;
   const std::chrono::milliseconds settle_;
   const std::chrono::milliseconds missingRecheck_;
+  const std::chrono::milliseconds safetyLook_;
   std::atomic<bool> stopping_{false};
 
   mutable std::mutex mutex_;  // guards everything below

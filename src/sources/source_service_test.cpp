@@ -101,7 +101,8 @@ class SourceServiceTest : public ::testing::Test {
               return success();
             },
         .settle = 50ms,
-        .missingRecheck = 100ms});
+        .missingRecheck = 100ms,
+        .safetyLook = 60s});
   }
 
   static Result<Json> call(const std::vector<Command>& commands, std::string_view name,
@@ -257,10 +258,11 @@ TEST_F(SourceServiceTest, AFolderThatGoesIsReportedAndWatchedAgainWhenBack) {
   ASSERT_TRUE(testing::callCommand(sourceCommands(*service), "sources:add_folder"));
   states.waitFor([](const Json& f) { return f["state"] == "watching"; });
 
-  std::filesystem::remove_all(watched);
+  const auto away = files.path() / "Eingang-alt";
+  std::filesystem::rename(watched, away);
   states.waitFor([](const Json& f) { return f["state"] == "missing"; });
-  std::filesystem::create_directories(watched);
-  writeSettled(watched / "zurueck.txt", "Wieder da.");
+  writeSettled(away / "zurueck.txt", "Wieder da.");
+  std::filesystem::rename(away, watched);
   const Json state = states.waitFor(
       [](const Json& f) { return f["state"] == "watching" && !f["offers"].empty(); });
   EXPECT_EQ(offeredNames(state), std::vector<std::string>{"zurueck.txt"});

@@ -20,6 +20,7 @@
 #include "shell/webview2/hresult_text.hpp"
 #include "shell/webview2/ui_thread.hpp"
 #include "shell/webview2_rules.hpp"
+#include "sources/page_files.hpp"
 
 namespace orvalen::webview2 {
 
@@ -48,6 +49,7 @@ struct Host {
         options(options),
         control(control),
         router(app.permissions, builder.commands()),
+        pageFiles(builder.states().get<PageFiles>()),
         origins(applicationOrigins(app)),
         nonces(secureNonceSource()) {}
   Host(const Host&) = delete;
@@ -60,6 +62,8 @@ struct Host {
   const ShellOptions& options;
   Win32ApplicationControl& control;
   const CommandRouter router;
+  // The files that pass between the page and the host (page_file_exchange.hpp).
+  PageFiles& pageFiles;
   const ApplicationOrigins origins;
   const NonceSource nonces;
   // Shared with the commands' responders, which may answer after the window has gone.
