@@ -5,8 +5,8 @@
 namespace orvalen {
 namespace {
 
-Result<Json> failed(const SecretStoreFailure& failure) {
-  return Result<Json>::failure(failure.message);
+Result<Json> failed(const Failure& failure) {
+  return Result<Json>(failure);
 }
 
 Json tokenAnswer(const std::optional<std::string>& token) {
@@ -18,8 +18,8 @@ Json tokenAnswer(const std::optional<std::string>& token) {
 CredentialService::CredentialService(std::unique_ptr<SecretStore> store)
     : store_(std::move(store)) {}
 
-bool CredentialService::fallsBackToMemory(const SecretStoreFailure& failure) {
-  if (failure.fault != SecretStoreFault::Unavailable) return false;
+bool CredentialService::fallsBackToMemory(const Failure& failure) {
+  if (failure.kind != ErrorKind::Unavailable) return false;
   unavailableReason_ = failure.message;
   return true;
 }
@@ -32,15 +32,16 @@ void CredentialService::read(Responder respond) {
       storeAnswered_ = true;
       return respond(tokenAnswer(token.value()));
     }
-    if (fallsBackToMemory(token.failure())) return respond(tokenAnswer(memory_));
-    respond(failed(token.failure()));
+    if (fallsBackToMemory(token.failed())) return respond(tokenAnswer(memory_));
+    respond(failed(token.failed()));
   });
 }
 
 void CredentialService::write(std::string token, Responder respond) {
   if (token.empty()) {
     return respond(
-        Failure{"Ein leeres Zugangstoken wird nicht gespeichert; zum Abmelden wird es entfernt."});
+        Failure{ErrorKind::InvalidArgument,
+                "Ein leeres Zugangstoken wird nicht gespeichert; zum Abmelden wird es entfernt."});
   }
   worker_.post([this, secret = std::move(token), respond = std::move(respond)]() mutable {
     if (!unavailableReason_) {
@@ -49,7 +50,7 @@ void CredentialService::write(std::string token, Responder respond) {
         storeAnswered_ = true;
         return respond(Json(nullptr));
       }
-      if (!fallsBackToMemory(written.failure())) return respond(failed(written.failure()));
+      if (!fallsBackToMemory(written.failed())) return respond(failed(written.failed()));
     }
     memory_ = std::move(secret);
     respond(Json(nullptr));
@@ -63,8 +64,8 @@ void CredentialService::remove(Responder respond) {
       const auto removed = store_->remove();
       if (removed) {
         storeAnswered_ = true;
-      } else if (!fallsBackToMemory(removed.failure())) {
-        return respond(failed(removed.failure()));
+      } else if (!fallsBackToMemory(removed.failed())) {
+        return respond(failed(removed.failed()));
       }
     }
     respond(Json(nullptr));
@@ -79,7 +80,7 @@ void CredentialService::keeping(Responder respond) {
       if (probe) {
         storeAnswered_ = true;
       } else {
-        fallsBackToMemory(probe.failure());
+        fallsBackToMemory(probe.failed());
       }
     }
     if (unavailableReason_) {

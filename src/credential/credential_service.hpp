@@ -33,7 +33,7 @@ class CredentialService final : public Service {
 
  private:
   // Whether `failure` moves the token into memory; the worker's thread only.
-  bool fallsBackToMemory(const SecretStoreFailure& failure);
+  bool fallsBackToMemory(const Failure& failure);
 
   const std::unique_ptr<SecretStore> store_;
   // Set once the store proved unavailable; from then on the token lives in `memory_`.
