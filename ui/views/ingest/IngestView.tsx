@@ -2,12 +2,14 @@ import { useRef, useState } from "react";
 import { PartialNotice } from "@ui/components/PartialNotice";
 import { focusDropped, useFocusIntent } from "@ui/components/use-focus-intent";
 import { DropZone } from "./DropZone";
+import { HostFileReceiver } from "./HostFileReceiver";
 import styles from "./IngestView.module.css";
 import { bulkCommitItems } from "./queue";
 import { bulkCommitText } from "./queue-texts";
 import { QueueRow } from "./QueueRow";
 import { ReviewPanel } from "./ReviewPanel";
 import { useIngestQueue } from "./use-ingest-queue";
+import { WatchedFolders } from "./WatchedFolders";
 
 // Files are queued here, processed one at a time, reviewed and committed. The
 // queue lives only while the view is on screen.
@@ -59,6 +61,8 @@ export function IngestView() {
 
       <PartialNotice text={queue.draftsNotice} />
       <DropZone onFiles={addFiles} />
+      <WatchedFolders />
+      <HostFileReceiver onFiles={addFiles} />
 
       {queue.items.length === 0 ? (
         <p className={styles.nothing}>Noch nichts eingespielt.</p>
