@@ -124,6 +124,8 @@ void PageFileChooser::chooseFolder(FolderChosen chosen) {
     GtkFileChooserNative* native = gtk_file_chooser_native_new(
         "Ordner zum Beobachten wählen", (*alive)->window_, GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER,
         "Beobachten", "Abbrechen");
+    // In the home folder, where the user's folders are, rather than among recent files.
+    gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(native), g_get_home_dir());
     showNativeDialog(native, [chosen = std::move(chosen)](std::vector<std::string> folders) {
       if (folders.empty()) return chosen(std::nullopt);
       chosen(std::filesystem::path(folders.front()));

@@ -46,6 +46,7 @@ describe("watched folders", () => {
     const { host } = hostWatching([folder({ offers, newCount: 3, changedCount: 1 })]);
     render(<WatchedFolders />);
     expect((await screen.findByRole("status")).textContent).toBe("3 neue und 1 geänderte Datei in Projekte");
+    await userEvent.click(screen.getByRole("button", { name: "Dateien zeigen", expanded: false }));
     const listed = within(screen.getByRole("group", { name: "Beobachtete Ordner" }));
     expect(listed.getByText("kapitel/alt.md · 10 Bytes · geändert")).toBeDefined();
     // Two of four are named; the count says how many more there are.

@@ -24,6 +24,8 @@ import {
   QUEUE_OFFERS_TEXT,
   quietText,
   removeFolderLabel,
+  HIDE_OFFERS_TEXT,
+  SHOW_OFFERS_TEXT,
   tooLargeText,
   WATCHED_HEADING,
 } from "./watched-folder-texts";
@@ -97,8 +99,10 @@ interface FolderRowProps {
 }
 
 function FolderRow({ folder, busy, onQueue, onRemove }: FolderRowProps) {
+  const [listed, setListed] = useState(false);
   const offered = folder.newCount + folder.changedCount;
   const more = moreOffersText(folder);
+  const listId = "offers-" + folder.id;
   return (
     <li className={styles.folder} data-folder-id={folder.id}>
       <div className={styles.title}>
@@ -126,15 +130,23 @@ function FolderRow({ folder, busy, onQueue, onRemove }: FolderRowProps) {
           <button type="button" className={styles.queue} disabled={busy} onClick={onQueue}>
             {QUEUE_OFFERS_TEXT}
           </button>
-          <details className={styles.details}>
-            <summary>Dateien zeigen</summary>
-            <ul className={styles.offers}>
+          <button
+            type="button"
+            className={styles.toggle}
+            aria-expanded={listed}
+            aria-controls={listId}
+            onClick={() => setListed(!listed)}
+          >
+            {listed ? HIDE_OFFERS_TEXT : SHOW_OFFERS_TEXT}
+          </button>
+          {listed && (
+            <ul id={listId} className={styles.offers}>
               {folder.offers.map((offer) => (
                 <li key={offer.path}>{offerLine(offer)}</li>
               ))}
               {more !== "" && <li>{more}</li>}
             </ul>
-          </details>
+          )}
         </div>
       )}
       {folder.tooLarge > 0 && <p className={styles.note}>{tooLargeText(folder.tooLarge)}</p>}

@@ -6,6 +6,8 @@ import { sizeText } from "./queue-texts";
 export const WATCHED_HEADING = "Beobachtete Ordner";
 export const ADD_FOLDER_TEXT = "Ordner beobachten…";
 export const QUEUE_OFFERS_TEXT = "In die Warteschlange";
+export const SHOW_OFFERS_TEXT = "Dateien zeigen";
+export const HIDE_OFFERS_TEXT = "Dateien verbergen";
 export const LOOKING_TEXT = "Wird durchgesehen…";
 export const MISSING_TEXT = "Ordner nicht gefunden. Er wird wieder beobachtet, sobald er zurück ist.";
 export const INCOMPLETE_TEXT = "Nicht alle Unterordner werden beobachtet (zu tief verschachtelt oder zu viele).";
