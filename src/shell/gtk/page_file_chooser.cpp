@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "shell/gtk/gobject_ptr.hpp"
-#include "shell/gtk/main_thread.hpp"
+#include "shell/gtk/ui_thread.hpp"
 
 namespace orvalen::gtk {
 namespace {
@@ -118,7 +118,7 @@ void PageFileChooser::showDialog(WebKitFileChooserRequest* request) {
 }
 
 void PageFileChooser::chooseFolder(FolderChosen chosen) {
-  postToMainThread([weak = std::weak_ptr(self_), chosen = std::move(chosen)]() mutable {
+  postToUiThread([weak = std::weak_ptr(self_), chosen = std::move(chosen)]() mutable {
     const auto alive = weak.lock();
     if (!alive || *alive == nullptr) return chosen(std::nullopt);
     GtkFileChooserNative* native = gtk_file_chooser_native_new(
@@ -134,7 +134,7 @@ void PageFileChooser::chooseFolder(FolderChosen chosen) {
 }
 
 void PageFileChooser::handOver(std::vector<std::filesystem::path> files) {
-  postToMainThread([weak = std::weak_ptr(self_), files = std::move(files)] {
+  postToUiThread([weak = std::weak_ptr(self_), files = std::move(files)] {
     const auto alive = weak.lock();
     if (!alive || *alive == nullptr) return;
     PageFileChooser& chooser = **alive;
