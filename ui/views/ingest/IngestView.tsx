@@ -1,4 +1,5 @@
 import { useRef, useState } from "react";
+import { claimHandedFiles, type HandedFile } from "@client/sources";
 import { PartialNotice } from "@ui/components/PartialNotice";
 import { focusDropped, useFocusIntent } from "@ui/components/use-focus-intent";
 import { DropZone } from "./DropZone";
@@ -21,9 +22,10 @@ export function IngestView() {
   const view = useRef<HTMLDivElement>(null);
   const focusAfter = useFocusIntent();
 
-  function addFiles(files: File[]) {
+  function addFiles(files: File[], handed: Promise<Array<HandedFile | undefined>>) {
     const added = queue.add(files);
     if (selectedId === undefined && added.length > 0) setSelectedId(added[0].id);
+    void handed.then((entries) => queue.attachSources(added.map((item, at) => [item.id, entries[at]?.source] as const)));
   }
 
   // The removed item's panel had the focus: it goes to the next row, else the drop zone.
@@ -60,9 +62,9 @@ export function IngestView() {
       </header>
 
       <PartialNotice text={queue.draftsNotice} />
-      <DropZone onFiles={addFiles} />
+      <DropZone onFiles={(files, route) => addFiles(files, claimHandedFiles(files, route))} />
       <WatchedFolders />
-      <HostFileReceiver onFiles={addFiles} />
+      <HostFileReceiver onFiles={(files, handed) => addFiles(files, Promise.resolve(handed))} />
 
       {queue.items.length === 0 ? (
         <p className={styles.nothing}>Noch nichts eingespielt.</p>

@@ -26,6 +26,8 @@ export interface IngestItem {
   added?: number;
   /** The notice on units or hints of the result left out as unreadable. */
   leftOut?: string;
+  /** The host's entry for the file on this machine (where it came from), when it knows it. */
+  source?: string;
 }
 
 /** The queue's label of each status, shown in capitals. */

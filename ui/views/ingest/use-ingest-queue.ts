@@ -1,5 +1,6 @@
 import { useEffect, useState } from "react";
 import { commitUnits, processFile } from "@client/backend";
+import { recordCommittedUnits } from "@client/sources";
 import { nextIngestNumber } from "./ingest-counter";
 import { queuedItems, type IngestItem } from "./ingest-item";
 import {
@@ -28,6 +29,8 @@ export interface IngestQueue {
   items: IngestItem[];
   /** Appends one queued item per file and hands back the new items. */
   add: (files: readonly File[]) => IngestItem[];
+  /** Notes the host's entry of each item's file, where it has one. */
+  attachSources: (sources: ReadonlyArray<readonly [id: string, source: string | undefined]>) => void;
   remove: (id: string) => void;
   commit: (item: IngestItem) => void;
   commitAll: () => void;
@@ -80,6 +83,8 @@ export function useIngestQueue(): IngestQueue {
       (result) => {
         update(item.id, committedChanges(result));
         announce(item.file.name + ": " + committedText(result.added));
+        // Where the units came from, for "Quelle öffnen"; without it they open nothing.
+        if (item.source) void recordCommittedUnits(item.source, item.units.map((unit) => unit.id)).catch(() => {});
       },
       (reason: unknown) => update(item.id, commitFailedChanges(reason)),
     );
@@ -88,6 +93,9 @@ export function useIngestQueue(): IngestQueue {
   return {
     items,
     add,
+    attachSources: (sources) => {
+      for (const [id, source] of sources) if (source !== undefined) update(id, { source });
+    },
     remove: (id) => setItems((current) => removeItem(current, id)),
     commit,
     // Side by side, in list order, without waiting for one another.
