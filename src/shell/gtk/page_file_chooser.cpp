@@ -36,6 +36,8 @@ struct OpenDialog {
   }
 };
 
+// Both choosers open in the home folder, where the user's files are, rather than among
+// the recently used ones.
 template <class Answer>
 void showNativeDialog(GtkFileChooserNative* native, Answer answer) {
   gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(native), TRUE);
@@ -101,6 +103,7 @@ void PageFileChooser::showDialog(WebKitFileChooserRequest* request) {
                                   GTK_FILE_CHOOSER_ACTION_OPEN, "Öffnen", "Abbrechen");
   gtk_file_chooser_set_select_multiple(GTK_FILE_CHOOSER(native),
                                        webkit_file_chooser_request_get_select_multiple(request));
+  gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(native), g_get_home_dir());
   if (GtkFileFilter* filter = webkit_file_chooser_request_get_mime_types_filter(request)) {
     gtk_file_chooser_add_filter(GTK_FILE_CHOOSER(native), filter);
     gtk_file_chooser_set_filter(GTK_FILE_CHOOSER(native), filter);
@@ -124,7 +127,6 @@ void PageFileChooser::chooseFolder(FolderChosen chosen) {
     GtkFileChooserNative* native = gtk_file_chooser_native_new(
         "Ordner zum Beobachten wählen", (*alive)->window_, GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER,
         "Beobachten", "Abbrechen");
-    // In the home folder, where the user's folders are, rather than among recent files.
     gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(native), g_get_home_dir());
     showNativeDialog(native, [chosen = std::move(chosen)](std::vector<std::string> folders) {
       if (folders.empty()) return chosen(std::nullopt);

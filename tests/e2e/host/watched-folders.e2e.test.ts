@@ -8,7 +8,7 @@ import { mkdirSync, utimesSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { applicationBinary, isolatedEnvironment, removeHome, writeSettingsFile } from "../support/app";
-import { answerFolderDialog, button, pressOverAtSpi, untilWindowShows, windowTexts } from "../support/at-spi";
+import { answerFileDialog, button, pressOverAtSpi, untilWindowShows, windowTexts } from "../support/at-spi";
 import { startDevBackend, type DevBackend } from "../support/sorterra-dev";
 import { clearStoredToken, storeToken } from "../support/stored-token";
 import { until } from "../support/webdriver";
@@ -58,7 +58,7 @@ describe("a watched folder in the real window", () => {
     start();
     await pressOverAtSpi(env, button("Wissen einspielen", 60));
     await pressOverAtSpi(env, button("Ordner beobachten…"));
-    await answerFolderDialog(env, "Ordner zum Beobachten wählen", folder);
+    await answerFileDialog(env, "Ordner zum Beobachten wählen", folder, "Beobachten");
     await untilWindowShows(env, /^Nichts Neues · 0 Dateien beobachtet$/);
 
     writeSettled(join(folder, "lager.txt"), "Jede Lieferung wird beim Wareneingang geprüft.\n\nBeschädigte Ware geht zurück.\n");

@@ -35,12 +35,6 @@ export async function pressOverAtSpi(env: NodeJS.ProcessEnv, target: AtSpiTarget
   await run(actor, ["press", ...targetArguments(target)], { env, timeout: ((target.seconds ?? 30) + 10) * 1000 });
 }
 
-/** Puts `text` into the first shown editable node of that role and name. */
-export async function setTextOverAtSpi(env: NodeJS.ProcessEnv, target: AtSpiTarget, text: string): Promise<void> {
-  const [role, name, ...options] = targetArguments(target);
-  await run(actor, ["set-text", role, name, text, ...options], { env, timeout: ((target.seconds ?? 30) + 10) * 1000 });
-}
-
 /** A button of the page or of one of the application's dialogs. */
 export const button = (name: string, seconds?: number): AtSpiTarget => ({ role: "push button", name, seconds });
 
@@ -67,15 +61,23 @@ export async function untilWindowShows(env: NodeJS.ProcessEnv, wanted: RegExp, s
 }
 
 /**
- * Answers the desktop's folder chooser dialog as a user does from the keyboard: the
- * folder's location typed (Ctrl+L opens the field) and entered.
+ * Answers the desktop's file or folder chooser dialog as a user does: the location
+ * typed (Ctrl+L opens the field) and entered; where the dialog takes Enter as only
+ * completing the name, its accept button pressed as well.
  */
-export async function answerFolderDialog(env: NodeJS.ProcessEnv, title: string, folder: string): Promise<void> {
+export async function answerFileDialog(env: NodeJS.ProcessEnv, title: string, location: string, accept: string): Promise<void> {
   const dialog = { role: "file chooser", name: title };
   // No window manager gives the dialog the keyboard: it is given by hand.
   const { stdout } = await run("xdotool", ["search", "--sync", "--onlyvisible", "--name", `^${title}$`], { env, timeout: 30_000 });
   await run("xdotool", ["windowfocus", "--sync", stdout.trim().split("\n")[0]], { env, timeout: 30_000 });
   await run("xdotool", ["key", "ctrl+l"], { env });
-  await setTextOverAtSpi(env, { role: "text", name: "", within: dialog }, folder);
+  await run(actor, ["wait", ...targetArguments({ role: "text", name: "", within: dialog })], { env, timeout: 40_000 });
+  // Typed key by key: the dialog reads a name as it is typed, not one set all at once.
+  await run("xdotool", ["type", location], { env, timeout: 30_000 });
+  const field = targetArguments({ role: "text", name: "", within: dialog });
+  await run(actor, ["wait", ...field, "--text", location], { env, timeout: 40_000 });
   await run("xdotool", ["key", "Return"], { env });
+  await pressOverAtSpi(env, { role: "push button", name: accept, within: dialog, seconds: 2 }).catch(() => {
+    // The dialog has answered already.
+  });
 }
