@@ -19,6 +19,8 @@ void addApplicationCommands(CommandTable& table, const ApplicationParts& parts) 
   table.add(credentialCommands(parts.credential));
   table.add(tunnelCommands(parts.tunnel));
   table.add(draftsCommands(parts.draftsFile, parts.draftsFolderUnknown));
+  table.add(conversationCommands(parts.conversations));
+  table.add(downloadCommands(parts.downloads));
   table.add(sourceCommands(parts.sources));
 }
 

@@ -34,7 +34,9 @@ class ApplicationCommandsTest : public ::testing::Test {
                                       .tunnel = tunnel,
                                       .sources = sources,
                                       .draftsFile = folder.path() / "drafts.json",
-                                      .draftsFolderUnknown = {}});
+                                      .draftsFolderUnknown = {},
+                                      .conversations = conversations,
+                                      .downloads = downloads});
   }
 
   testing::TempFolder folder;
@@ -48,6 +50,9 @@ class ApplicationCommandsTest : public ::testing::Test {
                          .pageFiles = std::make_shared<PageFiles>(),
                          .openFile = [](const std::filesystem::path&,
                                         std::optional<std::uint64_t>) { return success(); }}};
+  ConversationFile conversations{folder.path() / "conversations.json", {}};
+  DownloadSaver downloads{[this]() -> Result<std::filesystem::path> { return folder.path(); },
+                          [](const std::string&) { return success(); }};
   CommandTable commands;
 };
 
@@ -85,6 +90,18 @@ TEST_F(ApplicationCommandsTest, GrantThePageCommandsToMainAndLocalContentOnly) {
       {"sources", "take_offers", local, "main", true},
       {"sources", "open", local, "other", false},
       {"sources", "open", remote, "main", false},
+      {"conversations", "load", local, "main", true},
+      {"conversations", "keep", local, "main", true},
+      {"conversations", "forget", local, "main", true},
+      {"conversations", "load", local, "other", false},
+      {"conversations", "keep", remote, "main", false},
+      {"downloads", "begin", local, "main", true},
+      {"downloads", "append", local, "main", true},
+      {"downloads", "finish", local, "main", true},
+      {"downloads", "cancel", local, "main", true},
+      {"downloads", "open_folder", local, "main", true},
+      {"downloads", "finish", local, "other", false},
+      {"downloads", "open_folder", remote, "main", false},
       {"store", "load", local, "other", false},
       {"store", "load", remote, "main", false},
       {"store", "clear", local, "main", false},

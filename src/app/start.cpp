@@ -13,6 +13,7 @@
 #include "app/copy_identity.hpp"
 #include "app/first_view_hint.hpp"
 #include "platform/data_folder.hpp"
+#include "platform/download_folder.hpp"
 #include "platform/secret_store.hpp"
 #include "platform/settings_folder.hpp"
 #include "platform/thread.hpp"
@@ -57,10 +58,15 @@ int runApplication(int argc, char** argv) {
 
   // 3. and 4. The tunnel's shared state; then every command: the services', the
   // process control's and the host's own.
-  // The review drafts live in the user's data folder; without one the program still
-  // runs, and only keeping drafts fails.
+  // The review drafts and the conversations live in the user's data folder; without
+  // one the program still runs, and only keeping them fails.
   TunnelState& tunnel = builder.manage(std::make_shared<TunnelState>());
   const Result<std::filesystem::path> data = dataFolder(kApplicationIdentifier);
+  ConversationFile& conversations = builder.manage(std::make_shared<ConversationFile>(
+      data ? data.value() / "conversations.json" : std::filesystem::path(),
+      data ? std::string() : data.error()));
+  DownloadSaver& downloads =
+      builder.manage(std::make_shared<DownloadSaver>(downloadFolder, openWithDesktop));
   // The ingested files and the watched folders beside the drafts; the window hands
   // files to the page for them.
   const auto pageFiles = std::make_shared<PageFiles>();
@@ -81,7 +87,9 @@ int runApplication(int argc, char** argv) {
        .tunnel = tunnel,
        .sources = sources,
        .draftsFile = data ? data.value() / "drafts.json" : std::filesystem::path(),
-       .draftsFolderUnknown = data ? std::string() : data.error()});
+       .draftsFolderUnknown = data ? std::string() : data.error(),
+       .conversations = conversations,
+       .downloads = downloads});
 
   // 5. The application context, on a thread with a large stack.
   AppContext context;

@@ -1,57 +1,21 @@
 #include "drafts/drafts_file.hpp"
 
-#include <fstream>
-#include <iterator>
 #include <system_error>
 
 #include "core/bounded_json.hpp"
+#include "platform/private_file.hpp"
 #include "platform/replace_file.hpp"
 
 namespace orvalen {
-namespace {
-
-std::string pathText(const std::filesystem::path& path) {
-  const std::u8string text = path.u8string();
-  return std::string(text.begin(), text.end());
-}
-
-// The folder, created for the user alone when missing; one that exists keeps its modes.
-Status createPrivateFolder(const std::filesystem::path& folder) {
-  std::error_code error;
-  if (std::filesystem::is_directory(folder, error)) return success();
-  std::filesystem::create_directories(folder, error);
-  if (!error) {
-    std::filesystem::permissions(folder, std::filesystem::perms::owner_all,
-                                 std::filesystem::perm_options::replace, error);
-  }
-  if (error) {
-    return Status::failure("Der Ordner " + pathText(folder) + " konnte nicht angelegt werden (" +
-                           error.message() + ")");
-  }
-  return success();
-}
-
-}  // namespace
 
 std::string draftsKey(const std::string& backend, const std::string& account) {
   return backend + " " + account;
 }
 
 Json readDraftsFile(const std::filesystem::path& file) {
-  std::string text;
-  try {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return Json::object();
-    // One byte more than allowed tells a file at the limit from one above it.
-    text.resize(kMaxDraftsFileBytes + 1);
-    in.read(text.data(), static_cast<std::streamsize>(text.size()));
-    text.resize(static_cast<std::size_t>(in.gcount()));
-  } catch (const std::exception&) {
-    // A read error (the path names a folder, say) surfaces as an exception.
-    return Json::object();
-  }
-  if (text.size() > kMaxDraftsFileBytes) return Json::object();
-  Result<Json> contents = parseBoundedJson(text);
+  const Result<std::string> text = readPrivateFile(file, kMaxDraftsFileBytes);
+  if (!text) return Json::object();
+  Result<Json> contents = parseBoundedJson(text.value());
   if (!contents || !contents.value().is_object()) return Json::object();
   return std::move(contents).value();
 }

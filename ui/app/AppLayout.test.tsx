@@ -23,7 +23,8 @@ const activeItems = () =>
     .map((button) => button.textContent);
 const viewTitle = () => screen.getByRole("heading", { level: 1 }).textContent;
 // The overview's list calls; other views list the knowledge base too.
-const curateCalls = () => backend().requests.filter((request) => request.url.startsWith("/curate?limit=1000")).length;
+// Only the overview asks for the diagnostics.
+const overviewLoads = () => backend().requests.filter((request) => request.url === "/diagnostics").length;
 
 describe("the sidebar", () => {
   it("lists the five views in order and starts on the overview", async () => {
@@ -71,11 +72,11 @@ describe("the sidebar", () => {
 describe("views come and go with the view key", () => {
   it("creates a view anew on every return, so it loads again", async () => {
     const user = renderLayout();
-    await waitFor(() => expect(curateCalls()).toBe(1));
+    await waitFor(() => expect(overviewLoads()).toBe(1));
 
     await user.click(navItem("Wissensdatenbank"));
     await user.click(navItem("Übersicht"));
-    await waitFor(() => expect(curateCalls()).toBe(2));
+    await waitFor(() => expect(overviewLoads()).toBe(2));
   });
 
   it("drops a view's state on leaving and keeps it when its own item is clicked again", async () => {

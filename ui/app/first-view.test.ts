@@ -9,6 +9,8 @@ describe("whether the login view drawn at build time stands for the stored setti
     ["a token without an e-mail", stored({ token: "tok" }), true],
     ["an e-mail to fill in", stored({ email: "anna@orvalen.de" }), false],
     ["another mode", stored({ mode: "beta" }), false],
+    ["another port of mode local", stored({ localDirectPort: 9000 }), false],
+    ["another port of mode beta", stored({ localTunnelPort: 2222 }), false],
     ["signed in", stored({ email: "anna@orvalen.de", token: "tok" }), false],
     ["unreadable settings", { failure: new Error("gesperrt") }, false],
   ])("%s: %s", (_case, outcome, expected) => {

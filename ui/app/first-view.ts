@@ -7,9 +7,15 @@ import { gateFor, type SettingsOutcome } from "./sign-in-gate";
 export const FIRST_VIEW: { settings: ConnectionSettings } = { settings: defaultSettings() };
 
 // The drawn view stands only for settings that lead to the login view and fill its
-// fields as the drawn one is filled.
+// fields as the drawn one is filled: the mode, its port and the e-mail.
 export function showsFirstView(outcome: SettingsOutcome): boolean {
   if (gateFor(outcome).state !== "signed-out" || !("settings" in outcome)) return false;
   const drawn = FIRST_VIEW.settings;
-  return outcome.settings.email === drawn.email && outcome.settings.mode === drawn.mode;
+  const stored = outcome.settings;
+  return (
+    stored.email === drawn.email &&
+    stored.mode === drawn.mode &&
+    stored.localDirectPort === drawn.localDirectPort &&
+    stored.localTunnelPort === drawn.localTunnelPort
+  );
 }

@@ -117,8 +117,9 @@ Result<int> runWebViewWindow(ShellBuilder& builder, const AppContext& app,
                              const ShellOptions& options, GtkApplicationControl& control) {
   if (!gtk_init_check(nullptr, nullptr)) {
     const char* display = std::getenv("DISPLAY");
-    return Result<int>::failure(std::string("cannot open display: ") +
-                                (display != nullptr ? display : "(DISPLAY is not set)"));
+    return Result<int>::failure(ErrorKind::Unavailable,
+                                std::string("cannot open display: ") +
+                                    (display != nullptr ? display : "(DISPLAY is not set)"));
   }
 
   for (const std::string& name : builder.services().names()) {

@@ -105,6 +105,8 @@ describe("the journey by keyboard in Chromium", () => {
       };
       await tabTo(page, "select Modus");
       await page.keyboard.press("Tab");
+      expect(await focused(page)).toBe("input Port");
+      await page.keyboard.press("Tab");
       await page.keyboard.type("anna@example.com");
       await page.keyboard.press("Tab");
       await page.keyboard.type("geheim");
@@ -163,10 +165,15 @@ describe("the journey by keyboard in Chromium", () => {
         "button alle",
         "button #vertrieb 1",
       ]);
+      // A card's tags come after its text, each a stop of its own.
+      await page.keyboard.press("Tab");
+      expect(await focused(page)).toBe("button #physik – nach diesem Tag eingrenzen");
       await page.keyboard.press("Tab");
       expect(await focused(page)).toBe("button Bearbeiten");
       await page.keyboard.press("Shift+Tab");
+      await page.keyboard.press("Shift+Tab");
       expect(await focused(page)).toBe("button #vertrieb 1");
+      await page.keyboard.press("Tab");
       await page.keyboard.press("Tab");
       expect(await focused(page)).toBe("button Bearbeiten");
 

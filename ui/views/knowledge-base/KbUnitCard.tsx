@@ -23,6 +23,8 @@ interface KbUnitCardProps {
   onSave: (id: string, fields: UnitEdit) => Promise<void>;
   /** Told when the card enters and leaves edit mode, and when it goes while editing. */
   onEditingChange?: (id: string, editing: boolean) => void;
+  /** Narrows the list to one of the card's tags; without it the tags are shown only. */
+  onTagChosen?: (tag: string) => void;
 }
 
 // The operations carry the unit's id so that the view can hand every card the
@@ -37,6 +39,7 @@ export const KbUnitCard = memo(function KbUnitCard({
   onDelete,
   onSave,
   onEditingChange,
+  onTagChosen,
 }: KbUnitCardProps) {
   const [editing, setEditing] = useState(false);
   const editButton = useRef<HTMLButtonElement>(null);
@@ -128,11 +131,25 @@ export const KbUnitCard = memo(function KbUnitCard({
       <div className={styles.text}>{unit.text}</div>
       {tags.length > 0 && (
         <div className={styles.tags}>
-          {tags.map((tag, index) => (
-            <span key={index} className={styles.tag}>
-              {"#" + tag}
-            </span>
-          ))}
+          {tags.map((tag, index) =>
+            onTagChosen ? (
+              // The name begins with the visible "#tag", so that voice control finds it.
+              <button
+                key={index}
+                type="button"
+                className={styles.tagButton}
+                aria-label={"#" + tag + " – nach diesem Tag eingrenzen"}
+                title="Nach diesem Tag eingrenzen"
+                onClick={() => onTagChosen(tag)}
+              >
+                <span className={styles.tag}>{"#" + tag}</span>
+              </button>
+            ) : (
+              <span key={index} className={styles.tag}>
+                {"#" + tag}
+              </span>
+            ),
+          )}
         </div>
       )}
       <div className={styles.actions}>
