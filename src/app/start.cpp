@@ -12,6 +12,7 @@
 #include "app/context_builder.hpp"
 #include "app/copy_identity.hpp"
 #include "app/first_view_hint.hpp"
+#include "app/kept_zoom.hpp"
 #include "platform/data_folder.hpp"
 #include "platform/download_folder.hpp"
 #include "platform/secret_store.hpp"
@@ -55,6 +56,7 @@ int runApplication(int argc, char** argv) {
                               .installCommand = build::kInstallCommand,
                               .forwardedArguments = options.arguments}));
   auto& credential = builder.addService(std::make_unique<CredentialService>(systemTokenStore()));
+  builder.keepZoom(zoomKeptIn(store, "studio.json"));
 
   // 3. and 4. The tunnel's shared state; then every command: the services', the
   // process control's and the host's own.

@@ -30,7 +30,8 @@ describe("the sidebar", () => {
   it("lists the five views in order and starts on the overview", async () => {
     renderLayout("anna@orvalen.de", () => {});
     const items = sidebar().getAllByRole("button").map((button) => button.textContent);
-    expect(items).toEqual(["Übersicht", "Wissen einspielen", "Wissensdatenbank", "Frag dein Wissen", "Verbindung", "Abmelden"]);
+    // "Menü" opens the same items where the sidebar is folded into a bar.
+    expect(items).toEqual(["Menü", "Übersicht", "Wissen einspielen", "Wissensdatenbank", "Frag dein Wissen", "Verbindung", "Abmelden"]);
     expect(activeItems()).toEqual(["Übersicht"]);
     expect(await screen.findByText("anna@orvalen.de")).toBeTruthy();
   });
@@ -54,7 +55,11 @@ describe("the sidebar", () => {
     renderLayout("", () => {});
     await screen.findByRole("heading", { name: "Willkommen 👋" });
     const bottom = navItem("Abmelden").parentElement!;
-    expect([...bottom.children].map((child) => child.textContent)).toEqual(["Abmelden", "Orvalen · Null-Egress"]);
+    expect([...bottom.children].map((child) => child.textContent)).toEqual([
+      "Abmelden",
+      "Strg+Plus/Minus zoomt · Strg+0 setzt zurück",
+      "Orvalen · Null-Egress",
+    ]);
   });
 
   it("signs out through Abmelden, and offers no Abmelden without a sign-out", async () => {
@@ -66,6 +71,48 @@ describe("the sidebar", () => {
     cleanup();
     renderLayout("anna@orvalen.de");
     expect(screen.queryByRole("button", { name: "Abmelden" })).toBeNull();
+  });
+});
+
+// Which items a narrow window shows is the style's business; the menu's state and
+// where the focus goes are the layout's.
+describe("the folded sidebar's menu", () => {
+  const menuButton = () => sidebar().getByRole("button", { name: "Menü" });
+  const opened = () => menuButton().getAttribute("aria-expanded");
+
+  it("opens and folds again with its button, and Escape folds it and keeps the focus on the button", async () => {
+    const user = renderLayout();
+    expect(opened()).toBe("false");
+    expect(document.getElementById(menuButton().getAttribute("aria-controls")!)?.contains(navItem("Verbindung"))).toBe(true);
+    await user.click(menuButton());
+    expect(opened()).toBe("true");
+    await user.click(menuButton());
+    expect(opened()).toBe("false");
+
+    await user.click(menuButton());
+    await user.tab();
+    expect(document.activeElement).toBe(navItem("Übersicht"));
+    await user.keyboard("{Escape}");
+    expect(opened()).toBe("false");
+    expect(document.activeElement).toBe(menuButton());
+  });
+
+  it.each(["Wissensdatenbank", "Übersicht"])("folds once %s is chosen, and the view's heading takes the focus", async (label) => {
+    const user = renderLayout();
+    await user.click(menuButton());
+    await user.click(navItem(label));
+    expect(opened()).toBe("false");
+    expect(document.activeElement).toBe(screen.getByRole("heading", { level: 1 }));
+    expect(activeItems()).toEqual([label]);
+  });
+
+  it("folds when the focus moves on into the view", async () => {
+    const user = renderLayout(undefined, () => {});
+    await user.click(menuButton());
+    navItem("Abmelden").focus();
+    await user.tab();
+    expect(within(screen.getByRole("main")).queryAllByRole("button")).toContain(document.activeElement);
+    expect(opened()).toBe("false");
   });
 });
 

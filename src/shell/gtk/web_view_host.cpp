@@ -21,6 +21,7 @@
 #include "shell/gtk/page_guard.hpp"
 #include "shell/gtk/scheme_handler.hpp"
 #include "shell/gtk/script_bridge.hpp"
+#include "shell/gtk/zoom_control.hpp"
 
 namespace orvalen::gtk {
 namespace {
@@ -151,6 +152,7 @@ Result<int> runWebViewWindow(ShellBuilder& builder, const AppContext& app,
   const PageGuard guard(view, origins, !options.foreignPagesAllowed);
   ScriptBridge bridge(view, content.get(), router, app.config.mainWindow.label, guard);
   FileDropBridge fileDrops(view, guard);
+  const ZoomControl zoom(view, builder.zoomKeeping());
 
   GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   applyWindowConfig(GTK_WINDOW(window), app);

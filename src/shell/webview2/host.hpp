@@ -13,6 +13,7 @@
 #include "shell/app_addresses.hpp"
 #include "shell/app_context.hpp"
 #include "shell/command_router.hpp"
+#include "shell/page_zoom.hpp"
 #include "shell/shell_builder.hpp"
 #include "shell/shell_options.hpp"
 #include "shell/webview2/application_control.hpp"
@@ -51,7 +52,8 @@ struct Host {
         router(app.permissions, builder.commands()),
         pageFiles(builder.states().get<PageFiles>()),
         origins(applicationOrigins(app)),
-        nonces(secureNonceSource()) {}
+        nonces(secureNonceSource()),
+        zoom(builder.zoomKeeping()) {}
   Host(const Host&) = delete;
   Host& operator=(const Host&) = delete;
   ~Host() {
@@ -66,6 +68,8 @@ struct Host {
   PageFiles& pageFiles;
   const ApplicationOrigins origins;
   const NonceSource nonces;
+  // The web view's zoom, kept between runs.
+  PageZoom zoom;
   // Shared with the commands' responders, which may answer after the window has gone.
   const std::shared_ptr<UiThread> ui = std::make_shared<UiThread>();
   MainFrameState mainFrame;

@@ -21,6 +21,7 @@
 #include "shell/webview2/scheme_handler.hpp"
 #include "shell/webview2/script_bridge.hpp"
 #include "shell/webview2/window.hpp"
+#include "shell/webview2/zoom_control.hpp"
 
 namespace orvalen::webview2 {
 namespace {
@@ -198,7 +199,9 @@ HRESULT onControllerCreated(Host& host, HRESULT result, ICoreWebView2Controller*
     settings->put_AreDevToolsEnabled(host.options.development || host.options.automation);
     settings->put_IsStatusBarEnabled(FALSE);
     settings->put_IsWebMessageEnabled(TRUE);
+    settings->put_IsZoomControlEnabled(TRUE);
   }
+  followZoom(host);
   subscribe(host);
   // The bridge, its relay, the service object and the link interceptor, in every
   // document before the page's own scripts.

@@ -427,7 +427,7 @@ describe("an answer taken along", () => {
 });
 
 describe("what a screen reader hears", () => {
-  const spoken = () => [...document.querySelectorAll("[data-live-region] span")].map((span) => span.textContent);
+  const spoken = () => [...document.querySelectorAll("[data-live-region] p")].map((said) => said.textContent);
 
   it("the answer once it is complete, and nothing for pieces on the way", async () => {
     backend().route = answeredWith({ type: "token", text: "Drei " }, { type: "token", text: "Tage." });
@@ -441,6 +441,6 @@ describe("what a screen reader hears", () => {
     await waitFor(() => expect(keeper.current().loading).toBe(false));
     await userEvent.setup().type(field(), "Wie oft?{Enter}");
     await waitFor(() => expect(askButton().textContent).toBe("Fragen"));
-    expect(spoken()).toEqual(["Antwort: Drei Tage."]);
+    await waitFor(() => expect(spoken()).toEqual(["Antwort: Drei Tage."]));
   });
 });

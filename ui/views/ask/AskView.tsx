@@ -132,8 +132,10 @@ export function AskView({ keeper }: AskViewProps) {
             ↓ zum Ende
           </button>
         )}
+        {/* The view is where questions are typed: the field has the focus from the start. */}
         <input
           ref={questionField}
+          autoFocus
           className={styles.field}
           aria-label="Frage"
           placeholder="z. B. Wie oft nachfassen?"

@@ -200,7 +200,8 @@ describe("the connection test", () => {
     probe.release();
     expect(await shownResult("OK · sorterra 1.4.0 · Sink sqlite · Tokens 2")).toBeTruthy();
     expect(await shownResult("Token: angenommen ✓")).toBeTruthy();
-    expect(liveRegion()).toBe("Token: angenommen ✓");
+    // Said once each, the token's line last (together when it follows at once).
+    await waitFor(() => expect(liveRegion()).toMatch(/Token: angenommen ✓$/));
     expect(alertText()).toBeUndefined();
     expect(backend().requests.map((request) => [request.url, request.headers["x-sorterra-token"]])).toEqual([
       ["/health", undefined],
@@ -215,7 +216,7 @@ describe("the connection test", () => {
 
     await waitFor(() => expect(alertText()).toBe("Token: abgelehnt (HTTP 401) – Sorterra nimmt dieses Token nicht an."));
     expect(await shownResult("OK · sorterra 1.4.0 · Sink sqlite · Tokens 2")).toBeTruthy();
-    expect(liveRegion()).toBe("OK · sorterra 1.4.0 · Sink sqlite · Tokens 2");
+    await waitFor(() => expect(liveRegion()).toBe("OK · sorterra 1.4.0 · Sink sqlite · Tokens 2"));
   });
 
   it("shows the failure's message after Fehler: as an alert, each failure anew", async () => {

@@ -82,7 +82,8 @@ export function useIngestQueue(): IngestQueue {
     commitUnits(item.units).then(
       (result) => {
         update(item.id, committedChanges(result));
-        announce(item.file.name + ": " + committedText(result.added));
+        // Withdrawn by the review panel when the result takes the focus there.
+        announce(item.file.name + ": " + committedText(result.added), item.id);
         // Where the units came from, for "Quelle öffnen"; without it they open nothing.
         if (item.source) void recordCommittedUnits(item.source, item.units.map((unit) => unit.id)).catch(() => {});
       },

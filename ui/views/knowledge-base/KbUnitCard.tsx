@@ -9,6 +9,7 @@ import { SourceLink } from "@ui/components/SourceLink";
 import { UnitEditor } from "@ui/components/UnitEditor";
 import { useFocusIntent } from "@ui/components/use-focus-intent";
 import { deleteConfirmName, unitName } from "@ui/components/unit-names";
+import { useTooltip } from "@ui/components/use-tooltip";
 
 interface KbUnitCardProps {
   unit: KnowledgeUnit;
@@ -46,6 +47,7 @@ export const KbUnitCard = memo(function KbUnitCard({
   const deleteButton = useRef<HTMLButtonElement>(null);
   const confirmButton = useRef<HTMLButtonElement>(null);
   const focusAfter = useFocusIntent();
+  const cancelTip = useTooltip<HTMLButtonElement>("Abbrechen");
 
   useEffect(() => {
     if (!editing) return;
@@ -164,15 +166,10 @@ export const KbUnitCard = memo(function KbUnitCard({
             >
               löschen
             </button>
-            <button
-              type="button"
-              className={styles.cancelDelete}
-              title="Abbrechen"
-              aria-label="Abbrechen"
-              onClick={cancelDelete}
-            >
+            <button {...cancelTip.anchor} type="button" className={styles.cancelDelete} aria-label="Abbrechen" onClick={cancelDelete}>
               ×
             </button>
+            {cancelTip.tooltip}
           </>
         ) : (
           <>

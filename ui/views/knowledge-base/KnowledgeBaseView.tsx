@@ -1,5 +1,6 @@
-import { useCallback, useEffect, useMemo, useReducer, useRef } from "react";
+import { useCallback, useEffect, useId, useMemo, useReducer, useRef, type KeyboardEvent } from "react";
 import { deleteUnit, editUnit, exportKnowledge, type KnowledgeUnit } from "@client/backend";
+import { KeyHint } from "@ui/components/KeyHint";
 import { incompleteListingText } from "@ui/components/listing-texts";
 import type { ViewKey } from "@ui/components/navigation";
 import { PartialNotice } from "@ui/components/PartialNotice";
@@ -16,6 +17,7 @@ import { prepareSearch, unitsMatching, unitsWithTag } from "./narrow-units";
 import { tagList } from "./tag-list";
 import { TagChips } from "./TagChips";
 import { useAnnouncedCount } from "./use-announced-count";
+import { SEARCH_KEYS, useFindShortcut } from "./use-find-shortcut";
 import { UnitList } from "./UnitList";
 import { useSemanticSearch } from "./use-semantic-search";
 import { useUnitListing } from "./use-unit-listing";
@@ -52,7 +54,16 @@ export function KnowledgeBaseView({ onSignInAgain, onNavigate }: KnowledgeBaseVi
   useSemanticSearch(query, mode, dispatch);
   const column = useRef<HTMLDivElement>(null);
   const searchField = useRef<HTMLInputElement>(null);
+  const searchKeysId = useId();
   const focusAfter = useFocusIntent();
+  useFindShortcut(searchField);
+
+  // Escape empties the search field; an empty one leaves Escape to what is around it.
+  function onSearchKeyDown(event: KeyboardEvent<HTMLInputElement>) {
+    if (event.key !== "Escape" || query === "") return;
+    event.preventDefault();
+    dispatch({ type: "queryTyped", query: "" });
+  }
 
   const searching = isSearching(state);
   // Apart, so that the list of a tag and its search index are made once, not at every keystroke.
@@ -188,11 +199,15 @@ export function KnowledgeBaseView({ onSignInAgain, onNavigate }: KnowledgeBaseVi
           className={styles.search}
           aria-label="Suche"
           placeholder={PLACEHOLDERS[mode]}
+          aria-keyshortcuts="Control+F"
+          aria-describedby={searchKeysId}
           value={query}
           onChange={(event) => dispatch({ type: "queryTyped", query: event.target.value })}
+          onKeyDown={onSearchKeyDown}
         />
         <ModeSwitch mode={mode} onChange={(next) => dispatch({ type: "modeChosen", mode: next })} />
       </div>
+      <KeyHint id={searchKeysId} className={styles.searchKeys} uses={SEARCH_KEYS} />
 
       {mode === "text" && tags.length > 0 && (
         <TagChips tags={tags} selected={selectedTag} onSelect={(tag) => dispatch({ type: "tagChosen", tag })} />
