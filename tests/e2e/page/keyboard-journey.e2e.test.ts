@@ -151,16 +151,17 @@ describe("the journey by keyboard in Chromium", () => {
         "button alle",
         "button #vertrieb 1",
       ]);
-      // A card's tags come after its text, each a stop of its own.
+      // A card's source opens from its first line; its tags come after its text, each a
+      // stop of its own.
+      await page.keyboard.press("Tab");
+      expect(await focused(page)).toBe("button Quelle öffnen");
       await page.keyboard.press("Tab");
       expect(await focused(page)).toBe("button #physik – nach diesem Tag eingrenzen");
       await page.keyboard.press("Tab");
       expect(await focused(page)).toBe("button Bearbeiten");
-      await page.keyboard.press("Shift+Tab");
-      await page.keyboard.press("Shift+Tab");
+      for (let stop = 0; stop < 3; stop++) await page.keyboard.press("Shift+Tab");
       expect(await focused(page)).toBe("button #vertrieb 1");
-      await page.keyboard.press("Tab");
-      await page.keyboard.press("Tab");
+      for (let stop = 0; stop < 3; stop++) await page.keyboard.press("Tab");
       expect(await focused(page)).toBe("button Bearbeiten");
 
       // Edit: the field takes the focus; Escape and "Speichern" hand it back to ✎.
