@@ -193,17 +193,23 @@ void SourceService::reached(std::vector<std::filesystem::path> files, PageFiles:
     std::lock_guard lock(mutex_);
     for (const std::filesystem::path& path : files) {
       const SourceFile* entry = nullptr;
+      FileOrigin origin = originOf(route);
+      std::string folder;
       if (const auto pending = pendingHandOvers_.find(pathText(path));
           pending != pendingHandOvers_.end()) {
         if (when - pending->second.asked < kHandOverValid) {
           entry = registry_.find(pending->second.id);
+          if (!pending->second.folder.empty()) {
+            origin = FileOrigin::Watched;
+            folder = pending->second.folder;
+          }
         }
         pendingHandOvers_.erase(pending);
       }
       if (entry == nullptr) {
         const std::optional<FileStamp> stamp = regularFileStamp(path);
         if (!stamp) continue;
-        entry = &registry_.add(path, *stamp, originOf(route), "", newId(), unixMillisecondsNow());
+        entry = &registry_.add(path, *stamp, origin, folder, newId(), unixMillisecondsNow());
       }
       if (entry->digest.empty()) undigested.push_back(entry->id);
       handed_.push_back({{"source", entry->id},
@@ -218,6 +224,12 @@ void SourceService::reached(std::vector<std::filesystem::path> files, PageFiles:
   digestLater(std::move(undigested));
   saveSoon();
   lookAtFoldersHolding(files);
+}
+
+void SourceService::forgetStaleHandOvers(std::chrono::steady_clock::time_point now) {
+  std::erase_if(pendingHandOvers_, [now](const auto& pending) {
+    return now - pending.second.asked >= kHandOverValid;
+  });
 }
 
 void SourceService::takeHanded(Responder respond) {
@@ -368,9 +380,9 @@ void SourceService::handOver(std::vector<std::string> sources, Responder respond
     if (!files.empty()) {
       {
         std::lock_guard lock(mutex_);
-        for (const auto& [path, id] : pending) {
-          pendingHandOvers_[path] = {id, std::chrono::steady_clock::now()};
-        }
+        const auto now = std::chrono::steady_clock::now();
+        forgetStaleHandOvers(now);
+        for (const auto& [path, id] : pending) pendingHandOvers_[path] = {id, {}, now};
       }
       if (const Status handed = pageFiles_->handOver(std::move(files)); !handed) {
         return respond(std::move(handed).failed());
@@ -614,41 +626,40 @@ void SourceService::removeFolder(std::string folder, Responder respond) {
   });
 }
 
+// The offers become entries once they are in the page (reached): a hand-over the page
+// never takes leaves them offered. An offer already on its way is not handed again.
 void SourceService::takeOffers(std::string folder, Responder respond) {
   worker_.post([this, folder = std::move(folder), respond = std::move(respond)] {
     std::vector<std::filesystem::path> files;
-    std::vector<std::string> undigested;
     {
       std::lock_guard lock(mutex_);
-      Folder* watched = findFolder(folder);
+      const Folder* watched = findFolder(folder);
       if (watched == nullptr) {
         return respond(
             Result<Json>::failure(ErrorKind::NotFound, "Dieser Ordner wird nicht beobachtet."));
       }
       const auto now = std::chrono::steady_clock::now();
+      forgetStaleHandOvers(now);
       for (const FolderOffer& offer : watched->offers) {
+        const std::string path = pathText(offer.file.path);
         // A file that went or changed since the look is left for the next one.
-        if (regularFileStamp(offer.file.path) != offer.file.stamp) continue;
-        const SourceFile& entry =
-            registry_.add(offer.file.path, offer.file.stamp, FileOrigin::Watched, folder, newId(),
-                          unixMillisecondsNow());
-        pendingHandOvers_[pathText(offer.file.path)] = {entry.id, now};
-        undigested.push_back(entry.id);
+        if (pendingHandOvers_.contains(path) ||
+            regularFileStamp(offer.file.path) != offer.file.stamp) {
+          continue;
+        }
+        pendingHandOvers_[path] = {{}, folder, now};
         files.push_back(offer.file.path);
       }
-      watched->offers.clear();
     }
     const std::size_t count = files.size();
     if (count > 0) {
-      if (const Status handed = pageFiles_->handOver(std::move(files)); !handed) {
+      if (Status handed = pageFiles_->handOver(files); !handed) {
+        std::lock_guard lock(mutex_);
+        for (const auto& file : files) pendingHandOvers_.erase(pathText(file));
         return respond(std::move(handed).failed());
       }
     }
-    digestLater(std::move(undigested));
-    saveSoon();
-    publish();
     respond(Json(count));
-    lookSoon(folder, std::chrono::milliseconds(0));
   });
 }
 

@@ -103,13 +103,18 @@ class SourceService final : public Service {
     std::vector<std::pair<std::string, FileStamp>> stamps;  // of the last look
     std::unique_ptr<FolderWatch> watch;
   };
-  // A file asked of the window, until the page has it.
+  // A file asked of the window, until the page has it: an ingested file brought back
+  // (its entry's id), or a watched folder's offer, which becomes an entry only once it
+  // is in the page.
   struct PendingHandOver {
     std::string id;
+    std::string folder;
     std::chrono::steady_clock::time_point asked;
   };
 
   void load();
+  // Under the lock: the hand-overs the page has not taken in time are forgotten.
+  void forgetStaleHandOvers(std::chrono::steady_clock::time_point now);
   void reached(std::vector<std::filesystem::path> files, PageFiles::Route route,
                std::chrono::steady_clock::time_point when);
   void look(const std::string& folder);

@@ -225,6 +225,9 @@ TEST_F(SourceServiceTest, AWatchedFolderOffersNewAndChangedFilesOnce) {
   ASSERT_EQ(window.handedOver().size(), 1u);
   const auto handedOver = window.handedOver()[0];
   EXPECT_EQ(handedOver.size(), 2u);
+  // On their way to the page: offered still, but not handed over twice.
+  EXPECT_EQ(call(commands, "sources:take_offers", {{"folder", folder}}).value(), 0);
+  EXPECT_EQ(service->follow(nullptr)["folders"][0]["offers"].size(), 2u);
   pageFiles->reached(handedOver, PageFiles::Route::HandedOver);
   const Json handed = call(commands, "sources:take_handed").value();
   ASSERT_EQ(handed.size(), 2u);
