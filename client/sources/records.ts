@@ -51,5 +51,10 @@ const watchedFolder = v.object({
 });
 export type WatchedFolder = v.InferOutput<typeof watchedFolder>;
 
-export const watchedFolders = v.object({ folders: v.array(watchedFolder), limit: count });
+export const watchedFolders = v.object({
+  folders: v.array(watchedFolder),
+  limit: count,
+  /** Why the watched folders and the ingested files are not kept across a restart. */
+  notice: v.optional(v.string()),
+});
 export type WatchedFolders = v.InferOutput<typeof watchedFolders>;

@@ -1,8 +1,8 @@
 #include "extract/page_ocr.hpp"
 
+#include "extract/tool_run.hpp"
 #include "extract/tool_text.hpp"
 #include "sys/find_on_path.hpp"
-#include "sys/run_process.hpp"
 #include "sys/temp_file.hpp"
 
 namespace sorterra {
@@ -33,15 +33,15 @@ PageText readPageByOcr(const std::filesystem::path& pdf, std::size_t page,
   prefix.replace_extension();
   const std::string number = std::to_string(page);
   const ProcessResult drawn =
-      runProcess(*pdftoppm,
-                 {"-f", number, "-l", number, "-gray", "-png", "-scale-to",
-                  std::to_string(kOcrPagePixels), "-singlefile", pdf.string(), prefix.string()},
-                 64 * 1024, limits.tool_time_limit);
+      runTool(*pdftoppm,
+              {"-f", number, "-l", number, "-gray", "-png", "-scale-to",
+               std::to_string(kOcrPagePixels), "-singlefile", pdf.string(), prefix.string()},
+              64 * 1024, limits);
   if (!drawn.started || drawn.exit_code != 0) {
     result.error = "Seite " + number + " ließ sich nicht als Bild zeichnen.";
     return result;
   }
-  ToolText read = imageText(picture.path(), limits.max_text_bytes, limits.tool_time_limit);
+  ToolText read = imageText(picture.path(), limits);
   if (read.error) {
     result.error = std::move(read.error);
     return result;

@@ -13,6 +13,7 @@
 #include "app/copy_identity.hpp"
 #include "app/first_view_hint.hpp"
 #include "app/kept_zoom.hpp"
+#include "platform/core_dumps.hpp"
 #include "platform/data_folder.hpp"
 #include "platform/download_folder.hpp"
 #include "platform/secret_store.hpp"
@@ -35,6 +36,10 @@ int fatal(const std::string& message) {
 }  // namespace
 
 int runApplication(int argc, char** argv) {
+  // First, before the token can be in memory: no crash dump will carry it, nor the web
+  // and network processes' dumps. Should it fail, the program still runs, and says so.
+  if (const Status off = turnOffCoreDumps(); !off) std::cerr << off.error() << std::endl;
+
   const ShellOptions options = parseShellOptions(
       argc, argv, {std::getenv("ORVALEN_DEV"), std::getenv("ORVALEN_TEST_FOREIGN_PAGES")},
       build::kTestHooks);

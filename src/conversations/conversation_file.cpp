@@ -6,7 +6,6 @@
 
 #include "core/bounded_json.hpp"
 #include "platform/private_file.hpp"
-#include "platform/replace_file.hpp"
 
 namespace orvalen {
 namespace {
@@ -55,8 +54,8 @@ Status writeFile(const std::filesystem::path& file, const Json& contents) {
   if (contents.empty()) {
     std::filesystem::remove(file, error);
     if (error) {
-      return Status::failure(ErrorKind::Io, "Der Verlauf konnte nicht gelöscht werden (" +
-                                                error.message() + ")");
+      return Status::failure(ErrorKind::Io,
+                             "Der Verlauf konnte nicht gelöscht werden (" + error.message() + ")");
     }
     return success();
   }
@@ -65,8 +64,7 @@ Status writeFile(const std::filesystem::path& file, const Json& contents) {
     return Status::failure(ErrorKind::TooLarge,
                            "Der Verlauf ist zu groß zum Speichern (über 64 MB).");
   }
-  ORVALEN_TRY(createPrivateFolder(file.parent_path()));
-  return replaceFile(file, text);
+  return replacePrivateFile(file, text);
 }
 
 }  // namespace
@@ -77,8 +75,8 @@ std::string conversationKey(const std::string& backend, const std::string& accou
 
 bool isConversationId(const std::string& id) {
   return !id.empty() && id.size() <= 64 && std::all_of(id.begin(), id.end(), [](char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-           c == '-' || c == '_';
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+           c == '_';
   });
 }
 
@@ -92,15 +90,15 @@ Result<Json> keepExchange(const std::filesystem::path& file, const std::string& 
                           const std::string& conversation, const Json& exchange,
                           std::size_t maxHistoryBytes) {
   const auto exchangeId = exchange.find("id");
-  if (!isConversationId(conversation) || exchangeId == exchange.end() ||
-      !exchangeId->is_string() || !isConversationId(*exchangeId)) {
+  if (!isConversationId(conversation) || exchangeId == exchange.end() || !exchangeId->is_string() ||
+      !isConversationId(*exchangeId)) {
     return Result<Json>::failure(ErrorKind::InvalidArgument,
                                  "Unterhaltung und Frage brauchen eine gültige Kennung.");
   }
   if (asText(exchange).size() > maxHistoryBytes) {
-    return Result<Json>::failure(
-        ErrorKind::TooLarge, "Diese Antwort ist zu groß für den Verlauf (über " +
-                                 std::to_string(maxHistoryBytes / (1024 * 1024)) + " MB).");
+    return Result<Json>::failure(ErrorKind::TooLarge,
+                                 "Diese Antwort ist zu groß für den Verlauf (über " +
+                                     std::to_string(maxHistoryBytes / (1024 * 1024)) + " MB).");
   }
 
   Json contents = readFile(file);
@@ -135,7 +133,8 @@ Result<Json> keepExchange(const std::filesystem::path& file, const std::string& 
     Json& oldest = history.front();
     Json& oldestExchanges = oldest["exchanges"];
     total -= asText(oldestExchanges.front()).size();
-    dropped.push_back({{"conversation", oldest["id"]}, {"exchange", oldestExchanges.front()["id"]}});
+    dropped.push_back(
+        {{"conversation", oldest["id"]}, {"exchange", oldestExchanges.front()["id"]}});
     oldestExchanges.erase(oldestExchanges.begin());
     if (oldestExchanges.empty()) history.erase(history.begin());
   }

@@ -11,6 +11,7 @@
 
 #include "testing/command_calls.hpp"
 #include "testing/temp_folder.hpp"
+#include "testing/unsafe_private_files.hpp"
 
 namespace orvalen {
 namespace {
@@ -108,8 +109,7 @@ TEST_F(ConversationsTest, DropsTheOldestExchangesFirstToStayWithinItsSize) {
             Json::array({{{"conversation", "alt"}, {"exchange", "e1"}}}));
   const Result<Json> fifth = keepExchange(file_, key, "neu", asked("e5", answer), 3 * size);
   // The emptied conversation goes with its last exchange.
-  EXPECT_EQ(fifth.value()["dropped"],
-            Json::array({{{"conversation", "alt"}, {"exchange", "e2"}}}));
+  EXPECT_EQ(fifth.value()["dropped"], Json::array({{{"conversation", "alt"}, {"exchange", "e2"}}}));
   EXPECT_EQ(ids(kAnna), (std::vector<std::vector<std::string>>{{"neu", "e3", "e4", "e5"}}));
 
   // One exchange larger than the whole history may be is refused, and nothing changes.
@@ -192,6 +192,25 @@ TEST(ConversationCommands, AnswerOffTheCallersThread) {
     answered.get_future().wait();
   }
   EXPECT_NE(answeredOn, std::this_thread::get_id());
+}
+
+// Kept as the drafts are: a file that another user could swap is not overwritten.
+TEST(ConversationFiles, AFileThatOthersCouldSwapIsNotOverwritten) {
+  for (const testing::UnsafePrivateFile& unsafe : testing::unsafePrivateFiles()) {
+    SCOPED_TRACE(unsafe.name);
+    const testing::TempFolder root;
+    const testing::UnsafeLayout at{root.path(),
+                                   root.path() / "data" / "com.orvalen.studio" / "verlauf.json"};
+    if (!unsafe.prepare(at)) {
+      if (testing::mayNotLayOut()) continue;
+      FAIL() << "cannot lay out the case as this user";
+    }
+    const auto refused = keepExchange(at.file, "schluessel", "u1", asked("f1"));
+    ASSERT_FALSE(refused.ok());
+    EXPECT_EQ(refused.kind(), ErrorKind::Refused);
+    EXPECT_NE(refused.error().find(unsafe.notice), std::string::npos) << refused.error();
+    EXPECT_TRUE(unsafe.untouched(at));
+  }
 }
 
 }  // namespace

@@ -4,7 +4,6 @@
 
 #include "core/bounded_json.hpp"
 #include "platform/private_file.hpp"
-#include "platform/replace_file.hpp"
 
 namespace orvalen {
 
@@ -12,22 +11,24 @@ std::string draftsKey(const std::string& backend, const std::string& account) {
   return backend + " " + account;
 }
 
-Json readDraftsFile(const std::filesystem::path& file) {
+Result<Json> readDraftsFile(const std::filesystem::path& file) {
   const Result<std::string> text = readPrivateFile(file, kMaxDraftsFileBytes);
+  // Only a refused file is an error: its drafts must not be overwritten unseen.
+  if (!text && text.kind() == ErrorKind::Refused) return text.failed();
   if (!text) return Json::object();
   Result<Json> contents = parseBoundedJson(text.value());
   if (!contents || !contents.value().is_object()) return Json::object();
   return std::move(contents).value();
 }
 
-Json loadDrafts(const std::filesystem::path& file, const std::string& key) {
-  const Json contents = readDraftsFile(file);
+Result<Json> loadDrafts(const std::filesystem::path& file, const std::string& key) {
+  const Json contents = ORVALEN_TRY(readDraftsFile(file));
   const auto found = contents.find(key);
   return found == contents.end() ? Json(nullptr) : *found;
 }
 
 Status saveDrafts(const std::filesystem::path& file, const std::string& key, const Json& drafts) {
-  Json contents = readDraftsFile(file);
+  Json contents = ORVALEN_TRY(readDraftsFile(file));
   if (drafts.is_null() || (drafts.is_array() && drafts.empty())) {
     contents.erase(key);
   } else {
@@ -46,8 +47,7 @@ Status saveDrafts(const std::filesystem::path& file, const std::string& key, con
   if (text.size() > kMaxDraftsFileBytes) {
     return Status::failure("Die Entwürfe sind zu groß zum Speichern (über 64 MB).");
   }
-  if (Status folder = createPrivateFolder(file.parent_path()); !folder) return folder;
-  return replaceFile(file, text);
+  return replacePrivateFile(file, text);
 }
 
 }  // namespace orvalen

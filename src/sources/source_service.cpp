@@ -118,7 +118,14 @@ std::string SourceService::newId() {
 
 void SourceService::load() {
   if (file_.empty()) return;
-  SourcesFileContents contents = readSourcesFile(file_);
+  Result<SourcesFileContents> read = readSourcesFile(file_);
+  if (!read) {
+    std::lock_guard lock(mutex_);
+    keepingProblem_ = read.error();
+    mayWrite_ = false;
+    return;
+  }
+  const SourcesFileContents& contents = read.value();
   std::vector<std::string> looks;
   {
     std::lock_guard lock(mutex_);
@@ -160,8 +167,20 @@ void SourceService::saveNow() {
           {{"id", folder->id}, {"path", pathText(folder->path)}, {"added", folder->added}});
     }
   }
-  // A failed save leaves the file as it was; the next change tries again.
-  (void)writeSourcesFile(file_, contents);
+  // A failed save leaves the file as it was and is said; the next change tries again.
+  std::string before;
+  {
+    std::lock_guard lock(mutex_);
+    if (!mayWrite_) return;
+    before = keepingProblem_;
+  }
+  const Status written = writeSourcesFile(file_, contents);
+  const std::string problem = written ? std::string() : written.error();
+  {
+    std::lock_guard lock(mutex_);
+    keepingProblem_ = problem;
+  }
+  if (problem != before) publish();
 }
 
 SourceService::Folder* SourceService::findFolder(const std::string& id) {
@@ -449,7 +468,9 @@ Json SourceService::stateJson() const {
     if (!folder->problem.empty()) entry["problem"] = folder->problem;
     folders.push_back(std::move(entry));
   }
-  return {{"folders", std::move(folders)}, {"limit", kMaxWatchedFolders}};
+  Json state = {{"folders", std::move(folders)}, {"limit", kMaxWatchedFolders}};
+  if (!keepingProblem_.empty()) state["notice"] = keepingProblem_;
+  return state;
 }
 
 void SourceService::lookSoon(const std::string& folder, std::chrono::milliseconds delay) {

@@ -145,6 +145,10 @@ class SourceService final : public Service {
   std::map<std::string, PendingHandOver> pendingHandOvers_;           // by path
   std::map<std::string, std::pair<FileStamp, std::string>> digests_;  // by path
   std::vector<std::shared_ptr<EventChannel>> followers_;
+  // Why what is known here is not kept across a restart, or empty; a file that may not
+  // be read is not written either.
+  std::string keepingProblem_;
+  bool mayWrite_ = true;
   BackgroundWorker::Key nextKey_ = 2;
 
   // Last: its thread ends, after the jobs posted, before the state above goes away.

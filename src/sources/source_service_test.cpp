@@ -319,5 +319,21 @@ TEST_F(SourceServiceTest, KeepsFilesAndFoldersAcrossARestartAndHandsBackOnlyUnch
   EXPECT_EQ(handed[0]["source"], sources[0]);
 }
 
+#ifndef _WIN32
+// A data folder others may write is not trusted: nothing is read from it or written to
+// it, and the watched folders say why they are not kept.
+TEST_F(SourceServiceTest, KeepsNothingInAFolderOthersMayWrite) {
+  std::filesystem::permissions(data.path(), std::filesystem::perms::all);
+  auto service = start();
+  window.folderToChoose = files.path();
+  ASSERT_TRUE(testing::callCommand(sourceCommands(*service), "sources:add_folder"));
+  service->beforeExit();
+  const Json state = service->follow(nullptr);
+  ASSERT_TRUE(state.contains("notice")) << state;
+  EXPECT_NE(state["notice"].get<std::string>().find(data.path().string()), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists(data.path() / "sources.json"));
+}
+#endif
+
 }  // namespace
 }  // namespace orvalen

@@ -4,13 +4,13 @@
 
 #include "core/bounded_json.hpp"
 #include "platform/private_file.hpp"
-#include "platform/replace_file.hpp"
 
 namespace orvalen {
 
-SourcesFileContents readSourcesFile(const std::filesystem::path& file) {
+Result<SourcesFileContents> readSourcesFile(const std::filesystem::path& file) {
   SourcesFileContents contents;
   const Result<std::string> text = readPrivateFile(file, kMaxSourcesFileBytes);
+  if (!text && text.kind() == ErrorKind::Refused) return text.failed();
   if (!text) return contents;
   const Result<Json> parsed = parseBoundedJson(text.value());
   if (!parsed || !parsed.value().is_object()) return contents;
@@ -31,8 +31,7 @@ Status writeSourcesFile(const std::filesystem::path& file, const SourcesFileCont
     return Status::failure(ErrorKind::TooLarge,
                            "Das Verzeichnis der eingespielten Dateien ist zu groß (über 32 MB).");
   }
-  ORVALEN_TRY(createPrivateFolder(file.parent_path()));
-  return replaceFile(file, text);
+  return replacePrivateFile(file, text);
 }
 
 }  // namespace orvalen

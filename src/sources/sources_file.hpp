@@ -18,8 +18,9 @@ struct SourcesFileContents {
 };
 
 // What the file holds; empty lists when it is missing, too large or damaged (the next
-// save replaces it).
-SourcesFileContents readSourcesFile(const std::filesystem::path& file);
+// save replaces it). Fails when it may not be read (platform/private_file.hpp): then
+// nothing may be written there either.
+Result<SourcesFileContents> readSourcesFile(const std::filesystem::path& file);
 
 // Replaces the file at once (never half written), readable by the user alone, its
 // folder created for the user alone when missing.

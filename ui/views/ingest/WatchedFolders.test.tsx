@@ -90,6 +90,16 @@ describe("watched folders", () => {
     await waitFor(() => expect(screen.getByRole("button", { name: "Ordner beobachten…" }).hasAttribute("disabled")).toBe(false));
   });
 
+  it("says when the host cannot keep them across a restart", async () => {
+    const host = installFakeHost();
+    host.commands.set("sources:follow", () => ({ folders: [], limit: 20, notice: "Der Ordner ist für andere beschreibbar." }));
+    render(<WatchedFolders />);
+    expect((await screen.findByRole("status")).textContent).toBe(
+      "Die beobachteten Ordner und woher die Einheiten stammen, bleiben nur bis zum Beenden erhalten: " +
+        "Der Ordner ist für andere beschreibbar.",
+    );
+  });
+
   it("is not there outside the desktop program", () => {
     const { container } = render(<WatchedFolders />);
     expect(container.innerHTML).toBe("");

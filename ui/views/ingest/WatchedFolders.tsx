@@ -15,6 +15,7 @@ import styles from "./WatchedFolders.module.css";
 import {
   ADD_FOLDER_TEXT,
   INCOMPLETE_TEXT,
+  keepingText,
   limitText,
   LOOKING_TEXT,
   MISSING_TEXT,
@@ -68,6 +69,11 @@ export function WatchedFolders() {
           {ADD_FOLDER_TEXT}
         </button>
       </div>
+      {state?.notice !== undefined && (
+        <p className={styles.warning} role="status">
+          {keepingText(state.notice)}
+        </p>
+      )}
       {full && <p className={styles.note}>{limitText(state.limit)}</p>}
       {failure !== "" && (
         <p className={styles.failure} role="alert">

@@ -45,6 +45,11 @@ export function offerLine(offer: { path: string; size: number; changed: boolean 
   return offer.path + " · " + sizeText(offer.size) + (offer.changed ? " · geändert" : "");
 }
 
+/** The host cannot keep the folders and what was ingested, and says why. */
+export function keepingText(reason: string): string {
+  return "Die beobachteten Ordner und woher die Einheiten stammen, bleiben nur bis zum Beenden erhalten: " + reason;
+}
+
 export function limitText(limit: number): string {
   return "Höchstens " + limit + " Ordner lassen sich beobachten.";
 }
