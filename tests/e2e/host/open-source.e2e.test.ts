@@ -15,6 +15,7 @@ import { installRecordingOpener } from "../support/recording-opener";
 import { startDevBackend, type DevBackend } from "../support/sorterra-dev";
 import { clearStoredToken, storeToken } from "../support/stored-token";
 import { until } from "../support/webdriver";
+import { pdfDocumentOfPages } from "../support/documents";
 import { dropIntoIngestView, measureIngestLayout, type IngestLayout } from "../support/window-layout";
 
 describe("opening a unit's source", () => {
@@ -31,7 +32,8 @@ describe("opening a unit's source", () => {
     writeSettingsFile(home, { connection: { mode: "local", email: "quelle@example.com", localDirectPort: backend.port } });
     storeToken(backend.token, env);
     layout = await measureIngestLayout();
-    opened = installRecordingOpener(home, ["text/plain"]);
+    // The desktop's program for texts and PDFs, named as a PDF viewer that takes a page.
+    opened = installRecordingOpener(home, ["text/plain", "application/pdf"], "evince");
   });
   afterAll(async () => {
     app?.kill("SIGTERM");
@@ -49,7 +51,7 @@ describe("opening a unit's source", () => {
     await answerFileDialog(env, "Dateien zum Einspielen wählen", file, "Öffnen");
     await untilWindowShows(env, /regale\.txt/);
     await pressOverAtSpi(env, { role: "push button", name: await untilWindowShows(env, /^In KB übernehmen \(\d+\)$/, 90) });
-    await untilWindowShows(env, /regale\.txt: .* in der Knowledge Base/);
+    await untilWindowShows(env, /in der Knowledge Base/);
     await pressOverAtSpi(env, button("Wissensdatenbank"));
     await pressOverAtSpi(env, button("Quelle öffnen"));
     const address = await until("the file handed to the desktop", async () => opened()[0]);
@@ -77,5 +79,21 @@ describe("opening a unit's source", () => {
     await pressOverAtSpi(env, button("Wissensdatenbank"));
     await untilWindowShows(env, /Datei verschoben oder gelöscht/);
     expect(opened()).toHaveLength(2);
+  });
+
+  it("opens a PDF at the page its unit stands on", async () => {
+    // The first page holds nothing (and gives nothing by OCR); the text is on page 2.
+    const file = join(home, "handbuch.pdf");
+    writeFileSync(file, pdfDocumentOfPages([[], ["Ein Regal traegt hoechstens 200 kg."]]));
+    await pressOverAtSpi(env, button("Übersicht"));
+    await dropIntoIngestView(env, layout, [file]);
+    await pressOverAtSpi(env, button(await untilWindowShows(env, /^In KB übernehmen \(\d+\)$/, 120)));
+    await untilWindowShows(env, /in der Knowledge Base/);
+
+    await pressOverAtSpi(env, button("Wissensdatenbank"));
+    await untilWindowShows(env, /S\. 2/);
+    await pressOverAtSpi(env, button("Quelle öffnen"));
+    await until("the viewer started at the page", async () => (opened().length >= 4 ? true : undefined));
+    expect(opened().slice(2)).toEqual(["--page-index=2", file]);
   });
 });

@@ -2,14 +2,24 @@
 
 // A PDF with one page of plain Latin-1 text lines (Helvetica, no compression).
 export function pdfDocument(lines: string[]): Buffer {
+  return pdfDocumentOfPages([lines]);
+}
+
+// The same with a page per entry; a page without lines is blank.
+export function pdfDocumentOfPages(pages: string[][]): Buffer {
   const escape = (line: string) => line.replace(/[\\()]/g, (c) => "\\" + c);
-  const stream = ["BT /F1 11 Tf 14 TL 60 780 Td", ...lines.map((line) => `(${escape(line)}) Tj T*`), "ET"].join("\n");
+  const streams = pages.map((lines) =>
+    ["BT /F1 11 Tf 14 TL 60 780 Td", ...lines.map((line) => `(${escape(line)}) Tj T*`), "ET"].join("\n"),
+  );
+  const kids = pages.map((_, index) => `${4 + 2 * index} 0 R`).join(" ");
   const objects = [
     "<< /Type /Catalog /Pages 2 0 R >>",
-    "<< /Type /Pages /Kids [4 0 R] /Count 1 >>",
+    `<< /Type /Pages /Kids [${kids}] /Count ${pages.length} >>`,
     "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>",
-    "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Resources << /Font << /F1 3 0 R >> >> /Contents 5 0 R >>",
-    `<< /Length ${Buffer.byteLength(stream, "latin1")} >>\nstream\n${stream}\nendstream`,
+    ...streams.flatMap((stream, index) => [
+      `<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Resources << /Font << /F1 3 0 R >> >> /Contents ${5 + 2 * index} 0 R >>`,
+      `<< /Length ${Buffer.byteLength(stream, "latin1")} >>\nstream\n${stream}\nendstream`,
+    ]),
   ];
   let pdf = "%PDF-1.4\n";
   const offsets: number[] = [];
