@@ -67,11 +67,15 @@ export const duplicateHint: v.GenericSchema<unknown, DuplicateHint> = record({
 });
 
 // The "done" event of the processing stream, its lists still to be read item by
-// item. `duplicates` may be left out or null when there are none.
+// item. `duplicates` may be left out or null when there are none, and so may the
+// counts of text recognition by a backend that does none.
 export const previewDone = record({
   units: list(),
   rejected_verbatim: numberValue(),
   pages: numberValue(),
+  ocr_pages: optional(numberValue()),
+  empty_pages: optional(numberValue()),
+  ocr_note: optional(text()),
   duplicates: v.nullish(list()),
 });
 

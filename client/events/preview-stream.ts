@@ -19,6 +19,9 @@ function previewResult(event: StreamEvent): PreviewResult {
     units: units.items,
     rejected_verbatim: done.rejected_verbatim,
     pages: done.pages,
+    ocr_pages: done.ocr_pages,
+    empty_pages: done.empty_pages,
+    ocr_note: done.ocr_note,
     duplicates: duplicates.items,
     leftOut: [units.leftOut, duplicates.leftOut].filter((notice) => notice !== "").join(" "),
   };

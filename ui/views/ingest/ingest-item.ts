@@ -18,6 +18,11 @@ export interface IngestItem {
   rejected: number;
   /** Pages or frames the backend read. */
   pages: number;
+  /** Pages read by text recognition and pages without any text, where the backend says. */
+  ocrPages?: number;
+  emptyPages?: number;
+  /** Why text recognition left pages unread, where it did. */
+  ocrNote?: string;
   /** The current progress label while processing. */
   progress?: string;
   /** Why processing failed ("error"), or why the last commit did ("ready"). */

@@ -57,6 +57,9 @@ export function readyChanges(result: PreviewResult): ItemChanges {
     duplicates: result.duplicates,
     pages: result.pages,
     rejected: result.rejected_verbatim,
+    ocrPages: result.ocr_pages,
+    emptyPages: result.empty_pages,
+    ocrNote: result.ocr_note,
     progress: undefined,
     leftOut: result.leftOut,
   };
