@@ -128,6 +128,8 @@ describe("the journey by keyboard in Chromium", () => {
       // The export buttons are named in words; the tags are one stop, walked with the
       // arrows, which keeps the stop on the chip last reached; then the first card.
       await page.locator("h1 + p", { hasText: "3 Wissens-Einheiten" }).waitFor();
+      // The host says which sources it knows only after the cards are drawn.
+      await page.getByRole("button", { name: "Quelle öffnen" }).first().waitFor();
       expect(await tabTo(page, "button alle")).toEqual([
         "button Als Markdown exportieren – .md",
         "button Als JSON exportieren – .json",
