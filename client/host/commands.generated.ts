@@ -20,8 +20,8 @@ export interface HostCommandArguments {
   "close_tunnel": Record<string, never>;
   "tunnel_alive": Record<string, never>;
   "tunnel_hint": Record<string, never>;
-  "load_drafts": { backend: string; account: string; };
-  "save_drafts": { backend: string; account: string; drafts?: unknown; };
+  "load_drafts": { backend: string; account: string; after?: string | null; };
+  "save_drafts": { backend: string; account: string; changes: unknown[]; };
   "remove_drafts": { backend: string; account: string; };
   "conversations:load": { backend: string; account: string; };
   "conversations:keep": { backend: string; account: string; conversation: string; exchange: Record<string, unknown>; };

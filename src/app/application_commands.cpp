@@ -18,7 +18,7 @@ void addApplicationCommands(CommandTable& table, const ApplicationParts& parts) 
   table.add(updaterCommands(parts.updater));
   table.add(credentialCommands(parts.credential));
   table.add(tunnelCommands(parts.tunnel));
-  table.add(draftsCommands(parts.draftsFile, parts.draftsFolderUnknown));
+  table.add(draftsCommands(parts.drafts));
   table.add(conversationCommands(parts.conversations));
   table.add(downloadCommands(parts.downloads));
   table.add(sourceCommands(parts.sources));

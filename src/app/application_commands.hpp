@@ -6,6 +6,7 @@
 #include "conversations/conversation_commands.hpp"
 #include "credential/credential_service.hpp"
 #include "downloads/download_commands.hpp"
+#include "drafts/drafts_service.hpp"
 #include "opener/external_opener.hpp"
 #include "process/application_control.hpp"
 #include "settings/store_service.hpp"
@@ -25,10 +26,7 @@ struct ApplicationParts {
   CredentialService& credential;
   TunnelState& tunnel;
   SourceService& sources;
-  // The review drafts file; empty when the data folder is unknown, which
-  // `draftsFolderUnknown` then says.
-  std::filesystem::path draftsFile;
-  std::string draftsFolderUnknown;
+  DraftsService& drafts;
   // The ask view's conversations, beside the drafts.
   ConversationFile& conversations;
   // Exports the page saves in the download folder.

@@ -33,8 +33,7 @@ class ApplicationCommandsTest : public ::testing::Test {
                                       .credential = credential,
                                       .tunnel = tunnel,
                                       .sources = sources,
-                                      .draftsFile = folder.path() / "drafts.json",
-                                      .draftsFolderUnknown = {},
+                                      .drafts = drafts,
                                       .conversations = conversations,
                                       .downloads = downloads});
   }
@@ -50,6 +49,7 @@ class ApplicationCommandsTest : public ::testing::Test {
                          .pageFiles = std::make_shared<PageFiles>(),
                          .openFile = [](const std::filesystem::path&,
                                         std::optional<std::uint64_t>) { return success(); }}};
+  DraftsService drafts{folder.path() / "drafts.json", {}};
   ConversationFile conversations{folder.path() / "conversations.json", {}};
   DownloadSaver downloads{[this]() -> Result<std::filesystem::path> { return folder.path(); },
                           [](const std::string&) { return success(); }};

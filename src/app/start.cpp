@@ -69,6 +69,9 @@ int runApplication(int argc, char** argv) {
   // one the program still runs, and only keeping them fails.
   TunnelState& tunnel = builder.manage(std::make_shared<TunnelState>());
   const Result<std::filesystem::path> data = dataFolder(kApplicationIdentifier);
+  DraftsService& drafts = builder.manage(
+      std::make_shared<DraftsService>(data ? data.value() / "drafts.json" : std::filesystem::path(),
+                                      data ? std::string() : data.error()));
   ConversationFile& conversations = builder.manage(std::make_shared<ConversationFile>(
       data ? data.value() / "conversations.json" : std::filesystem::path(),
       data ? std::string() : data.error()));
@@ -84,19 +87,16 @@ int runApplication(int argc, char** argv) {
       .openFile = [&opener](const std::filesystem::path& file, std::optional<std::uint64_t> page) {
         return opener.openFile(file, page);
       }}));
-  addApplicationCommands(
-      builder.commands(),
-      {.opener = opener,
-       .store = store,
-       .application = *shell,
-       .updater = updater,
-       .credential = credential,
-       .tunnel = tunnel,
-       .sources = sources,
-       .draftsFile = data ? data.value() / "drafts.json" : std::filesystem::path(),
-       .draftsFolderUnknown = data ? std::string() : data.error(),
-       .conversations = conversations,
-       .downloads = downloads});
+  addApplicationCommands(builder.commands(), {.opener = opener,
+                                              .store = store,
+                                              .application = *shell,
+                                              .updater = updater,
+                                              .credential = credential,
+                                              .tunnel = tunnel,
+                                              .sources = sources,
+                                              .drafts = drafts,
+                                              .conversations = conversations,
+                                              .downloads = downloads});
 
   // 5. The application context, on a thread with a large stack.
   AppContext context;

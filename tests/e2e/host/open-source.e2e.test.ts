@@ -66,7 +66,9 @@ describe("opening a unit's source", () => {
     writeFileSync(file, "Jede Lieferung wird beim Wareneingang geprüft.\n\nBeschädigte Ware geht zurück.\n");
     await pressOverAtSpi(env, button("Übersicht"));
     await dropIntoIngestView(env, layout, [file]);
-    await pressOverAtSpi(env, button(await untilWindowShows(env, /^In KB übernehmen \(\d+\)$/, 90)));
+    // The queue keeps the earlier file, still selected: the new one's row opens its review.
+    await pressOverAtSpi(env, button(await untilWindowShows(env, /^lieferkette\.txt.*prüfen/, 90)));
+    await pressOverAtSpi(env, button(await untilWindowShows(env, /^In KB übernehmen \(\d+\)$/)));
     await untilWindowShows(env, /in der Knowledge Base/);
 
     await pressOverAtSpi(env, button("Wissensdatenbank"));
@@ -87,7 +89,8 @@ describe("opening a unit's source", () => {
     writeFileSync(file, pdfDocumentOfPages([[], ["Ein Regal traegt hoechstens 200 kg."]]));
     await pressOverAtSpi(env, button("Übersicht"));
     await dropIntoIngestView(env, layout, [file]);
-    await pressOverAtSpi(env, button(await untilWindowShows(env, /^In KB übernehmen \(\d+\)$/, 120)));
+    await pressOverAtSpi(env, button(await untilWindowShows(env, /^handbuch\.pdf.*prüfen/, 120)));
+    await pressOverAtSpi(env, button(await untilWindowShows(env, /^In KB übernehmen \(\d+\)$/)));
     await untilWindowShows(env, /in der Knowledge Base/);
 
     await pressOverAtSpi(env, button("Wissensdatenbank"));

@@ -227,8 +227,9 @@ describe("the journey by keyboard in Chromium", () => {
       await tabTo(page, "button In KB übernehmen (2)");
       await page.keyboard.press("Enter");
       await expect.poll(() => focused(page)).toBe("div ✓ 1 Einheit in der Knowledge Base.");
-      // The focus reads the outcome; the live region does not say it again.
-      expect(await liveRegion(page)).toBe("2 Wissens-Einheiten");
+      // The focus reads the outcome; the live region does not say it again: what it
+      // said last is that the file was added.
+      expect(await liveRegion(page)).toBe("1 Datei hinzugefügt: notiz.txt");
     } finally {
       await context.close();
     }

@@ -6,7 +6,7 @@ export interface FakeHostState {
   store: Record<string, unknown>;
   savedFile: Record<string, unknown> | null;
   credential: string | null;
-  drafts?: Record<string, unknown[]>;
+  drafts?: Record<string, Record<string, unknown>>;
   conversations?: Record<string, { id: string; exchanges: { id: string }[] }[]>;
   /** Files saved in the download folder: path → their bytes as a Latin-1 text. */
   downloads?: Record<string, string>;
@@ -30,13 +30,22 @@ export function fakeBridgeScript(initial: FakeHostState): string {
       "credential:read": () => read().credential,
       "credential:write": (args) => { const s = read(); s.credential = args.token; write(s); return null; },
       "credential:remove": () => { const s = read(); s.credential = null; write(s); return null; },
-      // Per backend address and account, as the host keeps them; an empty list removes them.
-      "load_drafts": (args) => (read().drafts ?? {})[args.backend + " " + args.account] ?? [],
+      // Per backend address and account, one draft per item, as the host keeps them.
+      "load_drafts": (args) => {
+        const drafts = (read().drafts ?? {})[args.backend + " " + args.account] ?? {};
+        return { drafts: Object.keys(drafts).sort().map((id) => ({ id, draft: drafts[id] })), next: null };
+      },
       "save_drafts": (args) => {
         const s = read();
         s.drafts = s.drafts ?? {};
-        if (args.drafts.length > 0) s.drafts[args.backend + " " + args.account] = args.drafts;
-        else delete s.drafts[args.backend + " " + args.account];
+        const key = args.backend + " " + args.account;
+        const drafts = s.drafts[key] ?? {};
+        for (const change of args.changes) {
+          if (change.draft === null) delete drafts[change.id];
+          else drafts[change.id] = change.draft;
+        }
+        if (Object.keys(drafts).length > 0) s.drafts[key] = drafts;
+        else delete s.drafts[key];
         write(s);
         return null;
       },
