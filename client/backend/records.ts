@@ -56,6 +56,11 @@ export interface PreviewResult {
   rejected_verbatim: number | null;
   /** Null when the backend did not say. */
   pages: number | null;
+  /** Pages read by text recognition, and pages that gave no text even so; absent when the backend does not say. */
+  ocr_pages?: number;
+  empty_pages?: number;
+  /** The backend's word on pages text recognition left unread, absent when there were none. */
+  ocr_note?: string;
   duplicates: DuplicateHint[];
   /** The page's own notice on units and hints left out as unreadable; "" when none was. */
   leftOut: string;

@@ -20,6 +20,9 @@ function previewResult(event: StreamEvent): PreviewResult {
     units: units.items,
     rejected_verbatim: done.rejected_verbatim ?? null,
     pages: done.pages ?? null,
+    ocr_pages: done.ocr_pages,
+    empty_pages: done.empty_pages,
+    ocr_note: done.ocr_note,
     duplicates: duplicates.items,
     leftOut: [units.leftOut, duplicates.leftOut].filter((notice) => notice !== "").join(" "),
   };

@@ -31,6 +31,15 @@ export interface HostCommandArguments {
   "downloads:finish": { download: number; };
   "downloads:cancel": { download: number; };
   "downloads:open_folder": Record<string, never>;
+  "sources:take_handed": Record<string, never>;
+  "sources:record_units": { source: string; units: unknown[]; };
+  "sources:status": { units: unknown[]; };
+  "sources:open": { unit: string; page?: number | null; };
+  "sources:hand_over": { sources: unknown[]; };
+  "sources:follow": { onEvent: HostChannel; };
+  "sources:add_folder": Record<string, never>;
+  "sources:remove_folder": { folder: string; };
+  "sources:take_offers": { folder: string; };
 }
 
 export type HostCommandName = keyof HostCommandArguments;

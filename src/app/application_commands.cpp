@@ -5,6 +5,7 @@
 #include "opener/opener_commands.hpp"
 #include "process/process_commands.hpp"
 #include "settings/store_commands.hpp"
+#include "sources/source_commands.hpp"
 #include "tunnel/tunnel_commands.hpp"
 #include "updater/updater_commands.hpp"
 
@@ -20,6 +21,7 @@ void addApplicationCommands(CommandTable& table, const ApplicationParts& parts) 
   table.add(draftsCommands(parts.drafts));
   table.add(conversationCommands(parts.conversations));
   table.add(downloadCommands(parts.downloads));
+  table.add(sourceCommands(parts.sources));
 }
 
 }  // namespace orvalen

@@ -11,6 +11,7 @@
 #include "process/application_control.hpp"
 #include "settings/store_service.hpp"
 #include "shell/command_table.hpp"
+#include "sources/source_service.hpp"
 #include "tunnel/tunnel_state.hpp"
 #include "updater/updater_service.hpp"
 
@@ -24,6 +25,7 @@ struct ApplicationParts {
   UpdaterService& updater;
   CredentialService& credential;
   TunnelState& tunnel;
+  SourceService& sources;
   DraftsService& drafts;
   // The ask view's conversations, beside the drafts.
   ConversationFile& conversations;

@@ -1,6 +1,7 @@
 // A stand-in for the desktop host's bridge inside a browser page: the settings store,
 // the token credential, the review drafts, the conversations and the saved downloads,
-// kept in the page's localStorage so that a reload (a "restart") finds what was saved.
+// kept in the page's localStorage so that a reload (a "restart") finds what was saved;
+// and the watched folders and the sources of units, as given.
 export interface FakeHostState {
   store: Record<string, unknown>;
   savedFile: Record<string, unknown> | null;
@@ -9,6 +10,10 @@ export interface FakeHostState {
   conversations?: Record<string, { id: string; exchanges: { id: string }[] }[]>;
   /** Files saved in the download folder: path → their bytes as a Latin-1 text. */
   downloads?: Record<string, string>;
+  /** What the host says of the watched folders ({folders, limit}). */
+  watched?: unknown;
+  /** Where the file of each unit stands: unit id → "present", "moved" or "changed". */
+  sourceStates?: Record<string, string>;
 }
 
 export function fakeBridgeScript(initial: FakeHostState): string {
@@ -113,6 +118,12 @@ export function fakeBridgeScript(initial: FakeHostState): string {
       "downloads:cancel": (args) => { open.delete(args.download); return null; },
       "downloads:open_folder": () => null,
       "tunnel_hint": () => ({ platform: "linux" }),
+      "sources:follow": () => read().watched ?? { folders: [], limit: 20 },
+      "sources:status": (args) => Object.fromEntries(
+        args.units.filter((unit) => (read().sourceStates ?? {})[unit])
+          .map((unit) => [unit, { source: "s-" + unit, name: unit, state: read().sourceStates[unit] }])),
+      "sources:take_handed": () => [],
+      "sources:open": () => null,
     };
     window.__ORVALEN_IPC__ = {
       invoke(command, args) {

@@ -1,5 +1,6 @@
 import { useEffect, useState, type ReactNode } from "react";
 import { useAnnounce } from "@ui/components/announce-context";
+import { HostFileReceiver } from "./HostFileReceiver";
 import { IngestContext } from "./ingest-context";
 import { IngestStore, type IngestStoreOptions } from "./ingest-store";
 
@@ -10,7 +11,8 @@ interface IngestProviderProps {
 }
 
 // Holds the ingest queue for as long as the signed-in layout stands: views come and
-// go, the queue and its uploads and commits stay.
+// go, the queue and its uploads and commits stay, and so does the taking of files the
+// host hands over (files brought back after a restart arrive in any view).
 export function IngestProvider({ children, options }: IngestProviderProps) {
   const [store] = useState(() => new IngestStore(options));
   const announce = useAnnounce();
@@ -21,5 +23,10 @@ export function IngestProvider({ children, options }: IngestProviderProps) {
     return () => store.dispose();
   }, [store]);
 
-  return <IngestContext.Provider value={store}>{children}</IngestContext.Provider>;
+  return (
+    <IngestContext.Provider value={store}>
+      {children}
+      <HostFileReceiver onFiles={(files, handed) => store.receiveFiles(files, handed)} />
+    </IngestContext.Provider>
+  );
 }

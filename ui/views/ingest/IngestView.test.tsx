@@ -206,7 +206,7 @@ describe("undoing a removal", () => {
 });
 
 describe("adding files", () => {
-  const chooser = () => document.querySelector<HTMLInputElement>('input[type="file"]')!;
+  const chooser = () => document.querySelector<HTMLInputElement>('input[type="file"]:not([data-host-files])')!;
 
   it("opens the chooser for several files by click, Enter or Space", async () => {
     const user = renderIngest();
@@ -253,7 +253,7 @@ describe("adding files", () => {
 
   it("opens the chooser when the host announces files dropped onto the zone, and only then", () => {
     renderIngest();
-    const chooser = document.querySelector<HTMLInputElement>("input[type=file]")!;
+    const chooser = document.querySelector<HTMLInputElement>("input[type=file]:not([data-host-files])")!;
     const opened = vi.spyOn(chooser, "click").mockImplementation(() => undefined);
     vi.spyOn(zone(), "getBoundingClientRect").mockReturnValue(DOMRect.fromRect({ x: 100, y: 50, width: 400, height: 100 }));
     const announce = (detail: unknown) => window.dispatchEvent(new CustomEvent(FILES_DROPPED_EVENT, { detail }));

@@ -1,4 +1,5 @@
 import { useCallback, useLayoutEffect, useRef } from "react";
+import { claimHandedFiles, type HandedFile } from "@client/sources";
 import { PartialNotice } from "@ui/components/PartialNotice";
 import { focusDropped, useFocusIntent } from "@ui/components/use-focus-intent";
 import { DropZone } from "./DropZone";
@@ -9,6 +10,7 @@ import { bulkCommitText, bulkLeavesOutText } from "./queue-texts";
 import { QueueRow } from "./QueueRow";
 import { RemovedNotice } from "./RemovedNotice";
 import { ReviewPanel } from "./ReviewPanel";
+import { WatchedFolders } from "./WatchedFolders";
 
 // The queue of the signed-in session (IngestProvider): files are queued, processed one
 // at a time, reviewed and committed, also while another view is shown; coming back
@@ -32,8 +34,10 @@ export function IngestView() {
     rowOf(view.current, id)?.scrollIntoView?.({ block: "nearest" });
   });
 
-  function addFiles(files: File[]) {
-    addedFirst.current = store.addFiles(files)[0]?.id;
+  function addFiles(files: File[], handed: Promise<Array<HandedFile | undefined>>) {
+    const added = store.addFiles(files);
+    addedFirst.current = added[0]?.id;
+    void handed.then((entries) => store.attachSources(added.map((item, at) => [item.id, entries[at]?.source] as const)));
   }
 
   // The removed item's panel had the focus: it goes to the next row, else the drop zone.
@@ -65,7 +69,8 @@ export function IngestView() {
       </header>
 
       <PartialNotice text={draftsNotice} />
-      <DropZone onFiles={addFiles} />
+      <DropZone onFiles={(files, route) => addFiles(files, claimHandedFiles(files, route))} />
+      <WatchedFolders />
       {removed && (
         <RemovedNotice name={removed.name} onUndo={() => store.undoRemove()} onHold={(hold) => store.holdUndo(hold)} />
       )}

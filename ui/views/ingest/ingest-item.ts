@@ -35,6 +35,11 @@ export interface IngestItem {
   rejected: number | null;
   /** Pages or frames the backend read; null when it did not say. */
   pages: number | null;
+  /** Pages read by text recognition and pages without any text, where the backend says. */
+  ocrPages?: number;
+  emptyPages?: number;
+  /** Why text recognition left pages unread, where it did. */
+  ocrNote?: string;
   /** The current progress label while processing. */
   progress?: string;
   /** The share of the file sent, from 0 to 1, while it is uploaded. */
@@ -60,6 +65,8 @@ export interface IngestItem {
   checking?: boolean;
   /** The units that the commit under way (or unclear) sends, by id; all when absent. */
   sending?: string[];
+  /** The host's entry for the file on this machine (where it came from), when it knows it. */
+  source?: string;
 }
 
 /** The queue's label of each status, shown in capitals. */

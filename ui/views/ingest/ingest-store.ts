@@ -5,6 +5,7 @@
 // to a close, a crash or a restart.
 import { commitUnits, processFile, type KnowledgeUnit } from "@client/backend";
 import type { DraftSaverOptions } from "@client/drafts";
+import { handBackSources, recordCommittedUnits, type HandedFile } from "@client/sources";
 import type { Announce } from "@ui/components/announce-context";
 import type { UnitEdit } from "@ui/components/unit-edit";
 import { hintsConfirmed, kbIndex, unclearCheckFailed, unclearResolved } from "./commit-check";
@@ -34,6 +35,7 @@ import {
 } from "./queue";
 import { QueueDrafts } from "./queue-drafts";
 import { addedText, bulkCommittedText, leftOutText, removedText } from "./queue-texts";
+import { notSentAgainText } from "./review-drafts";
 import { commitFailedText, committedText } from "./review-texts";
 
 export interface IngestState {
@@ -118,7 +120,23 @@ export class IngestStore {
     }
     for (const item of this.state.items) this.drafts.keep(item);
     const toCheck = restored.filter((item) => item.status === "unclear" || item.hintsUnconfirmed === true);
-    if (toCheck.length > 0) await this.checkAgainstKb(toCheck.map((item) => item.id));
+    await Promise.all([
+      toCheck.length > 0 ? this.checkAgainstKb(toCheck.map((item) => item.id)) : undefined,
+      this.bringBackUnsent(restored),
+    ]);
+  }
+
+  // Files the program ended before sending come back from the host when it can still
+  // read them unchanged (receiveFiles then sends them); the others say why not.
+  private async bringBackUnsent(restored: readonly IngestItem[]) {
+    const unsent = restored.filter((item) => item.source !== undefined && canSendAgain(item));
+    if (unsent.length === 0) return;
+    const answers = await handBackSources(unsent.map((item) => item.source as string)).catch(() => []);
+    for (const { source, state } of answers) {
+      const why = notSentAgainText(state);
+      if (why === undefined) continue;
+      for (const item of unsent) if (item.source === source) this.update(item.id, { error: why });
+    }
   }
 
   // --- adding and processing ---------------------------------------------------
@@ -138,6 +156,29 @@ export class IngestStore {
     this.announce(addedText(added.map((item) => item.name)));
     this.pump();
     return added;
+  }
+
+  /**
+   * Takes files the host handed over: one brought back after a restart is sent again in
+   * its own item; the others (a watched folder's) are queued like dropped files.
+   */
+  receiveFiles(files: readonly File[], handed: ReadonlyArray<HandedFile | undefined>): void {
+    const fresh: File[] = [];
+    const sources: Array<string | undefined> = [];
+    files.forEach((file, at) => {
+      const source = handed[at]?.source;
+      const waiting = this.state.items.find((item) => source !== undefined && item.source === source && canSendAgain(item));
+      if (waiting) return this.retry(waiting.id, file);
+      fresh.push(file);
+      sources.push(source);
+    });
+    const added = this.addFiles(fresh);
+    this.attachSources(added.map((item, at) => [item.id, sources[at]] as const));
+  }
+
+  /** Notes the host's entry of each item's file, where it has one. */
+  attachSources(sources: ReadonlyArray<readonly [id: string, source: string | undefined]>): void {
+    for (const [id, source] of sources) if (source !== undefined) this.update(id, { source });
   }
 
   /** Stops the item's upload, or the processing of its file. */
@@ -236,6 +277,8 @@ export class IngestStore {
     try {
       const result = await commitUnits(units);
       this.update(item.id, { ...committedChanges(result, notice), sending: undefined });
+      // Where the units came from, for "Quelle öffnen"; without it they open nothing.
+      if (item.source) void recordCommittedUnits(item.source, units.map((unit) => unit.id)).catch(() => {});
       // Withdrawn by the review panel when the result takes the focus there.
       if (this.item(item.id)) this.announce(item.name + ": " + committedText(result.added), item.id);
     } catch (reason) {

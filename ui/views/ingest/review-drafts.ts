@@ -7,6 +7,7 @@ import { checkList, checkListAsReceived } from "@client/backend/check-record";
 import { duplicateHint, knowledgeUnit } from "@client/backend/record-schemas";
 import type { DuplicateHint, KnowledgeUnit } from "@client/backend";
 import type { StoredDraft } from "@client/drafts";
+import type { HandBack } from "@client/sources";
 import type { IngestItem } from "./ingest-item";
 
 /** The text of a file the program never got to send. */
@@ -16,6 +17,17 @@ export const NEVER_SENT =
 /** The text of a file that was being sent or processed when the program ended. */
 export const NOT_FINISHED =
   "Nicht fertig verarbeitet: Das Programm wurde beendet, während diese Datei gesendet oder verarbeitet wurde. Bitte die Datei erneut ablegen.";
+
+/**
+ * Why a file the program ended before sending does not come back by itself, when the
+ * host knows the file but cannot hand it back unchanged; undefined otherwise.
+ */
+export function notSentAgainText(state: HandBack["state"]): string | undefined {
+  const ended = "Nicht gesendet: Das Programm wurde beendet, bevor diese Datei gesendet war, ";
+  if (state === "changed") return ended + "und sie hat sich seither geändert. Bitte die Datei erneut ablegen, wenn ihr neuer Stand eingespielt werden soll.";
+  if (state === "moved") return ended + "und sie liegt nicht mehr an ihrem Ort. Bitte die Datei erneut ablegen.";
+  return undefined;
+}
 
 /** The notice of drafts that cannot be read; nothing is stored then either. */
 export function draftsUnreadText(reason: string): string {
@@ -43,6 +55,12 @@ export interface ReviewDraft {
   hintsAt: number | null;
   /** The units a commit under way sends, by id; null for all of them. */
   sending: string[] | null;
+  /** What text recognition did, where the backend said; null where it did not. */
+  ocrPages: number | null;
+  emptyPages: number | null;
+  ocrNote: string | null;
+  /** The host's entry for the file, so that a file never sent can come back; null when it has none. */
+  source: string | null;
 }
 
 // A commit under way (or whose answer never came) counts as not yet done: it comes
@@ -83,6 +101,10 @@ export function draftOf(item: IngestItem): ReviewDraft | undefined {
     kept: reviewed ? item.kept : [],
     hintsAt: item.hintsAt ?? null,
     sending: state === "committing" ? (item.sending ?? null) : null,
+    ocrPages: item.ocrPages ?? null,
+    emptyPages: item.emptyPages ?? null,
+    ocrNote: item.ocrNote ?? null,
+    source: item.source ?? null,
   };
 }
 
@@ -107,6 +129,10 @@ const draftRecord = v.looseObject({
   kept: v.optional(v.array(v.string()), []),
   hintsAt: v.nullish(v.number(), null),
   sending: v.nullish(v.array(v.string()), null),
+  ocrPages: count,
+  emptyPages: count,
+  ocrNote: v.nullish(v.string(), null),
+  source: v.nullish(v.string(), null),
 });
 
 // The drafts file is outside input too: a draft that cannot be read is dropped, and so
@@ -124,9 +150,13 @@ export function restoredItem({ id, draft: stored }: StoredDraft): IngestItem | u
     rejected: draft.rejected,
     pages: draft.pages,
     leftOut: draft.leftOut,
+    ocrPages: draft.ocrPages ?? undefined,
+    emptyPages: draft.emptyPages ?? undefined,
+    ocrNote: draft.ocrNote ?? undefined,
     units: [],
     duplicates: [],
     kept: [],
+    source: draft.source ?? undefined,
   };
   if (draft.state === "waiting") return { ...base, status: "unsent", error: NEVER_SENT };
   if (draft.state === "processing" || draft.state === "pending") return { ...base, status: "interrupted", error: NOT_FINISHED };

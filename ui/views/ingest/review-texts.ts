@@ -10,9 +10,9 @@ export interface InfoPiece {
   tone: InfoTone;
 }
 
-// Up to three pieces; the second and third keep their leading " · " even when
-// the first is missing, as for a committed item. A count the backend did not give
-// is said to be unknown, not shown as 0.
+// The pieces after the first keep their leading " · " even when the first is
+// missing, as for a committed item. A count the backend did not give is said to be
+// unknown, not shown as 0.
 export function infoLinePieces(item: IngestItem, duplicateCount: number): InfoPiece[] {
   const pieces: InfoPiece[] = [];
   if (item.status === "ready") {
@@ -28,6 +28,20 @@ export function infoLinePieces(item: IngestItem, duplicateCount: number): InfoPi
     });
   }
   if (duplicateCount > 0) pieces.push({ text: " · " + duplicateCount + " bereits in der KB", tone: "warning" });
+  pieces.push(...scanPieces(item));
+  return pieces;
+}
+
+// What text recognition did, where the backend says: nothing from a backend without it.
+function scanPieces(item: IngestItem): InfoPiece[] {
+  const pieces: InfoPiece[] = [];
+  if (item.ocrPages !== undefined && item.ocrPages > 0) {
+    pieces.push({ text: " · " + item.ocrPages + " Seite(n) per Texterkennung gelesen", tone: "plain" });
+  }
+  if (item.emptyPages !== undefined && item.emptyPages > 0) {
+    pieces.push({ text: " · " + item.emptyPages + " Seite(n) ohne lesbaren Text", tone: "warning" });
+  }
+  if (item.ocrNote) pieces.push({ text: " · " + item.ocrNote, tone: "warning" });
   return pieces;
 }
 
