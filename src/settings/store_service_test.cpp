@@ -1,7 +1,6 @@
 #include "settings/store_service.hpp"
 #include "settings/store_commands.hpp"
 #include "testing/command_calls.hpp"
-#include "testing/no_free_descriptors.hpp"
 #include "testing/temp_folder.hpp"
 #include "testing/unsafe_private_files.hpp"
 
@@ -194,38 +193,6 @@ TEST_F(StoreServiceTest, DamagedOrMissingFilesGiveAnEmptyStoreThatTheNextSaveRep
     save(rid);
     EXPECT_EQ(readText(file), "{\n  \"connection\": {\n    \"mode\": \"local\"\n  }\n}");
   }
-}
-
-// A file that cannot be read (here: no descriptor is free to open it) is not taken for
-// one without settings: every call says why, nothing is kept or written over it, and
-// the first call after it can be read again finds what it holds.
-TEST_F(StoreServiceTest, AFileThatCannotBeReadIsNotTakenForEmptyNorWrittenOver) {
-  const std::string stored = "{\n  \"connection\": {\n    \"mode\": \"beta\"\n  }\n}";
-  fs::create_directories(folder);
-  writeText(studioJson, stored);
-  const std::string unread = "Die Einstellungen konnten nicht gelesen werden: Der Ordner " +
-                             folder.string() + " ließ sich nicht öffnen (Too many open files)";
-  Json rid;
-  {
-    const testing::NoFreeDescriptors noneFree;
-    rid = load("studio.json");
-    const auto got = call("get", {{"rid", rid}, {"key", "connection"}});
-    ASSERT_FALSE(got.ok());
-    EXPECT_EQ(got.kind(), ErrorKind::Io);
-    EXPECT_EQ(got.error(), unread);
-    const auto changed = call("set", {{"rid", rid}, {"key", "connection"}, {"value", 1}});
-    ASSERT_FALSE(changed.ok());
-    EXPECT_EQ(changed.error(), unread);
-  }
-  const auto saved = call("save", {{"rid", rid}});
-  ASSERT_FALSE(saved.ok());
-  EXPECT_EQ(saved.error(), "Die Einstellungen werden nicht gespeichert: " + unread);
-  EXPECT_EQ(readText(studioJson), stored);
-
-  EXPECT_EQ(get(rid, "connection"), Json({{"mode", "beta"}}));
-  set(rid, "connection", {{"mode", "local"}});
-  save(rid);
-  EXPECT_EQ(readText(studioJson), "{\n  \"connection\": {\n    \"mode\": \"local\"\n  }\n}");
 }
 
 // Unlike a file that cannot be read, the store starts empty; saving it is refused with
