@@ -123,33 +123,39 @@ export function installFakeHost(start: FakeHostStart = {}): FakeHost {
     if (!file) throw "Dieser Download ist nicht (mehr) offen.";
     return file;
   };
-  // One handle per settings file, as the host answers them; the page only opens studio.json.
+  // One handle and store per settings file, as the host answers them: `store` and
+  // `savedFile` are studio.json's, the one the page opens; other files are kept here.
   const storeHandles = new Map<string, number>();
-  const knownStore = (args: Record<string, unknown>) => {
-    if (![...storeHandles.values()].includes(Number(args.rid))) {
+  const otherStores = new Map<number, Record<string, unknown>>();
+  const storeHandle = (path: string) => {
+    if (!storeHandles.has(path)) storeHandles.set(path, storeHandles.size + 1);
+    return storeHandles.get(path)!;
+  };
+  const storeOf = (args: Record<string, unknown>): Record<string, unknown> => {
+    const rid = Number(args.rid);
+    if (![...storeHandles.values()].includes(rid)) {
       throw `Es ist kein Einstellungsspeicher mit der Kennung ${String(args.rid)} geöffnet.`;
     }
+    if (rid === storeHandles.get("studio.json")) return host.store;
+    if (!otherStores.has(rid)) otherStores.set(rid, {});
+    return otherStores.get(rid)!;
   };
   const answer = (command: string, args: Record<string, unknown>): unknown => {
     const further = host.commands.get(command);
     if (further) return further(args, send);
     switch (command) {
-      case "store:load": {
-        const path = String(args.path);
-        if (!storeHandles.has(path)) storeHandles.set(path, storeHandles.size + 1);
-        return storeHandles.get(path);
-      }
+      case "store:load":
+        return storeHandle(String(args.path));
       case "store:get":
-        knownStore(args);
-        return host.store[String(args.key)] ?? null;
+        return storeOf(args)[String(args.key)] ?? null;
       case "store:set":
-        knownStore(args);
-        host.store[String(args.key)] = args.value;
+        storeOf(args)[String(args.key)] = args.value;
         return null;
-      case "store:save":
-        knownStore(args);
-        host.savedFile = overWire(host.store) as Record<string, unknown>;
+      case "store:save": {
+        const saving = storeOf(args);
+        if (saving === host.store) host.savedFile = overWire(host.store) as Record<string, unknown>;
         return null;
+      }
       case "credential:read":
         return host.credential ?? null;
       case "credential:write":

@@ -67,6 +67,16 @@ export const contractCases: ContractCase[] = [
     ],
   },
   {
+    name: "each settings file is a store of its own",
+    steps: [
+      { command: "store:load", args: { path: "eins.json" }, answers: aNumber },
+      { command: "store:load", args: { path: "zwei.json" }, answers: aNumber },
+      { command: "store:set", args: { rid: earlier(0), key: "verbindung", value: "eins" }, answers: null },
+      { command: "store:get", args: { rid: earlier(1), key: "verbindung" }, answers: null },
+      { command: "store:get", args: { rid: earlier(0), key: "verbindung" }, answers: "eins" },
+    ],
+  },
+  {
     name: "a store handle that was never answered is refused",
     steps: [
       { command: "store:get", args: { rid: 4711, key: "verbindung" }, refuses: "Es ist kein Einstellungsspeicher mit der Kennung 4711 geöffnet." },

@@ -22,10 +22,23 @@ export function fakeBridgeScript(initial: FakeHostState): string {
     if (!localStorage.getItem(key)) localStorage.setItem(key, ${JSON.stringify(JSON.stringify(initial))});
     const read = () => JSON.parse(localStorage.getItem(key));
     const write = (state) => localStorage.setItem(key, JSON.stringify(state));
-    // One handle per settings file and run, as the host answers them.
+    // One handle and store per settings file and run, as the host answers them:
+    // the state's store is studio.json's, the one the page opens; others are kept here.
     const storeHandles = new Map();
-    const knownStore = (args) => {
+    const otherStores = new Map();
+    const storeHandle = (path) => {
+      if (!storeHandles.has(path)) storeHandles.set(path, storeHandles.size + 1);
+      return storeHandles.get(path);
+    };
+    // The store a call names, and how to keep a change of it.
+    const storeOf = (args) => {
       if (![...storeHandles.values()].includes(args.rid)) throw "Es ist kein Einstellungsspeicher mit der Kennung " + args.rid + " geöffnet.";
+      if (args.rid === storeHandles.get("studio.json")) {
+        const s = read();
+        return { values: s.store, keep: () => write(s), save: () => { s.savedFile = JSON.parse(JSON.stringify(s.store)); write(s); } };
+      }
+      if (!otherStores.has(args.rid)) otherStores.set(args.rid, {});
+      return { values: otherStores.get(args.rid), keep: () => {}, save: () => {} };
     };
     const isConversationId = (id) => typeof id === "string" && /^[A-Za-z0-9_-]{1,64}$/.test(id);
     const open = new Map();
@@ -45,13 +58,10 @@ export function fakeBridgeScript(initial: FakeHostState): string {
       return name;
     };
     const answers = {
-      "store:load": (args) => {
-        if (!storeHandles.has(args.path)) storeHandles.set(args.path, storeHandles.size + 1);
-        return storeHandles.get(args.path);
-      },
-      "store:get": (args) => { knownStore(args); return read().store[args.key] ?? null; },
-      "store:set": (args) => { knownStore(args); const s = read(); s.store[args.key] = args.value; write(s); return null; },
-      "store:save": (args) => { knownStore(args); const s = read(); s.savedFile = JSON.parse(JSON.stringify(s.store)); write(s); return null; },
+      "store:load": (args) => storeHandle(args.path),
+      "store:get": (args) => storeOf(args).values[args.key] ?? null,
+      "store:set": (args) => { const store = storeOf(args); store.values[args.key] = args.value; store.keep(); return null; },
+      "store:save": (args) => { storeOf(args).save(); return null; },
       "credential:read": () => read().credential,
       "credential:keeping": () => ({ remembered: true }),
       "credential:write": (args) => { const s = read(); s.credential = args.token; write(s); return null; },
