@@ -11,6 +11,7 @@ import {
 } from ".";
 
 const DEFAULTS = { mode: "local", email: "", localTunnelPort: 18800, localDirectPort: 8800, token: "" };
+const { token: _token, ...DEFAULTS_WITHOUT_TOKEN } = DEFAULTS;
 
 describe("loadSettings inside the host", () => {
   it.each<[string, { connection?: unknown; credential?: string }, Partial<ConnectionSettings>]>([
@@ -42,16 +43,19 @@ describe("loadSettings inside the host", () => {
     expect(backendBaseUrl(await loadSettings())).toBe("http://127.0.0.1:18800");
   });
 
-  it("opens studio.json with autoSave and reads the key connection", async () => {
+  it("reads the key connection of studio.json, opened with autoSave, and the token in one round trip each time", async () => {
+    const host = installFakeHost({ connection: { email: "a@b.de" }, credential: "tok" });
+    await loadSettings();
+    expect(await loadSettings()).toMatchObject({ email: "a@b.de", token: "tok" });
+    const reading = { command: "store:read_with_token", args: { path: "studio.json", key: "connection", options: { autoSave: true } } };
+    expect(host.calls).toEqual([reading, reading]);
+  });
+
+  it("saves through the store that reading opened", async () => {
     const host = installFakeHost({ connection: { email: "a@b.de" } });
-    await loadSettings();
-    await loadSettings();
-    const loads = host.calls.filter((call) => call.command === "store:load");
-    expect(loads).toEqual([{ command: "store:load", args: { path: "studio.json", options: { autoSave: true } } }]);
-    expect(host.calls.filter((call) => call.command === "store:get").map((call) => call.args.key)).toEqual([
-      "connection",
-      "connection",
-    ]);
+    await saveSettings({ ...(await loadSettings()), email: "b@c.de" });
+    expect(host.calls.map((call) => call.command)).not.toContain("store:load");
+    expect(host.savedFile).toEqual({ connection: { ...DEFAULTS_WITHOUT_TOKEN, email: "b@c.de" } });
   });
 
   it.each(["store:load", "store:get", "credential:read"])("passes a failing %s on as its text", async (command) => {

@@ -36,15 +36,17 @@ GObjectPtr<WebKitWebContext> createWebContext(const AppContext& app) {
   return GObjectPtr<WebKitWebContext>(webkit_web_context_new_with_website_data_manager(data.get()));
 }
 
+void addPageScript(WebKitUserContentManager* manager, const std::string& source) {
+  WebKitUserScript* script =
+      webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+  webkit_user_content_manager_add_script(manager, script);
+  webkit_user_script_unref(script);
+}
+
 GObjectPtr<WebKitUserContentManager> createContentManager(const AppContext& app) {
   GObjectPtr<WebKitUserContentManager> manager(webkit_user_content_manager_new());
-  for (const std::string& source : app.pageScripts) {
-    WebKitUserScript* script =
-        webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
-    webkit_user_content_manager_add_script(manager.get(), script);
-    webkit_user_script_unref(script);
-  }
+  for (const std::string& source : app.pageScripts) addPageScript(manager.get(), source);
   return manager;
 }
 
@@ -162,6 +164,8 @@ Result<int> runWindowShell(ShellBuilder& builder, const AppContext& app,
     g_signal_connect(view, "load-changed", G_CALLBACK(reportLoadFinished), nullptr);
   }
 
+  // As late as it can be: the credential store has had the longest to answer.
+  if (app.firstViewHint) addPageScript(content.get(), app.firstViewHint());
   webkit_web_view_load_uri(view, startAddress(app).c_str());
   if (app.config.mainWindow.visible) gtk_widget_show_all(window);
   gtk_main();

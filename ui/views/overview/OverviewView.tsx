@@ -1,17 +1,12 @@
 import { useEffect, useState } from "react";
 import { CapsText } from "@ui/components/CapsText";
-import {
-  fetchDiagnostics,
-  listUnits,
-  probeHealth,
-  type DiagnosticsInfo,
-  type HealthInfo,
-} from "@client/backend";
+import type { DiagnosticsInfo, HealthInfo } from "@client/backend";
 import type { ViewKey } from "@ui/components/navigation";
 import { PartialNotice } from "@ui/components/PartialNotice";
 import { TokenKeptNotice } from "@ui/components/TokenKeptNotice";
 import { VIEW_ICONS } from "@ui/components/view-icons";
 import { ActionTile } from "./ActionTile";
+import { takeOverviewCalls } from "./overview-calls";
 import { backendFigure, countFigure, greeting, sourceCount, statusFooter, statusLines } from "./overview-figures";
 import styles from "./OverviewView.module.css";
 import { StatCard } from "./StatCard";
@@ -22,9 +17,6 @@ interface OverviewViewProps {
   email: string;
   onNavigate: (key: ViewKey) => void;
 }
-
-/** The list call's size: the unit count is the length of this list. */
-const LISTED_UNITS = 1000;
 
 interface Counts {
   units: number;
@@ -42,11 +34,13 @@ export function OverviewView({ email, onNavigate }: OverviewViewProps) {
   const [counts, setCounts] = useState<Counts>();
   const [diagnostics, setDiagnostics] = useState<DiagnosticsInfo>();
 
-  // The three calls start together, and each figure shows as soon as its own
-  // answer is in. Answers arriving after the view was left are dropped.
+  // The three calls start together (at start, already before this view was drawn),
+  // and each figure shows as soon as its own answer is in. Answers arriving after the
+  // view was left are dropped.
   useEffect(() => {
     let alive = true;
-    probeHealth().then(
+    const calls = takeOverviewCalls();
+    calls.health.then(
       (info) => {
         if (alive) setHealth(info);
       },
@@ -54,13 +48,13 @@ export function OverviewView({ email, onNavigate }: OverviewViewProps) {
         if (alive) setHealthFailed(true);
       },
     );
-    fetchDiagnostics().then(
+    calls.diagnostics.then(
       (info) => {
         if (alive) setDiagnostics(info);
       },
       () => {}, // the panel stays hidden
     );
-    listUnits(LISTED_UNITS, 0).then(
+    calls.list.then(
       ({ items, leftOut }) => {
         if (alive) setCounts({ units: items.length, sources: sourceCount(items), leftOut });
       },
