@@ -45,8 +45,9 @@ FUZZ_SECONDS ?= 60
 fuzz: page
 	FUZZ_SECONDS=$(FUZZ_SECONDS) scripts/run-fuzz
 
-# The Windows build (mingw-w64) and its tests under Wine, in build-windows/.
-windows: bootstrap
+# The Windows build (mingw-w64) and its tests under Wine, in build-windows/: the page
+# first, which the program embeds.
+windows: page
 	JOBS=$(JOBS) scripts/build-and-test-windows
 
 # Renders every file of icons/ anew from the brand mark (src/assets/brand_icon.cpp).

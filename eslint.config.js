@@ -19,19 +19,13 @@ const NO_LAYOUT = ["^@ui/layout/", "The layout receives the views; nothing below
 const NO_VIEWS = ["^@ui/views/", "A view is used only by the app; share its pieces through ui/components."];
 
 export default tseslint.config(
-  // src/ holds the host's own page scripts, checked with the host; the real-host
-  // suites are not yet clean and follow in their own change.
-  { ignores: ["node_modules/", "out/", "build*/", "src/", "devbackend/", "packaging/", "tests/e2e/host/"] },
+  { ignores: ["node_modules/", "out/", "build*/"] },
   ...tseslint.configs.recommendedTypeChecked,
   {
     languageOptions: {
       parserOptions: { projectService: true, tsconfigRootDir: import.meta.dirname },
     },
     rules: {
-      // A failure is a German text by design: the bridge rejects with the host's text,
-      // and failureMessage reads texts and errors alike.
-      "@typescript-eslint/only-throw-error": "off",
-      "@typescript-eslint/prefer-promise-reject-errors": "off",
       // `async` marks a promise-returning interface even where a fake has nothing to await.
       "@typescript-eslint/require-await": "off",
       // React ignores what a handler returns; each async handler catches its own failures.
@@ -40,8 +34,11 @@ export default tseslint.config(
       "@typescript-eslint/no-unused-vars": ["error", { ignoreRestSiblings: true }],
     },
   },
+  // Configuration files in plain JavaScript; the host's injected page scripts are
+  // type-checked from their JSDoc like the page's TypeScript.
   {
     files: ["**/*.{js,mjs}"],
+    ignores: ["src/shell/page_scripts/**"],
     ...tseslint.configs.disableTypeChecked,
   },
   {
@@ -50,6 +47,20 @@ export default tseslint.config(
     // The two classic hook rules; the compiler-oriented ones of the recommended set
     // judge patterns (refs read in render for timing) this page uses on purpose.
     rules: { "react-hooks/rules-of-hooks": "error", "react-hooks/exhaustive-deps": "error" },
+  },
+  // The injected scripts read what JSON.parse gives (`any`) and check each member at
+  // run time before using it; their suites run them from their text, as the window does.
+  { files: ["src/shell/page_scripts/*.js"], rules: { "@typescript-eslint/no-unsafe-assignment": "off" } },
+  {
+    files: ["src/shell/page_scripts/*.test.ts"],
+    rules: { "@typescript-eslint/no-implied-eval": "off", "@typescript-eslint/no-unsafe-call": "off" },
+  },
+  // The host's bridge rejects a command with its plain text, as the command contract
+  // says; the bridge script and the stand-ins of the host speak for it. Everything else
+  // throws and rejects with errors (ClientFailure on the page).
+  {
+    files: ["src/shell/page_scripts/*.js", "client/settings/test-host.ts", "**/*.test.{ts,tsx}"],
+    rules: { "@typescript-eslint/only-throw-error": "off", "@typescript-eslint/prefer-promise-reject-errors": "off" },
   },
   { files: ["client/**"], rules: importsBarred(UPWARDS, NO_UI) },
   // The bridge's services sit beside it and reach it as their parent folder.

@@ -8,7 +8,10 @@
 ;   /P       passive: no questions, only the progress window, closed at the end
 ;   /UPDATE  replaces the installed copy in its folder (Program Files\Orvalen Studio
 ;            when none is recorded) without asking for one
-;   /R       starts the application when the installation has succeeded
+;   /R       a restart of the application is wanted: the updater that started this
+;            installer does it, from its own unelevated copy that waits for the
+;            installer to end; the installer, running with administrator rights,
+;            never starts the application itself (it would run elevated)
 ;   /ARGS    everything after it is handed to the started application unchanged; the
 ;            updater quotes each argument so that NSIS' own switch scan skips it
 Unicode true
@@ -51,8 +54,6 @@ VIAddVersionKey /LANG=0 "FileDescription" "${PRODUCT} Installation"
 
 Var Passive
 Var Update
-Var Relaunch
-Var ForwardedArgs
 
 ; Position of the text $R1 in $R0 (compared without regard to case, as NSIS does),
 ; or -1, in $R2.
@@ -81,8 +82,8 @@ FunctionEnd
   ${EndIf}
 !macroend
 
-; Splits the parameters at the first word "/ARGS": the switches before it are read
-; here, everything after it is forwarded.
+; Reads the switches before the first word "/ARGS"; what follows it is for the
+; application, which the updater starts again itself.
 Function .onInit
   ${GetParameters} $0
   StrCpy $R0 " $0 "
@@ -90,15 +91,11 @@ Function .onInit
   Call FindText
   ${If} $R2 >= 0
     StrCpy $1 $0 $R2
-    IntOp $R2 $R2 + 6
-    StrCpy $ForwardedArgs $0 "" $R2
   ${Else}
     StrCpy $1 $0
-    StrCpy $ForwardedArgs ""
   ${EndIf}
   !insertmacro HasSwitch $1 "/P" $Passive
   !insertmacro HasSwitch $1 "/UPDATE" $Update
-  !insertmacro HasSwitch $1 "/R" $Relaunch
   ${If} $Passive == 1
     SetAutoClose true
   ${EndIf}
@@ -160,16 +157,14 @@ Section "Orvalen Studio" SecMain
   WriteRegStr HKLM "${UNINSTALL_KEY}" "InstallLocation" "$INSTDIR"
   WriteRegStr HKLM "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\uninstall.exe"'
   WriteRegStr HKLM "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\uninstall.exe" /S'
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "Publisher" "Orvalen"
   WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoModify" 1
   WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoRepair" 1
+  ; What the installed programs list shows as the size, in KiB.
+  ${GetSize} "$INSTDIR" "/S=0K" $0 $1 $2
+  IntFmt $0 "0x%08X" $0
+  WriteRegDWORD HKLM "${UNINSTALL_KEY}" "EstimatedSize" "$0"
 SectionEnd
-
-Function .onInstSuccess
-  ${If} $Relaunch == 1
-    SetOutPath "$INSTDIR"
-    Exec '"$INSTDIR\orvalen-studio.exe" $ForwardedArgs'
-  ${EndIf}
-FunctionEnd
 
 Section "Uninstall"
   SetShellVarContext all

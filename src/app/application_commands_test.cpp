@@ -17,9 +17,9 @@ namespace {
 
 class NoSecrets final : public SecretStore {
  public:
-  SecretResult<std::optional<std::string>> read() override { return std::optional<std::string>(); }
-  SecretResult<Done> write(const std::string&) override { return Done{}; }
-  SecretResult<Done> remove() override { return Done{}; }
+  Result<std::optional<std::string>> read() override { return std::optional<std::string>(); }
+  Result<Done> write(const std::string&) override { return Done{}; }
+  Result<Done> remove() override { return Done{}; }
 };
 
 // The application's table as the start sequence builds it.

@@ -25,10 +25,16 @@ AppConfig applicationConfig(bool developmentBuild) {
   window.minHeight = 640;
   window.backgroundColor = "#0b1320";
 
+  // The page policy as it is sent, but for what each answer adds: the hashes of the
+  // injected scripts and of the page's inline ones to `script-src`, and a fresh nonce
+  // to `script-src`/`style-src` where the page has a placeholder (assets/page_policy).
+  // Scripts run only from the origin or by hash: every page lists hashes, so an
+  // `'unsafe-inline'` here would never be honoured and is left out. Inline styles stay
+  // allowed on pages without a style nonce (React sets style attributes).
   config.contentSecurityPolicy =
       "default-src 'self'; connect-src 'self' http://127.0.0.1:* http://localhost:* ipc: "
       "http://ipc.localhost; img-src 'self' data: blob:; style-src 'self' 'unsafe-inline'; "
-      "script-src 'self' 'unsafe-inline'; font-src 'self' data:";
+      "script-src 'self'; font-src 'self' data:";
 
   config.content.developmentServer = developmentBuild;
   config.content.developmentUrl = "http://localhost:3400/";

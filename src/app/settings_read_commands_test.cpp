@@ -14,25 +14,25 @@ namespace {
 // A credential store holding one token, or failing every call.
 class OneToken final : public SecretStore {
  public:
-  OneToken(std::optional<std::string> token, std::optional<SecretStoreFault> fault)
+  OneToken(std::optional<std::string> token, std::optional<ErrorKind> fault)
       : token_(std::move(token)), fault_(fault) {}
-  SecretResult<std::optional<std::string>> read() override {
-    if (fault_) return SecretStoreFailure{*fault_, "Schlüsselbund gesperrt"};
+  Result<std::optional<std::string>> read() override {
+    if (fault_) return Failure{*fault_, "Schlüsselbund gesperrt"};
     return token_;
   }
-  SecretResult<Done> write(const std::string&) override { return Done{}; }
-  SecretResult<Done> remove() override { return Done{}; }
+  Result<Done> write(const std::string&) override { return Done{}; }
+  Result<Done> remove() override { return Done{}; }
 
  private:
   std::optional<std::string> token_;
-  std::optional<SecretStoreFault> fault_;
+  std::optional<ErrorKind> fault_;
 };
 
 struct ReadCase {
   const char* name;
   Json args;
   std::optional<std::string> token;
-  std::optional<SecretStoreFault> fault;
+  std::optional<ErrorKind> fault;
   // The answer's "value" and "token", or the failure's text.
   Json value;
   Json tokenAnswer;
@@ -109,7 +109,7 @@ INSTANTIATE_TEST_SUITE_P(
                                nullptr,
                                ".."},
                       ReadCase{"ARefusingCredentialStore", kStudio, "t-1",
-                               SecretStoreFault::Refused, nullptr, nullptr,
+                               ErrorKind::Refused, nullptr, nullptr,
                                "Schlüsselbund gesperrt"}),
     [](const ::testing::TestParamInfo<ReadCase>& info) { return std::string(info.param.name); });
 

@@ -27,6 +27,13 @@ std::string readFile(const fs::path& path) {
   return text.str();
 }
 
+// One directive of a policy, "name sources…", without its "; ".
+std::string directive(const std::string& policy, const std::string& name) {
+  const std::size_t start = policy.find(name + " ");
+  if (start == std::string::npos) return "";
+  return policy.substr(start, policy.find(';', start) - start);
+}
+
 std::vector<std::string> builtFiles() {
   std::vector<std::string> files;
   for (const auto& entry : fs::recursive_directory_iterator(kPageBuild)) {
@@ -80,9 +87,16 @@ TEST_F(ShippedAssetTable, IndexPolicyListsEveryScriptHash) {
       resolveAsset(table, "/", applicationConfig(false).contentSecurityPolicy, secureNonceSource());
   ASSERT_TRUE(served && served->policy);
   const std::string& policy = *served->policy;
-  const std::string scriptSrc = policy.substr(policy.find("script-src"));
+  const std::string scriptSrc = directive(policy, "script-src");
   for (const std::string& hash : expected) {
     EXPECT_NE(scriptSrc.find(hash), std::string::npos) << hash;
+  }
+  // Scripts by origin or hash only; every other directive is sent as configured.
+  EXPECT_TRUE(scriptSrc.starts_with("script-src 'self' 'sha256-")) << scriptSrc;
+  EXPECT_EQ(scriptSrc.find("unsafe"), std::string::npos) << scriptSrc;
+  const std::string configured = applicationConfig(false).contentSecurityPolicy;
+  for (const char* name : {"default-src", "connect-src", "img-src", "style-src", "font-src"}) {
+    EXPECT_EQ(directive(policy, name), directive(configured, name));
   }
   EXPECT_EQ(served->mimeType, "text/html");
 }

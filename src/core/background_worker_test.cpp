@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <future>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -18,6 +20,29 @@ void drain(BackgroundWorker& worker) {
   worker.post([&done] { done.set_value(); });
   done.get_future().wait();
 }
+
+// The steady clock, telling the test when the worker's thread has read it.
+class WorkerReadsClock {
+ public:
+  BackgroundWorker::Clock::time_point now() {
+    if (std::this_thread::get_id() != tester_) {
+      std::lock_guard lock(mutex_);
+      workerRead_ = true;
+      read_.notify_all();
+    }
+    return BackgroundWorker::Clock::now();
+  }
+  void awaitWorkerRead() {
+    std::unique_lock lock(mutex_);
+    read_.wait(lock, [this] { return workerRead_; });
+  }
+
+ private:
+  const std::thread::id tester_ = std::this_thread::get_id();
+  std::mutex mutex_;
+  std::condition_variable read_;
+  bool workerRead_ = false;
+};
 
 // The worker sleeps until the earliest delayed job is due. Cancelling, replacing or
 // dropping that very job while it sleeps must neither run it nor touch the dropped
@@ -44,10 +69,12 @@ TEST(BackgroundWorker, ChangesTheJobItIsWaitingFor) {
   };
   for (const Case& c : cases) {
     std::atomic<int> ran = 0;
-    BackgroundWorker worker;
+    WorkerReadsClock clock;
+    BackgroundWorker worker([&clock] { return clock.now(); });
     worker.postDelayed(1, 1h, [&ran] { ran = 1; });
-    // Time for the worker to begin its sleep on that job; the checks hold either way.
-    std::this_thread::sleep_for(50ms);
+    // The worker reads the time under its lock right before it sleeps on the job, so
+    // once it has, the change below (which takes that lock) meets it asleep.
+    clock.awaitWorkerRead();
     c.change(worker, ran);
     drain(worker);
     EXPECT_EQ(ran, c.expected) << c.name;

@@ -83,10 +83,12 @@ Status checkArguments(const Command& command, const Json& args) {
     const Json* value = find(args, argument.name);
     if (value == nullptr || (value->is_null() && !argument.required)) {
       if (!argument.required) continue;
-      return Failure{argumentRefusal(argument.name, bareName(command.name), kMissing)};
+      return Failure{ErrorKind::InvalidArgument,
+                     argumentRefusal(argument.name, bareName(command.name), kMissing)};
     }
     if (!hasShape(*value, argument.kind)) {
       return Failure{
+          ErrorKind::InvalidArgument,
           argumentRefusal(argument.name, bareName(command.name), expected(argument.kind))};
     }
   }

@@ -5,8 +5,8 @@
 namespace orvalen {
 namespace {
 
-Result<Json> failed(const SecretStoreFailure& failure) {
-  return Result<Json>::failure(failure.message);
+Result<Json> failed(const Failure& failure) {
+  return Result<Json>(failure);
 }
 
 Json tokenAnswer(const std::optional<std::string>& token) {
@@ -18,8 +18,8 @@ Json tokenAnswer(const std::optional<std::string>& token) {
 CredentialService::CredentialService(std::unique_ptr<SecretStore> store)
     : store_(std::move(store)) {}
 
-bool CredentialService::fallsBackToMemory(const SecretStoreFailure& failure) {
-  if (failure.fault != SecretStoreFault::Unavailable) return false;
+bool CredentialService::fallsBackToMemory(const Failure& failure) {
+  if (failure.kind != ErrorKind::Unavailable) return false;
   unavailableReason_ = failure.message;
   return true;
 }
@@ -30,7 +30,7 @@ void CredentialService::readAhead() {
     std::optional<bool> found;
     if (*readAhead_) {
       found = readAhead_->value().has_value();
-    } else if (readAhead_->failure().fault == SecretStoreFault::Unavailable) {
+    } else if (readAhead_->failed().kind == ErrorKind::Unavailable) {
       found = false;  // nothing can have been kept, so nobody is signed in
     }
     const std::lock_guard lock(aheadMutex_);
@@ -46,7 +46,7 @@ std::optional<bool> CredentialService::tokenStored(std::chrono::milliseconds pat
   return aheadFound_;
 }
 
-SecretResult<std::optional<std::string>> CredentialService::readStore() {
+Result<std::optional<std::string>> CredentialService::readStore() {
   if (!readAhead_) return store_->read();
   auto ahead = std::move(*readAhead_);
   readAhead_.reset();
@@ -61,15 +61,16 @@ void CredentialService::read(Responder respond) {
       storeAnswered_ = true;
       return respond(tokenAnswer(token.value()));
     }
-    if (fallsBackToMemory(token.failure())) return respond(tokenAnswer(memory_));
-    respond(failed(token.failure()));
+    if (fallsBackToMemory(token.failed())) return respond(tokenAnswer(memory_));
+    respond(failed(token.failed()));
   });
 }
 
 void CredentialService::write(std::string token, Responder respond) {
   if (token.empty()) {
     return respond(
-        Failure{"Ein leeres Zugangstoken wird nicht gespeichert; zum Abmelden wird es entfernt."});
+        Failure{ErrorKind::InvalidArgument,
+                "Ein leeres Zugangstoken wird nicht gespeichert; zum Abmelden wird es entfernt."});
   }
   worker_.post([this, secret = std::move(token), respond = std::move(respond)]() mutable {
     readAhead_.reset();
@@ -79,7 +80,7 @@ void CredentialService::write(std::string token, Responder respond) {
         storeAnswered_ = true;
         return respond(Json(nullptr));
       }
-      if (!fallsBackToMemory(written.failure())) return respond(failed(written.failure()));
+      if (!fallsBackToMemory(written.failed())) return respond(failed(written.failed()));
     }
     memory_ = std::move(secret);
     respond(Json(nullptr));
@@ -94,8 +95,8 @@ void CredentialService::remove(Responder respond) {
       const auto removed = store_->remove();
       if (removed) {
         storeAnswered_ = true;
-      } else if (!fallsBackToMemory(removed.failure())) {
-        return respond(failed(removed.failure()));
+      } else if (!fallsBackToMemory(removed.failed())) {
+        return respond(failed(removed.failed()));
       }
     }
     respond(Json(nullptr));
@@ -111,7 +112,7 @@ void CredentialService::keeping(Responder respond) {
       if (probe) {
         storeAnswered_ = true;
       } else {
-        fallsBackToMemory(probe.failure());
+        fallsBackToMemory(probe.failed());
       }
     }
     if (unavailableReason_) {

@@ -45,10 +45,10 @@ class CredentialService final : public Service {
 
  private:
   // Whether `failure` moves the token into memory; the worker's thread only.
-  bool fallsBackToMemory(const SecretStoreFailure& failure);
+  bool fallsBackToMemory(const Failure& failure);
   // The store's answer: that of the read begun by readAhead() when nothing has been
   // asked or changed since, else a new read. The worker's thread only.
-  SecretResult<std::optional<std::string>> readStore();
+  Result<std::optional<std::string>> readStore();
 
   const std::unique_ptr<SecretStore> store_;
   // Set once the store proved unavailable; from then on the token lives in `memory_`.
@@ -58,7 +58,7 @@ class CredentialService final : public Service {
   bool storeAnswered_ = false;
   // The answer of the read begun by readAhead(), until a call takes it or a write or
   // removal makes it stale; the worker's thread only.
-  std::optional<SecretResult<std::optional<std::string>>> readAhead_;
+  std::optional<Result<std::optional<std::string>>> readAhead_;
   std::mutex aheadMutex_;  // guards the two below
   std::condition_variable aheadEnded_;
   bool aheadDone_ = false;

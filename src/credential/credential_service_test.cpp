@@ -50,15 +50,15 @@ Result<Json> call(CredentialService& service, std::string_view command,
 class RecordingStore final : public SecretStore {
  public:
   explicit RecordingStore(std::vector<std::string>& calls) : calls_(calls) {}
-  SecretResult<std::optional<std::string>> read() override {
+  Result<std::optional<std::string>> read() override {
     calls_.push_back("read");
     return std::optional<std::string>();
   }
-  SecretResult<Done> write(const std::string&) override {
+  Result<Done> write(const std::string&) override {
     calls_.push_back("write");
     return Done{};
   }
-  SecretResult<Done> remove() override {
+  Result<Done> remove() override {
     calls_.push_back("remove");
     return Done{};
   }
@@ -89,20 +89,20 @@ TEST(CredentialService, RefusesMalformedCallsWithoutTouchingTheStore) {
 
 class FaultyStore final : public SecretStore {
  public:
-  explicit FaultyStore(std::optional<SecretStoreFault> fault, std::vector<std::string>& calls)
+  explicit FaultyStore(std::optional<ErrorKind> fault, std::vector<std::string>& calls)
       : fault_(fault), calls_(calls) {}
-  SecretResult<std::optional<std::string>> read() override {
+  Result<std::optional<std::string>> read() override {
     calls_.push_back("read");
     if (fault_) return failure();
     return stored_;
   }
-  SecretResult<Done> write(const std::string& secret) override {
+  Result<Done> write(const std::string& secret) override {
     calls_.push_back("write");
     if (fault_) return failure();
     stored_ = secret;
     return Done{};
   }
-  SecretResult<Done> remove() override {
+  Result<Done> remove() override {
     calls_.push_back("remove");
     if (fault_) return failure();
     stored_.reset();
@@ -110,8 +110,8 @@ class FaultyStore final : public SecretStore {
   }
 
  private:
-  SecretStoreFailure failure() const { return {*fault_, "Grund " + std::to_string(int(*fault_))}; }
-  std::optional<SecretStoreFault> fault_;
+  Failure failure() const { return {*fault_, "Grund " + std::string(errorKindName(*fault_))}; }
+  std::optional<ErrorKind> fault_;
   std::vector<std::string>& calls_;
   std::optional<std::string> stored_;
 };
@@ -119,14 +119,14 @@ class FaultyStore final : public SecretStore {
 TEST(CredentialService, KeepsTheTokenInMemoryOnlyWhenThereIsNoStore) {
   struct Case {
     const char* name;
-    std::optional<SecretStoreFault> fault;
+    std::optional<ErrorKind> fault;
     bool runGoesOn;
   };
   const Case cases[] = {
       {"a working store", std::nullopt, true},
-      {"no store in this session", SecretStoreFault::Unavailable, true},
-      {"a store that refuses", SecretStoreFault::Refused, false},
-      {"a store that fails", SecretStoreFault::Failed, false},
+      {"no store in this session", ErrorKind::Unavailable, true},
+      {"a store that refuses", ErrorKind::Refused, false},
+      {"a store that fails", ErrorKind::Io, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -140,7 +140,7 @@ TEST(CredentialService, KeepsTheTokenInMemoryOnlyWhenThereIsNoStore) {
     ASSERT_EQ(written.ok(), c.runGoesOn);
     if (!c.runGoesOn) {
       // The store's own German text, and no notice: it may well hold the token.
-      EXPECT_EQ(written.error(), "Grund " + std::to_string(int(*c.fault)));
+      EXPECT_EQ(written.error(), "Grund " + std::string(errorKindName(*c.fault)));
       EXPECT_EQ(keeping, Json({{"remembered", true}}));
       continue;
     }
@@ -152,7 +152,7 @@ TEST(CredentialService, KeepsTheTokenInMemoryOnlyWhenThereIsNoStore) {
       EXPECT_EQ(keeping, Json({{"remembered", true}}));
       continue;
     }
-    EXPECT_EQ(keeping, Json({{"remembered", false}, {"reason", "Grund 0"}}));
+    EXPECT_EQ(keeping, Json({{"remembered", false}, {"reason", "Grund unavailable"}}));
     // Once found missing, the store is not asked again this run: the token stays in
     // one place.
     EXPECT_EQ(calls, std::vector<std::string>{"read"});
@@ -163,7 +163,7 @@ TEST(CredentialService, FindsTheStoreMissingAtAnyFirstCall) {
   for (const char* first : {"read", "write", "remove"}) {
     SCOPED_TRACE(first);
     std::vector<std::string> calls;
-    CredentialService service(std::make_unique<FaultyStore>(SecretStoreFault::Unavailable, calls));
+    CredentialService service(std::make_unique<FaultyStore>(ErrorKind::Unavailable, calls));
     const Json args = std::string(first) == "write" ? Json{{"token", "t"}} : Json::object();
     ASSERT_TRUE(call(service, first, args).ok());
     EXPECT_EQ(call(service, "keeping").value()["remembered"], false);
@@ -178,21 +178,21 @@ TEST(CredentialService, FindsTheStoreMissingAtAnyFirstCall) {
 // back until the test lets them go.
 class HeldStore final : public SecretStore {
  public:
-  HeldStore(std::optional<std::string> token, std::optional<SecretStoreFault> fault,
+  HeldStore(std::optional<std::string> token, std::optional<ErrorKind> fault,
             std::vector<std::string>& calls, std::shared_future<void> released)
       : token_(std::move(token)), fault_(fault), calls_(calls), released_(std::move(released)) {}
-  SecretResult<std::optional<std::string>> read() override {
+  Result<std::optional<std::string>> read() override {
     released_.wait();
     calls_.push_back("read");
-    if (fault_) return SecretStoreFailure{*fault_, "Grund"};
+    if (fault_) return Failure{*fault_, "Grund"};
     return token_;
   }
-  SecretResult<Done> write(const std::string& secret) override {
+  Result<Done> write(const std::string& secret) override {
     calls_.push_back("write");
     token_ = secret;
     return Done{};
   }
-  SecretResult<Done> remove() override {
+  Result<Done> remove() override {
     calls_.push_back("remove");
     token_.reset();
     return Done{};
@@ -200,7 +200,7 @@ class HeldStore final : public SecretStore {
 
  private:
   std::optional<std::string> token_;
-  std::optional<SecretStoreFault> fault_;
+  std::optional<ErrorKind> fault_;
   std::vector<std::string>& calls_;
   std::shared_future<void> released_;
 };
@@ -253,17 +253,17 @@ TEST(CredentialServiceReadAhead, TellsWhetherATokenIsStored) {
   struct Case {
     const char* name;
     std::optional<std::string> token;
-    std::optional<SecretStoreFault> fault;
+    std::optional<ErrorKind> fault;
     std::optional<bool> stored;
   };
   const Case cases[] = {
       {"a token", "t", std::nullopt, true},
       {"none", std::nullopt, std::nullopt, false},
       // Nothing can have been kept: nobody is signed in.
-      {"no store in this session", "t", SecretStoreFault::Unavailable, false},
+      {"no store in this session", "t", ErrorKind::Unavailable, false},
       // The store may well hold one.
-      {"a store that refuses", "t", SecretStoreFault::Refused, std::nullopt},
-      {"a store that fails", "t", SecretStoreFault::Failed, std::nullopt},
+      {"a store that refuses", "t", ErrorKind::Refused, std::nullopt},
+      {"a store that fails", "t", ErrorKind::Io, std::nullopt},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

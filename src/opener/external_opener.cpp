@@ -22,7 +22,8 @@ bool ExternalOpener::allows(const std::string& target) const {
 }
 
 Result<Json> ExternalOpener::open(const std::string& target) {
-  if (!allows(target)) return Failure{"Das Öffnen externer Ziele ist nicht erlaubt."};
+  if (!allows(target))
+    return Failure{ErrorKind::Refused, "Das Öffnen externer Ziele ist nicht erlaubt."};
   ORVALEN_TRY(openUrl_(target));
   return Json(nullptr);
 }

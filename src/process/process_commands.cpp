@@ -14,7 +14,8 @@ std::vector<Command> processCommands(ApplicationControl& application) {
        [&application](const Json& args, const CallContext&, const Responder& respond) {
          const auto code = integerNumber(argumentOrNull(args, "code")).value_or(0);
          if (code < INT_MIN || code > INT_MAX) {
-           return respond(Failure{argumentRefusal("code", "exit", "expected an integer")});
+           return respond(Failure{ErrorKind::InvalidArgument,
+                                  argumentRefusal("code", "exit", "expected an integer")});
          }
          application.exit(static_cast<int>(code));
        }},

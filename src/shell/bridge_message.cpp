@@ -11,8 +11,9 @@ constexpr std::string_view kInvalid = "Ungültige Nachricht an die Anwendung";
 
 Status withinSize(std::string_view text) {
   if (text.size() <= kMaxBridgeMessageBytes) return success();
-  return Status::failure("Die Nachricht an die Anwendung ist zu groß (mehr als " +
-                         std::to_string(kMaxBridgeMessageBytes / (1024 * 1024)) + " MiB).");
+  return Status::failure(ErrorKind::TooLarge,
+                         "Die Nachricht an die Anwendung ist zu groß (mehr als " +
+                             std::to_string(kMaxBridgeMessageBytes / (1024 * 1024)) + " MiB).");
 }
 
 // Only the top level's "cmd" member is built; every other member and everything
@@ -37,7 +38,8 @@ Json commandNameOnly(std::string_view text) {
 
 Result<BridgeCall> callFrom(Json message) {
   const Json* command = presentMember(message, "cmd");
-  if (command == nullptr || !command->is_string()) return Failure{std::string(kInvalid)};
+  if (command == nullptr || !command->is_string())
+    return Failure{ErrorKind::InvalidData, std::string(kInvalid)};
   const auto args = message.find("args");
   return BridgeCall{command->get<std::string>(),
                     args != message.end() ? std::move(*args) : Json::object()};
@@ -48,7 +50,8 @@ Result<BridgeCall> callFrom(Json message) {
 Result<Json> readBridgeEnvelope(std::string_view text) {
   ORVALEN_TRY(withinSize(text));
   auto envelope = parseBoundedJson(text, /*maxNesting=*/1);
-  if (!envelope || !envelope.value().is_object()) return Failure{std::string(kInvalid)};
+  if (!envelope || !envelope.value().is_object())
+    return Failure{ErrorKind::InvalidData, std::string(kInvalid)};
   return envelope;
 }
 
@@ -71,13 +74,14 @@ Result<BridgeCall> readBridgeCall(std::string_view message, bool senderMayCall) 
   ORVALEN_TRY(withinSize(message));
   if (!senderMayCall) {
     Json named = commandNameOnly(message);
-    if (named.is_discarded()) return Failure{std::string(kInvalid)};
+    if (named.is_discarded()) return Failure{ErrorKind::InvalidData, std::string(kInvalid)};
     BridgeCall call = ORVALEN_TRY(callFrom(std::move(named)));
     call.args = Json::object();
     return call;
   }
   auto parsed = parseBoundedJson(message, kMaxBridgeNesting);
-  if (!parsed) return Failure{std::string(kInvalid) + ": " + parsed.error()};
+  if (!parsed)
+    return Failure{ErrorKind::InvalidData, std::string(kInvalid) + ": " + parsed.error()};
   return callFrom(std::move(parsed).value());
 }
 

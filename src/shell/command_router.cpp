@@ -7,7 +7,8 @@ namespace orvalen {
 void CommandRouter::route(const Invocation& call, const CallContext& caller,
                           const Responder& respond) const {
   const auto notAllowed = [&] {
-    respond(Result<Json>::failure("Command " + call.name + " not allowed by ACL"));
+    respond(
+        Result<Json>::failure(ErrorKind::Refused, "Command " + call.name + " not allowed by ACL"));
   };
   // Pages from anywhere but the application's own content reach nothing, not even the
   // host's bare commands.
@@ -24,7 +25,8 @@ void CommandRouter::route(const Invocation& call, const CallContext& caller,
   // permission table says.
   if (command == nullptr || command->grant == Grant::Nobody ||
       (colon == std::string::npos) != (command->grant == Grant::ApplicationPage)) {
-    return respond(Result<Json>::failure("Command " + call.name + " not found"));
+    return respond(
+        Result<Json>::failure(ErrorKind::NotFound, "Command " + call.name + " not found"));
   }
   runCommand(*command, call.args.is_object() ? call.args : Json::object(), caller, respond);
 }

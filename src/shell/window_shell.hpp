@@ -23,6 +23,27 @@ class WindowShell : public ApplicationControl {
                                         const ShellOptions& options) = 0;
 };
 
+// A platform's shell from its two halves: `Control` ends and restarts the application
+// (built from the services, the program to restart and its arguments; it has
+// `currentExecutable`), and `runWindow` opens the window and runs its loop.
+template <class Control,
+          Result<int> (*runWindow)(ShellBuilder&, const AppContext&, const ShellOptions&, Control&)>
+class PlatformWindowShell final : public WindowShell {
+ public:
+  PlatformWindowShell(const ServiceRegistry& services, const ShellOptions& options)
+      : control_(services, Control::currentExecutable(options.executable), options.arguments) {}
+
+  void exit(int code) override { control_.exit(code); }
+  void restart() override { control_.restart(); }
+  Result<int> run(ShellBuilder& builder, const AppContext& app,
+                  const ShellOptions& options) override {
+    return runWindow(builder, app, options, control_);
+  }
+
+ private:
+  Control control_;
+};
+
 // This platform's shell. Its exit and restart run the services' clean-up once; a
 // restart starts the program found at start (`options.executable` when that fails)
 // with `options.arguments`.

@@ -17,7 +17,8 @@ Result<Json> openTunnel(TunnelState& state, const std::string& host, std::uint16
                         std::uint16_t remotePort) {
   // ssh would read a leading dash as an option ("-oProxyCommand=..." runs a command).
   if (host.empty() || host.front() == '-') {
-    return Result<Json>::failure("Ungültiges SSH-Ziel: \"" + host + "\"");
+    return Result<Json>::failure(ErrorKind::InvalidArgument,
+                                 "Ungültiges SSH-Ziel: \"" + host + "\"");
   }
   auto guard = ORVALEN_TRY(state.lock());
   TunnelState::Slot& slot = guard.slot();
@@ -27,7 +28,8 @@ Result<Json> openTunnel(TunnelState& state, const std::string& host, std::uint16
 
   auto child = ChildProcess::spawn(kSshProgram, sshArguments(host, localPort, remotePort));
   if (!child) {
-    return Result<Json>::failure("ssh konnte nicht gestartet werden: " + child.error());
+    return Result<Json>::failure(child.kind(),
+                                 "ssh konnte nicht gestartet werden: " + child.error());
   }
   // An ended predecessor is only forgotten, never stopped.
   slot = std::move(child).value();

@@ -18,7 +18,7 @@ TunnelState::Guard::~Guard() {
 Result<TunnelState::Guard> TunnelState::lock() {
   std::unique_lock<std::mutex> lock(mutex_);
   if (poisoned_) {
-    return Result<Guard>::failure("poisoned lock: another task failed inside");
+    return Result<Guard>::failure(ErrorKind::Internal, "poisoned lock: another task failed inside");
   }
   return Guard(*this, std::move(lock));
 }

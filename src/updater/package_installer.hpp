@@ -20,6 +20,10 @@ struct InstallRequest {
   std::vector<std::string> installerArguments{};   // Windows: added to the installer's
   std::string installCommand{};  // POSIX: split on blanks, the package path appended
   std::string packageKind{};     // this copy's, which the signature has confirmed
+  // Windows: the program started again once the installer has ended, and the one whose
+  // copy waits for that; both the running one when empty.
+  std::string restartProgram{};
+  std::string restartWaiter{};
 };
 
 enum class InstallOutcome {
@@ -31,7 +35,8 @@ enum class InstallOutcome {
 // package's working folder (renamed, or extracted from its archive) and installs it
 // the platform's way: on Linux a Debian package through the install command, waited
 // for; on Windows the NSIS or MSI installer of this copy's kind started through the
-// shell, after which the application ends.
+// shell, with a copy of the program that starts the application again once the
+// installer has ended, after which the application ends.
 Result<InstallOutcome> installPackage(const VerifiedPackage& package, const InstallRequest& request,
                                       ApplicationControl& application);
 

@@ -225,6 +225,8 @@ void UpdaterService::installAndAnswer(const VerifiedPackage& package, const Upda
       .installerArguments = config_.installerArguments,
       .installCommand = settings_.installCommand,
       .packageKind = settings_.identity.packageKind,
+      .restartProgram = settings_.restartProgram,
+      .restartWaiter = settings_.restartWaiter,
   };
   const auto outcome = installPackage(package, request, application_);
   if (!outcome) return respond(failedAndLogged("Update fehlgeschlagen", outcome.error()));

@@ -28,6 +28,10 @@ struct UpdaterSettings {
   std::string installCommand{};  // POSIX: installs a package, its path appended
   std::vector<std::string> forwardedArguments{};  // this run's arguments, program excluded
   UpdaterLimits limits{};
+  // Windows: what starts the application again after the installer (see
+  // InstallRequest); the running program when empty.
+  std::string restartProgram{};
+  std::string restartWaiter{};
 };
 
 // Behind the page's updater commands (updater/updater_commands.hpp). Network work runs

@@ -116,6 +116,12 @@ installed_files() { # <kind>
     cmp -s "$dir/tunnel-beta.ps1" "$root/packaging/windows/tunnel-beta.ps1"
 }
 
+# The bytes of the files in the installation folder.
+installed_bytes() {
+  find "$WINEPREFIX/drive_c/Program Files/Orvalen Studio" -type f -printf '%s\n' |
+    awk '{ total += $1 } END { print total + 0 }'
+}
+
 # Nothing of the application left in Program Files (the stand-in's own record aside).
 nothing_installed() {
   local dir=$WINEPREFIX/drive_c/Program\ Files/Orvalen\ Studio
@@ -132,6 +138,24 @@ all_users_start_menu_entry() {
 # per-machine package (Windows takes the all-users one there).
 user_start_menu_entry() {
   [ -s "$WINEPREFIX/drive_c/users/$(id -un)/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/Orvalen Studio.lnk" ]
+}
+
+# A value of the NSIS installer's entry in the list of installed programs.
+uninstall_value() { # <name>
+  "$wine" reg query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\com.orvalen.studio' \
+    /v "$1" 2>/dev/null | tr -d '\r' | sed -n "s/^ *$1 *REG_[A-Z_]* *//p"
+  "$wineserver" -w
+}
+
+# An MSI whose summary (title, language) and product language are German, with no
+# English text left of what wixl writes by default.
+msi_in_german() { # <msi>
+  local summary
+  summary=$(msiinfo suminfo "$1") || return 1
+  grep -qx "Template: x64;1031" <<<"$summary" &&
+    grep -qx "Title: Installationsdatenbank" <<<"$summary" &&
+    ! grep -qiE "installer database|Installation Database" <<<"$summary" &&
+    msiinfo export "$1" Property | grep -qP '^ProductLanguage\t1031\r?$'
 }
 
 # The versions of Orvalen Studio in the list of installed programs, one a line.

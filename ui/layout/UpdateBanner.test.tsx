@@ -1,8 +1,22 @@
 import { act, render, screen, waitFor, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
-import { describe, expect, it } from "vitest";
+import { describe, expect, it, vi } from "vitest";
 import { installFakeHost, type FakeHost } from "@client/settings/test-host";
 import { UpdateBanner } from "./UpdateBanner";
+
+// Every check the banner starts, so that a test can wait for its answer to be handled.
+const checks = vi.hoisted((): Promise<unknown>[] => []);
+vi.mock("@client/update", async (importOriginal) => {
+  const actual = await importOriginal<typeof import("@client/update")>();
+  return {
+    ...actual,
+    checkForUpdate: () => {
+      const check = actual.checkForUpdate();
+      checks.push(check);
+      return check;
+    },
+  };
+});
 
 const METADATA = {
   rid: 7,
@@ -51,8 +65,12 @@ const progressLine = () => within(bar()!).getByText(/^Wird installiert/);
 const progress = () => progressLine().textContent;
 const installButton = () => within(bar()!).getByRole("button", { name: "Jetzt aktualisieren" });
 const commands = (host: FakeHost) => host.calls.map((call) => call.command);
-// Lets the check's answer (or the lack of one) reach the banner.
-const settle = () => act(() => new Promise<void>((resolve) => setTimeout(resolve, 10)));
+// Lets the answer (or the failure) of every check so far reach the banner: its own
+// handler was attached before this wait, so it has run when the wait ends.
+const settle = () =>
+  act(async () => {
+    await Promise.allSettled(checks);
+  });
 
 describe("the offer", () => {
   it.each([

@@ -11,21 +11,21 @@ constexpr const char* kRefused = "Der Schlüsselbund des Systems hat den Zugriff
 
 // Shown as the reason of the notice that the token is kept for this run only, with what
 // makes the program remember it.
-SecretStoreFailure unavailable() {
-  return {SecretStoreFault::Unavailable,
+Failure unavailable() {
+  return {ErrorKind::Unavailable,
           "In dieser Sitzung läuft kein Schlüsselbund (Secret Service). Damit sich das Studio das "
           "Token merkt, einen Secret Service wie GNOME Keyring einrichten (Paket gnome-keyring)."};
 }
 
-SecretStoreFailure refused(const char* reason) {
-  return {SecretStoreFault::Refused, kRefused + std::string(reason)};
+Failure refused(const char* reason) {
+  return {ErrorKind::Refused, kRefused + std::string(reason)};
 }
 
-SecretStoreFailure failed(const char* reason) {
-  return {SecretStoreFault::Failed, kUnreachable + std::string(reason)};
+Failure failed(const char* reason) {
+  return {ErrorKind::Io, kUnreachable + std::string(reason)};
 }
 
-SecretStoreFailure dbusFailure(int code) {
+Failure dbusFailure(int code) {
   switch (code) {
     // Nobody owns org.freedesktop.secrets and no installed service starts it, or the
     // one that should failed to start.
@@ -57,7 +57,7 @@ SecretStoreFailure dbusFailure(int code) {
   }
 }
 
-SecretStoreFailure secretFailure(int code) {
+Failure secretFailure(int code) {
   switch (code) {
     case SECRET_ERROR_IS_LOCKED:
       return refused("Er ist gesperrt und wurde nicht entsperrt.");
@@ -68,7 +68,7 @@ SecretStoreFailure secretFailure(int code) {
   }
 }
 
-SecretStoreFailure ioFailure(int code) {
+Failure ioFailure(int code) {
   switch (code) {
     // The bus socket that the session names is gone.
     case G_IO_ERROR_NOT_FOUND:
@@ -86,7 +86,7 @@ SecretStoreFailure ioFailure(int code) {
 
 }  // namespace
 
-SecretStoreFailure keyringFailure(GQuark domain, int code, bool sessionBus) {
+Failure keyringFailure(GQuark domain, int code, bool sessionBus) {
   if (!sessionBus) return unavailable();
   if (domain == G_DBUS_ERROR) return dbusFailure(code);
   if (domain == SECRET_ERROR) return secretFailure(code);

@@ -10,6 +10,6 @@ namespace orvalen {
 // alone: the message libsecret and D-Bus attach is English and technical, and never
 // reaches the page. `sessionBus`: whether this session names a D-Bus session bus at all
 // (without one every call fails, with a generic error code).
-SecretStoreFailure keyringFailure(GQuark domain, int code, bool sessionBus);
+Failure keyringFailure(GQuark domain, int code, bool sessionBus);
 
 }  // namespace orvalen

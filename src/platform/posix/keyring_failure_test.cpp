@@ -20,12 +20,12 @@ TEST(KeyringFailure, TellsAMissingServiceFromARefusalAndAFailure) {
     GQuark domain;
     int code;
     bool sessionBus;
-    SecretStoreFault fault;
+    ErrorKind fault;
     const char* start;  // what the German message begins with
   };
-  const auto unavailable = SecretStoreFault::Unavailable;
-  const auto refused = SecretStoreFault::Refused;
-  const auto failed = SecretStoreFault::Failed;
+  const auto unavailable = ErrorKind::Unavailable;
+  const auto refused = ErrorKind::Refused;
+  const auto failed = ErrorKind::Io;
   const char* noService = "In dieser Sitzung läuft kein Schlüsselbund";
   const Case cases[] = {
       {"no name org.freedesktop.secrets and no .service file for it", G_DBUS_ERROR,
@@ -59,8 +59,8 @@ TEST(KeyringFailure, TellsAMissingServiceFromARefusalAndAFailure) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.situation);
-    const SecretStoreFailure failure = keyringFailure(c.domain, c.code, c.sessionBus);
-    EXPECT_EQ(failure.fault, c.fault);
+    const Failure failure = keyringFailure(c.domain, c.code, c.sessionBus);
+    EXPECT_EQ(failure.kind, c.fault);
     EXPECT_TRUE(failure.message.starts_with(c.start)) << failure.message;
     // A whole German sentence, never the wording of D-Bus.
     EXPECT_TRUE(failure.message.ends_with(".")) << failure.message;

@@ -55,16 +55,16 @@ bool sessionBusNamed() {
   return address != nullptr;
 }
 
-SecretStoreFailure failureOf(const GError* error) {
+Failure failureOf(const GError* error) {
   if (error == nullptr) {
-    return {SecretStoreFault::Failed, "Der Schlüsselbund des Systems hat einen Fehler gemeldet."};
+    return {ErrorKind::Io, "Der Schlüsselbund des Systems hat einen Fehler gemeldet."};
   }
   return keyringFailure(error->domain, error->code, sessionBusNamed());
 }
 
 class LibsecretTokenStore final : public SecretStore {
  public:
-  SecretResult<std::optional<std::string>> read() override {
+  Result<std::optional<std::string>> read() override {
     ErrorSlot error;
     const SecretPtr secret(secret_password_lookup_nonpageable_sync(
         schema_.get(), nullptr, error.out(), "service", kService, "account", kAccount, nullptr));
@@ -75,7 +75,7 @@ class LibsecretTokenStore final : public SecretStore {
     return std::optional<std::string>(std::string(secret.get()));
   }
 
-  SecretResult<Done> write(const std::string& secret) override {
+  Result<Done> write(const std::string& secret) override {
     ErrorSlot error;
     const gboolean stored = secret_password_store_sync(
         schema_.get(), SECRET_COLLECTION_DEFAULT, kLabel, secret.c_str(), nullptr, error.out(),
@@ -84,7 +84,7 @@ class LibsecretTokenStore final : public SecretStore {
     return Done{};
   }
 
-  SecretResult<Done> remove() override {
+  Result<Done> remove() override {
     ErrorSlot error;
     // FALSE without an error means there was nothing to remove.
     secret_password_clear_sync(schema_.get(), nullptr, error.out(), "service", kService, "account",

@@ -17,21 +17,21 @@ std::string code(DWORD error) {
 
 }  // namespace
 
-SecretStoreFailure credentialManagerFailure(DWORD error) {
+Failure credentialManagerFailure(DWORD error) {
   switch (error) {
     case ERROR_NO_SUCH_LOGON_SESSION:
-      return {SecretStoreFault::Unavailable,
+      return {ErrorKind::Unavailable,
               "Die Anmeldeinformationsverwaltung von Windows nimmt für diese Anmeldung keine "
               "Anmeldedaten an" +
                   code(error) + kHowToRemember};
     case ERROR_ACCESS_DENIED:
-      return {SecretStoreFault::Unavailable,
+      return {ErrorKind::Unavailable,
               "Die Anmeldeinformationsverwaltung von Windows verweigert das Speichern" +
                   code(error) + kHowToRemember};
     default: {
       std::string message = win32::systemMessage(error);
       if (!message.empty() && message.back() == '.') message.pop_back();
-      return {SecretStoreFault::Failed,
+      return {ErrorKind::Io,
               "Die Anmeldeinformationsverwaltung von Windows ist nicht erreichbar: " + message +
                   " (Fehler " + std::to_string(error) + ")"};
     }

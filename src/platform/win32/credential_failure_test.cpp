@@ -12,27 +12,27 @@ namespace {
 TEST(CredentialManagerFailure, LetsTheRunGoOnOnlyWhenNoCredentialsAreTaken) {
   struct Case {
     DWORD error;
-    SecretStoreFault fault;
+    ErrorKind fault;
     const char* start;
   };
   const Case cases[] = {
-      {ERROR_NO_SUCH_LOGON_SESSION, SecretStoreFault::Unavailable,
+      {ERROR_NO_SUCH_LOGON_SESSION, ErrorKind::Unavailable,
        "Die Anmeldeinformationsverwaltung von Windows nimmt für diese Anmeldung keine"},
-      {ERROR_ACCESS_DENIED, SecretStoreFault::Unavailable,
+      {ERROR_ACCESS_DENIED, ErrorKind::Unavailable,
        "Die Anmeldeinformationsverwaltung von Windows verweigert das Speichern"},
-      {ERROR_INVALID_PARAMETER, SecretStoreFault::Failed,
+      {ERROR_INVALID_PARAMETER, ErrorKind::Io,
        "Die Anmeldeinformationsverwaltung von Windows ist nicht erreichbar: "},
-      {ERROR_BAD_USERNAME, SecretStoreFault::Failed,
+      {ERROR_BAD_USERNAME, ErrorKind::Io,
        "Die Anmeldeinformationsverwaltung von Windows ist nicht erreichbar: "},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.error);
-    const SecretStoreFailure failure = credentialManagerFailure(c.error);
-    EXPECT_EQ(failure.fault, c.fault);
+    const Failure failure = credentialManagerFailure(c.error);
+    EXPECT_EQ(failure.kind, c.fault);
     EXPECT_TRUE(failure.message.starts_with(c.start)) << failure.message;
     EXPECT_NE(failure.message.find("(Fehler " + std::to_string(c.error) + ")"), std::string::npos)
         << failure.message;
-    if (c.fault == SecretStoreFault::Unavailable) {
+    if (c.fault == ErrorKind::Unavailable) {
       EXPECT_NE(failure.message.find("Damit sich das Studio das Token merkt"), std::string::npos);
     }
   }

@@ -171,5 +171,23 @@ TEST_F(BuiltResources, ManifestDeclaresPerMonitorDpiAwareness) {
   EXPECT_NE(text.find(">true/pm</dpiAware>"), std::string::npos) << text;
 }
 
+// Without it Windows treats the program as one made for Windows Vista and hands it that
+// version's behaviour (and version number).
+TEST_F(BuiltResources, ManifestDeclaresTheSupportedWindowsVersions) {
+  const auto manifest = resource(RT_MANIFEST, CREATEPROCESS_MANIFEST_RESOURCE_ID);
+  ASSERT_TRUE(manifest.has_value()) << "no manifest";
+  const std::string text(*manifest);
+  const auto compatibility =
+      text.find("<compatibility xmlns=\"urn:schemas-microsoft-com:compatibility.v1\">");
+  ASSERT_NE(compatibility, std::string::npos) << text;
+  const auto end = text.find("</compatibility>", compatibility);
+  ASSERT_NE(end, std::string::npos) << text;
+  // Windows 10 and 11 share one identifier.
+  EXPECT_NE(text.substr(compatibility, end - compatibility)
+                .find("<supportedOS Id=\"{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}\"/>"),
+            std::string::npos)
+      << text;
+}
+
 }  // namespace
 }  // namespace orvalen

@@ -21,7 +21,7 @@ struct CredentialFreer {
 
 class CredentialManagerTokenStore final : public SecretStore {
  public:
-  SecretResult<std::optional<std::string>> read() override {
+  Result<std::optional<std::string>> read() override {
     CREDENTIALW* raw = nullptr;
     const BOOL found = CredReadW(kTarget, CRED_TYPE_GENERIC, 0, &raw);
     const std::unique_ptr<CREDENTIALW, CredentialFreer> credential(raw);
@@ -34,10 +34,10 @@ class CredentialManagerTokenStore final : public SecretStore {
     return std::optional<std::string>(std::string(bytes, credential->CredentialBlobSize));
   }
 
-  SecretResult<Done> write(const std::string& secret) override {
+  Result<Done> write(const std::string& secret) override {
     if (secret.size() > CRED_MAX_CREDENTIAL_BLOB_SIZE) {
-      return SecretStoreFailure{
-          SecretStoreFault::Failed,
+      return Failure{
+          ErrorKind::Io,
           "Das Zugangstoken ist zu lang für die Anmeldeinformationsverwaltung von Windows."};
     }
     CREDENTIALW credential{};
@@ -52,7 +52,7 @@ class CredentialManagerTokenStore final : public SecretStore {
     return Done{};
   }
 
-  SecretResult<Done> remove() override {
+  Result<Done> remove() override {
     if (!CredDeleteW(kTarget, CRED_TYPE_GENERIC, 0)) {
       const DWORD error = GetLastError();
       if (error != ERROR_NOT_FOUND) return credentialManagerFailure(error);

@@ -35,6 +35,7 @@ add_executable(orvalen_windows_tests ${WINDOWS_TESTS}
   "${ORVALEN_SRC}/updater/win32/installer_start_test.cpp"
   "${ORVALEN_SRC}/updater/win32/http_get_test.cpp"
   "${ORVALEN_SRC}/updater/win32/package_installer_test.cpp"
+  "${ORVALEN_SRC}/updater/win32/restart_after_install_test.cpp"
   # The platform-neutral tests of what only Windows uses.
   "${ORVALEN_SRC}/platform/windows_command_line_test.cpp"
   "${ORVALEN_SRC}/platform/windows_program_search_test.cpp"
@@ -61,7 +62,7 @@ add_executable(orvalen_windows_tests ${WINDOWS_TESTS}
   "${ORVALEN_SRC}/assets/shipped_asset_table_test.cpp"
   "${ORVALEN_SRC}/platform/secure_random_test.cpp"
   "${ORVALEN_SRC}/tunnel/tunnel_state_test.cpp"
-  "${ORVALEN_SRC}/shell/webview2_rules_test.cpp"
+  "${ORVALEN_SRC}/shell/webview2/rules/web_view_rules_test.cpp"
   # The bounded reader of bridge messages, which the WebView2 shell uses too.
   "${ORVALEN_SRC}/shell/bridge_message_test.cpp"
   "${CMAKE_SOURCE_DIR}/tools/orvalen-make-icons/icon_reader.cpp"
@@ -74,7 +75,7 @@ target_include_directories(orvalen_windows_tests PRIVATE
 # still bring their own links.
 set(WINDOWS_LIBRARIES orvalen_core orvalen_platform orvalen_assets orvalen_acl orvalen_settings
     orvalen_credential orvalen_process orvalen_opener orvalen_tunnel orvalen_updater
-    orvalen_shell orvalen_app)
+    orvalen_shell orvalen_shell_webview2_rules orvalen_app)
 foreach(library ${WINDOWS_LIBRARIES})
   target_sources(orvalen_windows_tests PRIVATE $<TARGET_OBJECTS:${library}>)
 endforeach()
@@ -84,8 +85,10 @@ target_link_libraries(orvalen_windows_tests PRIVATE ${WINDOWS_LIBRARIES} orvalen
 target_link_libraries(orvalen_windows_tests PRIVATE ${ZLIB_LIBRARY})
 target_compile_definitions(orvalen_windows_tests PRIVATE
   ORVALEN_SOURCE_DIR="${CMAKE_SOURCE_DIR}" ORVALEN_VERSION="${PROJECT_VERSION}"
-  ORVALEN_UPDATER_FIXTURES="${CMAKE_BINARY_DIR}/updater-fixtures")
-add_dependencies(orvalen_windows_tests orvalen-stand-in)
+  ORVALEN_UPDATER_FIXTURES="${CMAKE_BINARY_DIR}/updater-fixtures"
+  # The program whose copy waits for an installer and starts the application again.
+  ORVALEN_PROGRAM="$<TARGET_FILE:orvalen-studio>")
+add_dependencies(orvalen_windows_tests orvalen-stand-in orvalen-studio)
 
 # The minisign keys and signatures that the signature tests check, made on this
 # machine with the minisign tool, since it does not run under Wine.

@@ -4,7 +4,7 @@
 
 #include "shell/bridge_message.hpp"
 #include "shell/gtk/gobject_ptr.hpp"
-#include "shell/gtk/main_thread.hpp"
+#include "shell/gtk/ui_thread.hpp"
 #include "shell/page_scripts.hpp"
 
 namespace orvalen::gtk {
@@ -77,7 +77,7 @@ gboolean ScriptBridge::onMessage(WebKitUserContentManager*, JSCValue* value,
   auto* self = static_cast<ScriptBridge*>(data);
   auto pending = std::make_shared<PendingReply>(reply, jsc_value_get_context(value));
   const Responder respond = [pending](Result<Json> result) {
-    postToMainThread([pending, result = std::move(result)] { pending->settle(result); });
+    postToUiThread([pending, result = std::move(result)] { pending->settle(result); });
   };
 
   const auto refuse = [&respond](const std::string& text) {
@@ -132,7 +132,7 @@ gboolean ScriptBridge::onMessage(WebKitUserContentManager*, JSCValue* value,
 namespace {
 
 void runScript(const std::weak_ptr<ScriptBridge::Page>& page, std::string script) {
-  postToMainThread([page, script = std::move(script)] {
+  postToUiThread([page, script = std::move(script)] {
     const auto alive = page.lock();
     if (!alive || alive->view == nullptr) return;
     webkit_web_view_evaluate_javascript(alive->view, script.c_str(),

@@ -1,3 +1,4 @@
+// @ts-check
 // The command bridge, injected at document start into every page of the window
 // before the page's own scripts. Commands travel as JSON text to the bridge relay,
 // which runs in a script world of its own that the page cannot reach, adds what only
@@ -13,23 +14,28 @@
   const REPLY = "orvalen:bridge-reply";
   const dispatch = window.dispatchEvent.bind(window);
   const CustomEventType = window.CustomEvent;
+  /** @type {Map<number, { resolve: (answer: string) => void, reject: (reason: string) => void }>} */
   const pending = new Map();
   let nextRequestId = 1;
 
   window.addEventListener(REPLY, (event) => {
     let reply;
     try {
-      reply = JSON.parse(event.detail);
+      reply = /** @type {{ id?: number, answer: string, transportError?: string } | null} */ (
+        JSON.parse(/** @type {CustomEvent<string>} */ (event).detail)
+      );
     } catch {
       return;
     }
-    const settle = pending.get(reply && reply.id);
-    if (!settle) return;
-    pending.delete(reply.id);
+    const id = reply && reply.id;
+    const settle = id === undefined || id === null ? undefined : pending.get(id);
+    if (!reply || !settle) return;
+    pending.delete(/** @type {number} */ (id));
     if (reply.transportError !== undefined) settle.reject(reply.transportError);
     else settle.resolve(reply.answer);
   });
 
+  /** @type {(message: string) => Promise<string>} */
   const post = (message) =>
     new Promise((resolve, reject) => {
       const id = nextRequestId++;
@@ -37,25 +43,37 @@
       dispatch(new CustomEventType(REQUEST, { detail: JSON.stringify({ id, message }) }));
     });
 
+  /**
+   * @typedef {{ onMessage: (message: unknown) => void, next: number, held: Map<number, unknown>,
+   *   total: number | undefined }} ChannelState
+   */
+  /** @type {Map<number, ChannelState>} */
   const channels = new Map();
   let nextChannelId = 1;
 
+  /**
+   * @param {string} command
+   * @param {unknown} [args]
+   * @returns {Promise<unknown>}
+   */
   function invoke(command, args) {
     let message;
     try {
       message = JSON.stringify({ cmd: String(command), args: args === undefined ? {} : args });
     } catch (error) {
       // Arguments that JSON cannot carry (a cycle, a BigInt).
-      return Promise.reject(String(error && error.message ? error.message : error));
+      const message = error && typeof error === "object" && "message" in error ? error.message : undefined;
+      return Promise.reject(String(message ? message : error));
     }
     // The relay turns transport failures into text already.
     return post(message).then((reply) => {
-      const answer = JSON.parse(reply);
+      const answer = /** @type {{ ok: boolean, value?: unknown, error?: unknown }} */ (JSON.parse(reply));
       if (answer.ok) return answer.value;
       throw answer.error;
     });
   }
 
+  /** @param {(message: unknown) => void} onMessage */
   function channel(onMessage) {
     const id = nextChannelId++;
     channels.set(id, { onMessage, next: 0, held: new Map(), total: undefined });
@@ -67,6 +85,10 @@
     });
   }
 
+  /**
+   * @param {number} id
+   * @param {ChannelState} state
+   */
   function flush(id, state) {
     while (state.held.has(state.next)) {
       const message = state.held.get(state.next);
@@ -84,6 +106,11 @@
     if (state.total !== undefined && state.next >= state.total) channels.delete(id);
   }
 
+  /**
+   * @param {number} id
+   * @param {number} index
+   * @param {unknown} message
+   */
   function deliver(id, index, message) {
     const state = channels.get(id);
     if (!state || index < state.next || state.held.has(index)) return;
@@ -91,6 +118,10 @@
     flush(id, state);
   }
 
+  /**
+   * @param {number} id
+   * @param {number} count
+   */
   function close(id, count) {
     const state = channels.get(id);
     if (!state) return;

@@ -35,6 +35,8 @@ function installBridge(reply: Reply): Bridge {
   w.webkit = { messageHandlers: { orvalenIpc: { postMessage } } };
   // Each test's relay listens alone, as in a fresh document.
   removeRelay?.();
+  // Kept as it is to be put back unchanged; always called with the window as `this`.
+  // eslint-disable-next-line @typescript-eslint/unbound-method
   const addEventListener = window.addEventListener;
   const added: Array<[string, EventListenerOrEventListenerObject]> = [];
   window.addEventListener = ((type: string, listener: EventListenerOrEventListenerObject) => {

@@ -1,3 +1,4 @@
+// @ts-check
 // The bridge relay, injected at document start into the main frame only, in the
 // bridge's own script world: the page's scripts can neither see nor change it, and
 // only this world may post to the host's message handler. It tells the host which
@@ -11,20 +12,24 @@
   const REQUEST = "orvalen:bridge-request";
   const REPLY = "orvalen:bridge-reply";
 
-  const asText = (reason) =>
-    typeof reason === "string"
-      ? reason
-      : reason && typeof reason.message === "string"
-        ? reason.message
-        : String(reason);
+  /** @type {(reason: unknown) => string} */
+  const asText = (reason) => {
+    if (typeof reason === "string") return reason;
+    // Errors of another script world are no `instanceof Error` here.
+    const message = reason && typeof reason === "object" && "message" in reason ? reason.message : undefined;
+    return typeof message === "string" ? message : String(reason);
+  };
 
+  /** @type {(id: unknown, fields: { answer: string } | { transportError: string }) => boolean} */
   const answer = (id, fields) =>
     window.dispatchEvent(new CustomEvent(REPLY, { detail: JSON.stringify({ id, ...fields }) }));
 
   window.addEventListener(REQUEST, (event) => {
     let request;
     try {
-      request = JSON.parse(event.detail);
+      request = /** @type {{ id?: unknown, message?: unknown } | null} */ (
+        JSON.parse(/** @type {CustomEvent<string>} */ (event).detail)
+      );
     } catch {
       return;
     }
@@ -34,9 +39,10 @@
       top: window === window.top,
       message: request.message,
     });
+    const id = request.id;
     handler.postMessage(envelope).then(
-      (reply) => answer(request.id, { answer: String(reply) }),
-      (reason) => answer(request.id, { transportError: asText(reason) }),
+      (reply) => answer(id, { answer: String(reply) }),
+      (reason) => answer(id, { transportError: asText(reason) }),
     );
   });
 })();

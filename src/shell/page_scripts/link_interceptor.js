@@ -1,3 +1,4 @@
+// @ts-check
 // Links that ask for a new window with an external address go to the external opener
 // instead of navigating the application window.
 (() => {
@@ -7,9 +8,9 @@
   const external = /^(https?:\/\/|mailto:|tel:)/;
   const install = () => {
     document.body.addEventListener("click", (event) => {
-      let element = event.target;
+      let element = event.target instanceof Element ? event.target : null;
       while (element && element.nodeName !== "A") element = element.parentElement;
-      if (!element) return;
+      if (!(element instanceof HTMLAnchorElement)) return;
       const href = element.getAttribute("href") || "";
       if (href !== "" && external.test(href) && element.target === "_blank") {
         event.preventDefault();

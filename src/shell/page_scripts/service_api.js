@@ -1,3 +1,4 @@
+// @ts-check
 // The services' page-side interfaces as one global object, for pages that want them
 // without a bundler: `__ORVALEN__.store.load({ path })`,
 // `__ORVALEN__.updater.downloadAndInstall({ rid, onEvent: (event) => … })`. The
@@ -8,16 +9,20 @@
   const ipc = window.__ORVALEN_IPC__;
   if (!ipc || window.__ORVALEN__) return;
   // [name, [names of channel arguments]] of every command a page may call.
+  /** @type {[string, string[]][]} */
   const commands = [] /* granted commands */;
-  const camelCase = (text) => text.replace(/_([a-z])/g, (_, letter) => letter.toUpperCase());
+  /** @type {(text: string) => string} */
+  const camelCase = (text) => text.replace(/_([a-z])/g, (_, /** @type {string} */ letter) => letter.toUpperCase());
+  /** @type {Record<string, Record<string, (args?: object) => Promise<unknown>>>} */
   const api = {};
   for (const [name, channels] of commands) {
-    const [service, command] = name.split(":");
+    const [service = "", command = ""] = name.split(":");
     api[service] = api[service] || {};
     api[service][camelCase(command)] = (args) => {
-      const sent = Object.assign({}, args);
+      const sent = /** @type {Record<string, unknown>} */ (Object.assign({}, args));
       for (const key of channels) {
-        if (typeof sent[key] === "function") sent[key] = ipc.channel(sent[key]);
+        const value = sent[key];
+        if (typeof value === "function") sent[key] = ipc.channel(/** @type {(message: unknown) => void} */ (value));
       }
       return ipc.invoke(name, sent);
     };

@@ -35,6 +35,8 @@ function install(): { bridge: Bridge; webview: StandInWebView } {
   delete w.__ORVALEN_IPC__;
   const webview = new StandInWebView();
   w.chrome = { webview };
+  // Kept as it is to be put back unchanged; always called with the window as `this`.
+  // eslint-disable-next-line @typescript-eslint/unbound-method
   const addEventListener = window.addEventListener;
   window.addEventListener = ((type: string, listener: EventListenerOrEventListenerObject) => {
     cleanUp.push(() => window.removeEventListener(type, listener));

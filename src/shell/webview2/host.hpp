@@ -19,7 +19,7 @@
 #include "shell/webview2/com_ptr.hpp"
 #include "shell/webview2/hresult_text.hpp"
 #include "shell/webview2/ui_thread.hpp"
-#include "shell/webview2_rules.hpp"
+#include "shell/webview2/rules/web_view_rules.hpp"
 
 namespace orvalen::webview2 {
 

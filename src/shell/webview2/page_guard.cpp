@@ -32,22 +32,44 @@ void decide(Host& host, const NavigationFacts& facts, const char* what,
   }
 }
 
+// The kinds by which current runtimes ask before a page reaches the local network or
+// the loopback interface (SDK 1.0.4392 names them); the SDK this build restores
+// predates them: the two numbers after COREWEBVIEW2_PERMISSION_KIND_PERSISTENT_STORAGE.
+constexpr int kLocalNetwork = COREWEBVIEW2_PERMISSION_KIND_PERSISTENT_STORAGE + 1;
+constexpr int kLoopbackNetwork = kLocalNetwork + 1;
+
+PermissionKind permissionKind(COREWEBVIEW2_PERMISSION_KIND kind) {
+  switch (static_cast<int>(kind)) {
+    case kLocalNetwork:
+      return PermissionKind::localNetwork;
+    case kLoopbackNetwork:
+      return PermissionKind::loopbackNetwork;
+    default:
+      return PermissionKind::other;
+  }
+}
+
 }  // namespace
 
 HRESULT onNavigationStarting(Host& host, ICoreWebView2NavigationStartingEventArgs* args,
                              bool mainFrame) {
   CoTaskText uri;
   args->get_Uri(uri.put());
-  BOOL userInitiated = FALSE;
+  BOOL userInitiated = FALSE, redirected = FALSE;
   args->get_IsUserInitiated(&userInitiated);
+  args->get_IsRedirected(&redirected);
   const std::string address = narrow(uri.get());
   bool refused = false;
-  decide(host, {{address}, mainFrame, userInitiated != FALSE}, "navigation", [&] {
-    refused = true;
-    args->put_Cancel(TRUE);
-  });
-  // Until the next document shows, nobody in the main frame is trusted.
-  if (mainFrame && !refused) host.mainFrame.navigationStarting();
+  decide(host, {{address}, mainFrame, userInitiated != FALSE, redirected != FALSE}, "navigation",
+         [&] {
+           refused = true;
+           args->put_Cancel(TRUE);
+         });
+  // Until the next document shows, nobody in the main frame is trusted; that includes
+  // about:blank refused, whose cancellation the web view may ignore.
+  if (mainFrame && (!refused || address.starts_with("about:"))) {
+    host.mainFrame.navigationStarting();
+  }
   return S_OK;
 }
 
@@ -81,6 +103,17 @@ HRESULT onDownloadStarting(Host& host, ICoreWebView2DownloadStartingEventArgs* a
     return args->put_Cancel(TRUE);
   }
   return args->put_ResultFilePath(target->wstring().c_str());
+}
+
+HRESULT onPermissionRequested(Host& host, ICoreWebView2PermissionRequestedEventArgs* args) {
+  CoTaskText uri;
+  args->get_Uri(uri.put());
+  COREWEBVIEW2_PERMISSION_KIND kind = COREWEBVIEW2_PERMISSION_KIND_UNKNOWN_PERMISSION;
+  args->get_PermissionKind(&kind);
+  // Decided here, never by a prompt of the web view's own: the page needs nothing else.
+  const bool granted = grantsPermission(narrow(uri.get()), permissionKind(kind), host.origins);
+  return args->put_State(granted ? COREWEBVIEW2_PERMISSION_STATE_ALLOW
+                                 : COREWEBVIEW2_PERMISSION_STATE_DENY);
 }
 
 }  // namespace orvalen::webview2

@@ -54,6 +54,9 @@ using ContentLoading =
 using NavigationCompleted = Handler<ICoreWebView2NavigationCompletedEventHandler,
                                     IID_ICoreWebView2NavigationCompletedEventHandler,
                                     ICoreWebView2*, ICoreWebView2NavigationCompletedEventArgs*>;
+using PermissionRequested = Handler<ICoreWebView2PermissionRequestedEventHandler,
+                                    IID_ICoreWebView2PermissionRequestedEventHandler,
+                                    ICoreWebView2*, ICoreWebView2PermissionRequestedEventArgs*>;
 
 // What the user reads when a runtime is installed but makes no web view: a broken or
 // half-updated installation, which installing it anew mends.
@@ -95,7 +98,7 @@ void followLoads(Host& host) {
       }).get(),
       &token);
   view->add_NavigationCompleted(
-      NavigationCompleted::make([&host](ICoreWebView2*,
+      NavigationCompleted::make([&host](ICoreWebView2* sender,
                                         ICoreWebView2NavigationCompletedEventArgs* a) {
         BOOL succeeded = FALSE;
         a->get_IsSuccess(&succeeded);
@@ -103,6 +106,13 @@ void followLoads(Host& host) {
         a->get_WebErrorStatus(&status);
         host.mainFrame.navigationCompleted(
             succeeded != FALSE, status == COREWEBVIEW2_WEB_ERROR_STATUS_OPERATION_CANCELED);
+        CoTaskText source;
+        sender->get_Source(source.put());
+        if (returnsToApplication(narrow(source.get()), succeeded != FALSE, host.origins,
+                                 !host.options.foreignPagesAllowed)) {
+          host.refusals.write("document", narrow(source.get()));
+          sender->Navigate(widen(startAddress(host.app)).c_str());
+        }
         if (std::getenv("ORVALEN_REPORT_LOAD_FINISHED") != nullptr) {
           std::printf("load-finished\n");
           std::fflush(stdout);
@@ -134,6 +144,12 @@ void subscribe(Host& host) {
       }).get(),
       &token);
   followLoads(host);
+  view->add_PermissionRequested(
+      PermissionRequested::make([&host](ICoreWebView2*,
+                                        ICoreWebView2PermissionRequestedEventArgs* a) {
+        return onPermissionRequested(host, a);
+      }).get(),
+      &token);
   view->add_WebMessageReceived(
       MessageReceived::make([&host](ICoreWebView2*, ICoreWebView2WebMessageReceivedEventArgs* a) {
         return onBridgeMessage(host, a);

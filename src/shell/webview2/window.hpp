@@ -4,7 +4,7 @@
 
 #include "core/result.hpp"
 #include "shell/webview2/host.hpp"
-#include "shell/webview2_rules.hpp"
+#include "shell/webview2/rules/web_view_rules.hpp"
 
 namespace orvalen::webview2 {
 

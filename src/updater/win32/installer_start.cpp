@@ -30,17 +30,25 @@ InstallerLaunch installerLaunch(const std::filesystem::path& installer, bool msi
   return {msi ? msiexecProgram() : installer.wstring(), widen(joinParameters(parameters))};
 }
 
-Status startInstaller(const InstallerLaunch& launch) {
-  const HINSTANCE started = ShellExecuteW(nullptr, L"open", launch.program.c_str(),
-                                          launch.parameters.c_str(), nullptr, SW_SHOW);
+Result<UniqueHandle> startInstaller(const InstallerLaunch& launch) {
+  SHELLEXECUTEINFOW start{};
+  start.cbSize = sizeof start;
+  // The process comes back for the restart to wait on; no error box of the shell's.
+  start.fMask = SEE_MASK_NOCLOSEPROCESS | SEE_MASK_NOASYNC | SEE_MASK_FLAG_NO_UI;
+  start.lpVerb = L"open";
+  start.lpFile = launch.program.c_str();
+  start.lpParameters = launch.parameters.c_str();
+  start.nShow = SW_SHOW;
   // Values up to 32 are error codes: nothing was started. The application then keeps
   // running, so the user learns why instead of losing the window for good.
-  const auto code = reinterpret_cast<INT_PTR>(started);
-  if (code <= 32) {
-    return Status::failure("Das Installationsprogramm ließ sich nicht starten (Fehler " +
-                           std::to_string(code) + ").");
+  if (!ShellExecuteExW(&start)) {
+    const auto code = reinterpret_cast<INT_PTR>(start.hInstApp);
+    return Result<UniqueHandle>::failure(
+        ErrorKind::Io, "Das Installationsprogramm ließ sich nicht starten (Fehler " +
+                           std::to_string(code > 32 ? static_cast<INT_PTR>(GetLastError()) : code) +
+                           ").");
   }
-  return success();
+  return UniqueHandle(start.hProcess);
 }
 
 }  // namespace orvalen::win32

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/result.hpp"
+#include "platform/win32/unique_handle.hpp"
 #include "updater/package_installer.hpp"
 
 namespace orvalen::win32 {
@@ -23,8 +24,9 @@ InstallerLaunch installerLaunch(const std::filesystem::path& installer, bool msi
 std::wstring msiexecProgram();
 
 // Asks the Windows shell to start the installer: no owner window, the verb "open", no
-// working folder, shown normally. Fails when the shell started nothing; it does not
-// wait for the installer.
-Status startInstaller(const InstallerLaunch& launch);
+// working folder, shown normally, elevated where the installer asks for it. Answers the
+// installer's process (for waiting on it; none when the shell handed the start on
+// elsewhere); fails when the shell started nothing. It does not wait for the installer.
+Result<UniqueHandle> startInstaller(const InstallerLaunch& launch);
 
 }  // namespace orvalen::win32

@@ -34,10 +34,13 @@ TEST_F(InstallerStartTest, StartsAnNsisInstallerWithItsSwitchesAndTheForwardedAr
   const fs::path installer = workingFolder_ / "Orvalen Studio-0.2.0-installer.exe";
   fs::copy_file(standInProgram(), installer);
   StandInWatch watch(folder_.path(), 0);
-  const Status started = startInstaller(installerLaunch(installer, false, request_));
+  const auto started = startInstaller(installerLaunch(installer, false, request_));
   ASSERT_TRUE(started.ok()) << started.error();
   const auto record = watch.waitForRecord();
   ASSERT_TRUE(record.has_value()) << "the installer did not start";
+  // Its process comes back, to be waited on: it ends with the stand-in's exit code.
+  ASSERT_TRUE(started.value());
+  EXPECT_EQ(WaitForSingleObject(started.value().get(), 60000), WAIT_OBJECT_0);
   EXPECT_EQ(parametersOf(record->commandLine),
             "/P /R /UPDATE /ARGS --automation \"a b\" \"--x=c d\"")
       << record->commandLine;
@@ -56,7 +59,7 @@ TEST_F(InstallerStartTest, StartsMsiexecFromTheSystemRootWithTheMsiParameters) {
   const fs::path msi = workingFolder_ / "Orvalen Studio-0.2.0-installer.msi";
 
   StandInWatch watch(folder_.path(), 0);
-  const Status started = startInstaller(installerLaunch(msi, true, request_));
+  const auto started = startInstaller(installerLaunch(msi, true, request_));
   ASSERT_TRUE(started.ok()) << started.error();
   const auto record = watch.waitForRecord();
   ASSERT_TRUE(record.has_value()) << "msiexec did not start";
@@ -81,7 +84,7 @@ TEST(MsiexecProgram, FollowsSystemRoot) {
 }
 
 TEST_F(InstallerStartTest, ReportsWhenTheShellStartsNothing) {
-  const Status started =
+  const auto started =
       startInstaller(installerLaunch(workingFolder_ / "missing.exe", false, request_));
   ASSERT_FALSE(started.ok());
   EXPECT_EQ(started.error(), "Das Installationsprogramm ließ sich nicht starten (Fehler 2).");

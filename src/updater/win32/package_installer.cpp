@@ -1,11 +1,13 @@
 #include "updater/package_installer.hpp"
 
 #include <filesystem>
+#include <iostream>
 
 #include "updater/package_kind.hpp"
 #include "updater/updater_paths.hpp"
 #include "updater/updater_workdir.hpp"
 #include "updater/win32/installer_start.hpp"
+#include "updater/win32/restart_after_install.hpp"
 #include "updater/zip_extract.hpp"
 
 namespace orvalen {
@@ -57,7 +59,20 @@ Result<InstallOutcome> installPackage(const VerifiedPackage& package, const Inst
     return Answer::failure("Das heruntergeladene Update ist kein bekanntes Paket.");
   }
   const Installer placed = ORVALEN_TRY(placeInstaller(package, *kind, request));
-  ORVALEN_TRY(win32::startInstaller(win32::installerLaunch(placed.path, placed.msi, request)));
+  const win32::UniqueHandle installer =
+      ORVALEN_TRY(win32::startInstaller(win32::installerLaunch(placed.path, placed.msi, request)));
+  // The installer is running: the application ends whatever follows, and comes back
+  // through its waiting copy.
+  const fs::path running = win32::runningExecutable();
+  const win32::RestartPlan plan{
+      request.restartWaiter.empty() ? running : pathFromUtf8(request.restartWaiter),
+      request.restartProgram.empty() ? running : pathFromUtf8(request.restartProgram),
+      request.forwardedArguments};
+  const Status restart =
+      installer ? win32::startRestartAfterInstall(installer.get(), package.folder, plan)
+                : Status::failure(ErrorKind::Io,
+                                  "Orvalen Studio startet nach dem Update nicht von selbst.");
+  if (!restart) std::cerr << restart.error() << "\n";
   // The pre-exit clean-up runs inside, then the application ends with exit code 0.
   application.exit(0);
   return InstallOutcome::ApplicationEnding;

@@ -40,7 +40,10 @@ class WindowsPackageInstallerTest : public ::testing::Test {
     const InstallRequest request{.appName = "Orvalen Studio",
                                  .version = "0.2.0",
                                  .forwardedArguments = {"--automation"},
-                                 .packageKind = kind};
+                                 .packageKind = kind,
+                                 // The restart after the installer has its own test: none
+                                 // here (the application ends all the same).
+                                 .restartWaiter = "missing-waiter.exe"};
     // As the download leaves it: the package file in its working folder.
     const auto folder = createWorkingFolder(request.appName, request.version);
     if (!folder) return folder.failed();

@@ -13,6 +13,14 @@
 //   ORVALEN_UPDATE_PUBKEY     base64 of the release key's minisign public-key file
 //   ORVALEN_UPDATE_KIND       this copy's package kind: nsis or msi
 //   ORVALEN_UPDATE_ARGUMENTS  a file with this copy's arguments, one a line
+//   ORVALEN_UPDATE_WAITER     orvalen-studio.exe, whose copy starts the installed
+//                             program again once the installer has ended
+//   ORVALEN_UPDATE_CHILDREN   a file that receives the processes this one started,
+//                             "<process id> <program>" a line, as the update ends
+#include <windows.h>
+
+#include <tlhelp32.h>
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -23,6 +31,8 @@
 #include <mutex>
 #include <thread>
 
+#include "platform/win32/system_text.hpp"
+#include "platform/win32/unique_handle.hpp"
 #include "testing/command_calls.hpp"
 #include "testing/counting_application.hpp"
 #include "updater/updater_commands.hpp"
@@ -39,6 +49,33 @@ std::string setting(const char* name) {
     throw std::runtime_error(std::string(name) + " is not set: run tests/windows/update-path/run");
   }
   return value;
+}
+
+constexpr const char* kInstalledProgram = "C:\\Program Files\\Orvalen Studio\\orvalen-studio.exe";
+
+// The processes this one started and that still run, for the run to tell which of them
+// started the application again.
+void writeChildren(const std::string& file) {
+  std::ofstream out(file, std::ios::binary);
+  const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+  PROCESSENTRY32W entry{};
+  entry.dwSize = sizeof entry;
+  for (BOOL more = Process32FirstW(snapshot, &entry); more;
+       more = Process32NextW(snapshot, &entry)) {
+    if (entry.th32ParentProcessID != GetCurrentProcessId()) continue;
+    std::string program = win32::narrow(entry.szExeFile);
+    if (const win32::UniqueHandle process(
+            OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, entry.th32ProcessID));
+        process) {
+      wchar_t path[MAX_PATH];
+      DWORD size = MAX_PATH;
+      if (QueryFullProcessImageNameW(process.get(), 0, path, &size)) {
+        program = win32::narrow(std::wstring_view(path, size));
+      }
+    }
+    out << entry.th32ProcessID << ' ' << program << '\n';
+  }
+  CloseHandle(snapshot);
 }
 
 std::vector<std::string> forwardedArguments() {
@@ -68,7 +105,10 @@ class UpdatePath : public ::testing::Test {
                                  .forwardedArguments = forwardedArguments(),
                                  // Far above the release's installers; the run measures
                                  // this process's peak while an endless one is refused.
-                                 .limits = {.packageBytes = 128u * 1024 * 1024}}) {}
+                                 .limits = {.packageBytes = 128u * 1024 * 1024},
+                                 // What the installers put in Program Files.
+                                 .restartProgram = kInstalledProgram,
+                                 .restartWaiter = setting("ORVALEN_UPDATE_WAITER")}) {}
 
   void useEndpoint(const std::string& endpoint) {
     service_.setup({{"endpoints", {endpoint}},
@@ -177,6 +217,9 @@ TEST_F(UpdatePath, InstallsTheReleaseOfItsKindAndEnds) {
          std::chrono::steady_clock::now() < deadline) {
   }
   ASSERT_EQ(application_.calls, 1) << "the application was not ended after the installer started";
+  // Its installer and the copy that waits for it run on; the run checks who started
+  // the new version.
+  writeChildren(setting("ORVALEN_UPDATE_CHILDREN"));
   // The command's responder was dropped unanswered, which a broken promise shows.
   try {
     const Result<Json> answered = answer.get();

@@ -105,6 +105,6 @@ describe("client with sorterra-dev", () => {
       connection: { mode: "local", email: "anna@example.com", localDirectPort: backend.port },
       credential: "falsch",
     });
-    await expect(listUnits(500, 0)).rejects.toBe("KB laden fehlgeschlagen (HTTP 401)");
+    await expect(listUnits(500, 0)).rejects.toMatchObject({ kind: "token-refused", status: 401, message: "KB laden fehlgeschlagen (HTTP 401)" });
   });
 });

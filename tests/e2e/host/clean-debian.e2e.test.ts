@@ -90,7 +90,7 @@ class CleanRoot {
     );
     this.app = app;
     let output = "";
-    app.stdout!.on("data", (chunk: Buffer) => (output += chunk.toString()));
+    app.stdout.on("data", (chunk: Buffer) => (output += chunk.toString()));
     await until("the page loaded", async () => (output.includes("load-finished") ? true : undefined), 120);
   }
 

@@ -62,7 +62,7 @@ describe("ending the application", () => {
     const last = { email: "zuletzt@example.com", localDirectPort: 8800, localTunnelPort: 18800, mode: "beta" };
     expect(await app.session.executeAsync<string>(editWithoutSaving, last)).toBe("gesetzt");
     expect(existsSync(file)).toBe(false);
-    end(pid!, app.env);
+    end(pid, app.env);
 
     await until("the exit status", async () => (existsSync(statusFile) ? true : undefined));
     expect(readFileSync(statusFile, "utf8").trim()).toBe("0");

@@ -71,7 +71,7 @@ describe.runIf(asRoot)("the Debian package", () => {
     const program = spawn("/usr/bin/orvalen-studio", [], { env, stdio: ["ignore", "pipe", "inherit"] });
     try {
       let output = "";
-      program.stdout!.on("data", (chunk: Buffer) => (output += chunk.toString()));
+      program.stdout.on("data", (chunk: Buffer) => (output += chunk.toString()));
       await until("the page loaded", async () => (output.includes("load-finished") ? true : undefined));
       const windows = execFileSync("xdotool", ["search", "--sync", "--onlyvisible", "--name", "^Orvalen Studio$"], {
         env,

@@ -105,7 +105,7 @@ describe("review drafts when the application is killed", () => {
     expect(statSync(draftsFile).mode & 0o777).toBe(0o600);
     const host = applicationProcesses(applicationBinary, configHome);
     expect(host).toHaveLength(1);
-    process.kill(host[0]!, "SIGKILL");
+    process.kill(host[0], "SIGKILL");
     // Its web and network processes and the driver go the same way.
     await endProcessesOfHome(configHome);
     await app.stop();
@@ -116,7 +116,7 @@ describe("review drafts when the application is killed", () => {
     await openReview("wareneingang.txt");
     const restored = await session().execute<{ id: string; text: string }[]>(unitsOnScreen);
     expect(restored.map((unit) => unit.id)).toEqual([edited.id, ...kept.map((unit) => unit.id)]);
-    expect(restored[0]!.text).toContain(EDITED);
+    expect(restored[0].text).toContain(EDITED);
     expect(restored.some((unit) => unit.text.includes(discarded.text))).toBe(false);
 
     // Another account on the same backend does not see it. Its own file reviewed and
@@ -142,16 +142,16 @@ describe("review drafts when the application is killed", () => {
     await untilTrue("the file committed", async () => /wareneingang\.txt.*in KB/.test(await text(QUEUE)));
     const commits = proxy.requests.filter((request) => request.method === "POST" && request.path === "/commit");
     expect(commits).toHaveLength(1);
-    const { units } = JSON.parse(commits[0]!.bodyStart) as { units: KnowledgeUnit[] };
+    const { units } = JSON.parse(commits[0].bodyStart) as { units: KnowledgeUnit[] };
     expect(units.map((unit) => unit.id)).toEqual([edited.id, ...kept.map((unit) => unit.id)]);
-    expect(units[0]!.text).toBe(EDITED);
+    expect(units[0].text).toBe(EDITED);
     // The unit left as it was goes as proposed; the discarded one not at all.
-    kept.forEach((unit, index) => expect(unit.text).toContain(units[index + 1]!.text));
+    kept.forEach((unit, index) => expect(unit.text).toContain(units[index + 1].text));
     expect(units.some((unit) => discarded.text.includes(unit.text))).toBe(false);
     // Committed, the file is no draft any more; the other account's stays.
     await untilTrue("the committed draft removed", async () => {
       const keys = Object.keys(JSON.parse(readFileSync(draftsFile, "utf8")) as object);
-      return keys.length === 1 && keys[0]!.endsWith(" ben@example.com");
+      return keys.length === 1 && keys[0].endsWith(" ben@example.com");
     });
   }, 300_000); // two starts of the whole application and three sign-ins on a busy machine
 });

@@ -98,7 +98,7 @@ describe("studio.json when the application is killed while saving", () => {
       while (kill % 2 === 1 && Date.now() < deadline && !saving()) {
         // Looked at without pause: a save lasts a few milliseconds.
       }
-      process.kill(host[0]!, "SIGKILL");
+      process.kill(host[0], "SIGKILL");
       await until("the end of the killed host", async () =>
         applicationProcesses(applicationBinary, configHome).length === 0 ? true : undefined,
       );

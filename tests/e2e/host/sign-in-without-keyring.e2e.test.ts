@@ -7,7 +7,8 @@ import { join } from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { isolatedEnvironment, removeHome, startApp, type RunningApp, writeSettingsFile } from "../support/app";
 import { startBareSessionBus, type SessionBus } from "../support/bare-session-bus";
-import { endProcessesOfHome } from "../support/processes";
+import { endProcessesOfHome, processesOfHome } from "../support/processes";
+import { argumentListsHolding, filesHolding } from "../support/secret-search";
 import { startDevBackend, type DevBackend } from "../support/sorterra-dev";
 import { clearStoredToken, storedToken } from "../support/stored-token";
 import { LOGIN_FIELD } from "../support/sign-in";
@@ -63,11 +64,18 @@ describe("signing in without a Secret Service", () => {
     expect(JSON.parse(readFileSync(settingsFile, "utf8"))).toEqual({
       connection: { email: "berta@example.com", localDirectPort: backend.port, localTunnelPort: 18800, mode: "local" },
     });
-    // Not in the session's keyring either (the suite's own session has one).
+    // Not in the session's keyring either (the suite's own session has one), nor in
+    // any process's arguments.
     expect(storedToken()).toBe("");
+    const running = processesOfHome(join(home, "config"));
+    expect(running.length).toBeGreaterThan(0);
+    expect(argumentListsHolding(running, backend.token)).toEqual([]);
 
     await app.stop();
     await endProcessesOfHome(join(home, "config"));
+    // Nor in any file the run left: settings, web storage, caches, the profile.
+    expect(filesHolding(home, "berta@example.com")).toContain(join("config", "com.orvalen.studio", "studio.json"));
+    expect(filesHolding(home, backend.token)).toEqual([]);
     app = await start();
     await app.session.waitFor(LOGIN_FIELD);
     expect(await app.session.execute<string>("return document.querySelector('input[type=password]').value")).toBe("");

@@ -2,7 +2,7 @@
 // the application's own page is ever shown, only its committed document reaches the
 // host, and only a drop from another program hands files to the page.
 import { spawn, type ChildProcess } from "node:child_process";
-import { createServer, type IncomingMessage, type Server } from "node:http";
+import { createServer, type IncomingMessage, type Server, type ServerResponse } from "node:http";
 import { writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { afterAll, afterEach, beforeAll, describe, expect, it } from "vitest";
@@ -39,7 +39,7 @@ async function startRecorder(
 ): Promise<Recorder> {
   const requests: string[] = [];
   const reports: Recorder["reports"] = [];
-  const server = createServer(async (request, response) => {
+  const answer = async (request: IncomingMessage, response: ServerResponse) => {
     const path = request.url ?? "";
     requests.push(path);
     if (request.method === "POST" && path === "/report") {
@@ -47,16 +47,19 @@ async function startRecorder(
       response.end();
       return;
     }
-    const page = pages[path.split("?")[0]!];
+    const page = pages[path.split("?")[0]];
     if (!page) {
       response.statusCode = 404;
       response.end();
       return;
     }
-    const answer = page(request);
-    if (answer.delayMs) await pause(answer.delayMs);
-    response.writeHead(answer.status ?? 200, { "Content-Type": "text/html; charset=utf-8", ...answer.headers });
-    response.end(answer.body ?? "");
+    const reply = page(request);
+    if (reply.delayMs) await pause(reply.delayMs);
+    response.writeHead(reply.status ?? 200, { "Content-Type": "text/html; charset=utf-8", ...reply.headers });
+    response.end(reply.body ?? "");
+  };
+  const server = createServer((request, response) => {
+    answer(request, response).catch(() => response.destroy());
   });
   await new Promise<void>((resolve, reject) => {
     server.once("error", reject);
@@ -312,7 +315,7 @@ describe("the window's trust boundary", () => {
       const child = spawn(releaseBinary, [], { env, stdio: ["ignore", "pipe", "inherit"] });
       running.push(child);
       let stdout = "";
-      child.stdout!.on("data", (chunk: Buffer) => (stdout += chunk.toString("utf8")));
+      child.stdout.on("data", (chunk: Buffer) => (stdout += chunk.toString("utf8")));
       await until("the page", async () => (stdout.includes("load-finished") ? true : undefined));
       expect(development.requests).toEqual([]);
     });

@@ -118,7 +118,7 @@ describe("updating the application", () => {
           }),
         );
       },
-      "/orvalen-studio_0.2.0_amd64.deb": (_, response) => downloads[served++]!.send(response),
+      "/orvalen-studio_0.2.0_amd64.deb": (_, response) => downloads[served++].send(response),
     });
 
     home = await signedInHome();
@@ -131,9 +131,9 @@ describe("updating the application", () => {
 
     // The tampered package: progress while it arrives, then refused by its signature.
     await clickButton(app, "Jetzt aktualisieren");
-    await session.waitForText(`Wird installiert… ${downloads[0]!.percentAtHalt}`);
+    await session.waitForText(`Wird installiert… ${downloads[0].percentAtHalt}`);
     await app.screenshot("update-02-downloading");
-    downloads[0]!.release();
+    downloads[0].release();
     await session.waitForText("Version 0.2.0 · Update fehlgeschlagen");
     expect(await bannerText(app)).toBe("Update verfügbarVersion 0.2.0 · Update fehlgeschlagenJetzt aktualisieren×");
     expect(existsSync(record)).toBe(false);
@@ -144,8 +144,8 @@ describe("updating the application", () => {
     const running = applicationProcesses(applicationBinary, configHome);
     expect(running).toHaveLength(1);
     await clickButton(app, "Jetzt aktualisieren");
-    await session.waitForText(`Wird installiert… ${downloads[1]!.percentAtHalt}`);
-    downloads[1]!.release();
+    await session.waitForText(`Wird installiert… ${downloads[1].percentAtHalt}`);
+    downloads[1].release();
     await until("the restarted application", async () => {
       const now = applicationProcesses(applicationBinary, configHome);
       return now.length === 1 && now[0] !== running[0] ? true : undefined;
@@ -154,9 +154,9 @@ describe("updating the application", () => {
     const [installed, ...more] = readFileSync(record, "utf8").trimEnd().split("\n");
     expect(more).toEqual([]);
     // A fresh working folder in the temporary-files folder, the package written into it.
-    expect(dirname(dirname(installed!))).toBe(join(home, "tmp"));
+    expect(dirname(dirname(installed))).toBe(join(home, "tmp"));
     expect(installed).toMatch(/\/Orvalen Studio-0\.2\.0-updater-[A-Za-z0-9]{6}\/Orvalen Studio-0\.2\.0-installer\.deb$/);
-    expect(readFileSync(installed!).equals(genuine)).toBe(true);
+    expect(readFileSync(installed).equals(genuine)).toBe(true);
     expect(server.requests.filter((path) => path.endsWith(".deb"))).toHaveLength(2);
   });
 });

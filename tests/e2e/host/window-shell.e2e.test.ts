@@ -98,6 +98,16 @@ describe("application window", () => {
       // follows the desktop's scheme.
       expect(seen.styled).toBe(seen.light ? "rgb(246, 248, 253)" : "rgb(11, 19, 32)");
       nonces.push(seen.nonce);
+      // A style without the nonce is refused: only the policy lets the page's own
+      // through, which an absent policy would not show.
+      const refused = await app.session.executeAsync<{ applied: boolean; violation: string }>(`
+        const done = arguments[arguments.length - 1];
+        document.addEventListener('securitypolicyviolation', (e) =>
+          done({ applied: getComputedStyle(document.body).outlineStyle === 'dotted', violation: e.violatedDirective }));
+        const style = document.createElement('style');
+        style.textContent = 'body { outline: 3px dotted red; }';
+        document.head.appendChild(style);`);
+      expect(refused).toEqual({ applied: false, violation: expect.stringMatching(/^style-src/) as unknown });
     }
     expect(nonces[0]).not.toBe(nonces[1]);
     await app.session.navigate("orvalen://localhost/");

@@ -16,16 +16,16 @@ std::wstring schemeOf(const std::wstring& uri) {
   return scheme;
 }
 
-// The filters' wildcard: "*" stands for any run of characters.
+// The filters' wildcard: "*" stands for any run of characters, "?" for one, and a
+// backslash makes either stand for itself
+// (https://learn.microsoft.com/microsoft-edge/webview2/reference/win32/icorewebview2#addwebresourcerequestedfilter).
 bool matches(const wchar_t* pattern, const wchar_t* text) {
   if (*pattern == L'\0') return *text == L'\0';
   if (*pattern == L'*')
     return matches(pattern + 1, text) || (*text != L'\0' && matches(pattern, text + 1));
+  if (*pattern == L'?') return *text != L'\0' && matches(pattern + 1, text + 1);
+  if (*pattern == L'\\' && (pattern[1] == L'*' || pattern[1] == L'?')) ++pattern;
   return *text == *pattern && matches(pattern + 1, text + 1);
-}
-
-std::string flag(bool value) {
-  return value ? "1" : "0";
 }
 
 // One line of the log for text that may hold line breaks.
@@ -38,8 +38,7 @@ std::string oneLine(std::string text) {
 
 }  // namespace
 
-WebView::WebView(Runtime& runtime)
-    : runtime_(runtime), settings_(make<Settings>(runtime.recorder)) {
+WebView::WebView(Runtime& runtime) : runtime_(runtime), settings_(make<Settings>(runtime)) {
   runtime_.view = this;
 }
 
@@ -58,27 +57,30 @@ bool WebView::knownScheme(const std::wstring& uri) const {
   return false;
 }
 
-bool WebView::filtered(const std::wstring& uri) const {
-  for (const std::wstring& filter : filters_) {
-    if (matches(filter.c_str(), uri.c_str())) return true;
-  }
-  return false;
-}
-
-std::optional<ReadAnswer> WebView::askProgram(const std::wstring& uri,
+std::optional<ReadAnswer> WebView::askProgram(const Interception& interception,
+                                              const std::wstring& uri,
                                               COREWEBVIEW2_WEB_RESOURCE_CONTEXT context) {
   Recorder& log = runtime_.recorder;
   if (!knownScheme(uri)) {
     log.line("request-refused " + narrow(uri) + " unregistered-scheme");
     return std::nullopt;
   }
-  if (!filtered(uri)) {
-    log.line("request-unfiltered " + narrow(uri));
+  // A request is raised when a filter matches both its address and its resource
+  // context; a filter for one context leaves the others to the network
+  // (https://learn.microsoft.com/microsoft-edge/webview2/reference/win32/icorewebview2#add_webresourcerequested).
+  const bool filtered =
+      std::any_of(interception.filters.begin(), interception.filters.end(), [&](const Filter& f) {
+        return (f.context == COREWEBVIEW2_WEB_RESOURCE_CONTEXT_ALL || f.context == context) &&
+               matches(f.uri.c_str(), uri.c_str());
+      });
+  if (!filtered) {
+    log.line("request-unfiltered " + narrow(uri) + " context=" + std::to_string(context));
     return std::nullopt;
   }
   const auto args = make<WebResourceRequestedArgs>(
       as<ICoreWebView2WebResourceRequest>(make<WebResourceRequest>(uri)), context);
-  webResourceRequested_.raise(static_cast<ICoreWebView2*>(this), args.get());
+  auto handlers = interception.handlers;
+  handlers.raise(static_cast<ICoreWebView2*>(this), args.get());
   if (args->response() == nullptr) {
     log.line("resource " + narrow(uri) + " unanswered");
     return std::nullopt;
@@ -91,32 +93,60 @@ std::optional<ReadAnswer> WebView::askProgram(const std::wstring& uri,
   return answer;
 }
 
-void WebView::beginNavigation(const std::wstring& uri, bool userInitiated) {
-  Recorder& log = runtime_.recorder;
-  const UINT64 id = ++lastNavigation_;
-  log.line("navigation-starting " + narrow(uri) + " user=" + flag(userInitiated));
-  const auto args = make<NavigationStartingArgs>(uri, userInitiated, id);
-  navigationStarting_.raise(static_cast<ICoreWebView2*>(this), args.get());
-  if (args->cancelled()) {
-    log.line("navigation-cancelled " + narrow(uri));
-    const auto completed =
-        make<NavigationCompletedArgs>(false, COREWEBVIEW2_WEB_ERROR_STATUS_OPERATION_CANCELED, id);
-    navigationCompleted_.raise(static_cast<ICoreWebView2*>(this), completed.get());
-    return;
-  }
-  Pending pending{uri, id, false};
+bool WebView::loadsErrorPage(const Interception& interception, const std::wstring& uri) {
+  const std::wstring scheme = schemeOf(uri);
+  // about:blank and a frame's srcdoc are empty documents of their own.
+  if (scheme == L"about") return false;
   if (!knownScheme(uri)) {
     // The runtime cannot load it: an error page takes the document's place.
-    log.line("navigation-failed " + narrow(uri) + " unregistered-scheme");
-    pending.errorPage = true;
-  } else if (filtered(uri)) {
-    const auto answer = askProgram(uri, COREWEBVIEW2_WEB_RESOURCE_CONTEXT_DOCUMENT);
-    pending.errorPage = !answer.has_value();
-  } else if (schemeOf(uri) != L"http" && schemeOf(uri) != L"https") {
-    pending.errorPage = true;
+    runtime_.recorder.line("navigation-failed " + narrow(uri) + " unregistered-scheme");
+    return true;
   }
-  // The web there is not fetched: its document stays empty.
-  pending_ = pending;
+  if (askProgram(interception, uri, COREWEBVIEW2_WEB_RESOURCE_CONTEXT_DOCUMENT)) return false;
+  // The web there is not fetched: its document stays empty. Anything else the program
+  // should have answered and did not.
+  return scheme != L"http" && scheme != L"https";
+}
+
+// Cancelling a navigation to about:blank, or a frame's to srcdoc, is not supported and
+// is ignored: the document loads all the same
+// (https://learn.microsoft.com/microsoft-edge/webview2/reference/win32/icorewebview2navigationstartingeventargs?view=webview2-1.0.1210.39#get_cancel;
+// later runtimes let about: be cancelled behind a feature flag, srcdoc still not).
+bool WebView::takesCancel(const std::wstring& uri, bool mainFrame) {
+  if (schemeOf(uri) != L"about") return true;
+  runtime_.recorder.line(std::string(mainFrame ? "" : "frame-") + "navigation-cancel-ignored " +
+                         narrow(uri));
+  return false;
+}
+
+void WebView::beginNavigation(const std::vector<std::wstring>& hops, bool userInitiated) {
+  beginNavigation(hops, userInitiated, interception_);
+}
+
+void WebView::beginNavigation(const std::vector<std::wstring>& hops, bool userInitiated,
+                              const Interception& interception) {
+  Recorder& log = runtime_.recorder;
+  const UINT64 id = ++lastNavigation_;
+  for (std::size_t hop = 0; hop < hops.size(); ++hop) {
+    const std::wstring& uri = hops[hop];
+    // A redirect raises NavigationStarting again, with the same navigation id
+    // (https://learn.microsoft.com/microsoft-edge/webview2/reference/win32/icorewebview2#add_navigationstarting).
+    const bool redirected = hop > 0;
+    log.line("navigation-starting " + narrow(uri) + " user=" + flag(userInitiated) +
+             " redirected=" + flag(redirected) + " id=" + std::to_string(id));
+    const auto args = make<NavigationStartingArgs>(uri, userInitiated, id, redirected);
+    navigationStarting_.raise(static_cast<ICoreWebView2*>(this), args.get());
+    if (args->cancelled() && takesCancel(uri, true)) {
+      log.line("navigation-cancelled " + narrow(uri));
+      // A cancelled navigation completes as cancelled, the current page intact.
+      const auto completed = make<NavigationCompletedArgs>(
+          false, COREWEBVIEW2_WEB_ERROR_STATUS_OPERATION_CANCELED, id);
+      navigationCompleted_.raise(static_cast<ICoreWebView2*>(this), completed.get());
+      return;
+    }
+  }
+  const std::wstring& uri = hops.back();
+  pending_ = Pending{uri, id, loadsErrorPage(interception, uri)};
 }
 
 void WebView::finishNavigation() {
@@ -136,8 +166,8 @@ void WebView::finishNavigation() {
   navigationCompleted_.raise(static_cast<ICoreWebView2*>(this), completed.get());
 }
 
-void WebView::request(const std::wstring& uri) {
-  (void)askProgram(uri, COREWEBVIEW2_WEB_RESOURCE_CONTEXT_SCRIPT);
+void WebView::request(const std::wstring& uri, COREWEBVIEW2_WEB_RESOURCE_CONTEXT context) {
+  (void)askProgram(interception_, uri, context);
 }
 
 void WebView::postMessage(const std::wstring& source, const std::wstring& text) {
@@ -179,29 +209,40 @@ void WebView::close() {
   navigationCompleted_.clear();
   webMessage_.clear();
   newWindow_.clear();
-  webResourceRequested_.clear();
+  interception_.handlers.clear();
   downloadStarting_.clear();
+  permissionRequested_.clear();
+  frameCreated_.clear();
+  frames_.clear();
   if (runtime_.view == this) runtime_.view = nullptr;
 }
 
 HRESULT WebView::get_Settings(ICoreWebView2Settings** settings) {
+  STAND_IN_ON_UI_THREAD(runtime_, "ICoreWebView2::get_Settings");
   return give<ICoreWebView2Settings*>(ComPtr<Settings>(settings_).release(), settings);
 }
 
+// The navigation begins at once: its NavigationStarting follows later from the loop
+// (https://learn.microsoft.com/microsoft-edge/webview2/reference/win32/icorewebview2#navigate),
+// and its requests go out under the filters and handlers there are now.
 HRESULT WebView::Navigate(LPCWSTR uri) {
+  STAND_IN_ON_UI_THREAD(runtime_, "ICoreWebView2::Navigate");
   if (uri == nullptr) return E_INVALIDARG;
+  navigated_ = true;
   const std::wstring address = uri;
-  runtime_.dispatcher.post([this, self = ComPtr<WebView>::share(this), address] {
-    beginNavigation(address, false);
-    finishNavigation();
-    // The test's script starts once the program's first page has loaded.
-    if (!std::exchange(scriptStarted_, true)) runScript(runtime_);
-  });
+  runtime_.dispatcher.post(
+      [this, self = ComPtr<WebView>::share(this), address, interception = interception_] {
+        beginNavigation({address}, true, interception);
+        finishNavigation();
+        // The test's script starts once the program's first page has loaded.
+        if (!std::exchange(scriptStarted_, true)) runScript(runtime_);
+      });
   return S_OK;
 }
 
 HRESULT WebView::AddScriptToExecuteOnDocumentCreated(
     LPCWSTR script, ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler* handler) {
+  STAND_IN_ON_UI_THREAD(runtime_, "ICoreWebView2::AddScriptToExecuteOnDocumentCreated");
   if (script == nullptr) return E_INVALIDARG;
   const std::string text = narrow(script);
   const std::string first = text.substr(0, text.find('\n'));
@@ -219,6 +260,7 @@ HRESULT WebView::AddScriptToExecuteOnDocumentCreated(
 
 HRESULT WebView::ExecuteScript(LPCWSTR script,
                                ICoreWebView2ExecuteScriptCompletedHandler* handler) {
+  STAND_IN_ON_UI_THREAD(runtime_, "ICoreWebView2::ExecuteScript");
   if (script == nullptr) return E_INVALIDARG;
   runtime_.recorder.line("script " + oneLine(narrow(script)));
   if (handler != nullptr) {
@@ -228,31 +270,55 @@ HRESULT WebView::ExecuteScript(LPCWSTR script,
   return S_OK;
 }
 
+// Only the top-level document receives it
+// (https://learn.microsoft.com/microsoft-edge/webview2/reference/win32/icorewebview2#postwebmessageasjson).
 HRESULT WebView::PostWebMessageAsJson(LPCWSTR json) {
+  STAND_IN_ON_UI_THREAD(runtime_, "ICoreWebView2::PostWebMessageAsJson");
   if (json == nullptr) return E_INVALIDARG;
   runtime_.recorder.line("reply " + oneLine(narrow(json)));
   return S_OK;
 }
 
+// A filter or a handler that comes after the first navigation began misses what that
+// navigation asks for: the page's own document goes out without it. The program sets
+// up its interception before it navigates, as the documentation's samples do ("before
+// navigating to ensure we don't miss any", #add_webmessagereceived on
+// https://learn.microsoft.com/microsoft-edge/webview2/reference/win32/icorewebview2).
+void WebView::interceptionAdded(const char* what) {
+  if (navigated_) runtime_.breach(std::string(what) + " added after the first Navigate()");
+}
+
 HRESULT WebView::AddWebResourceRequestedFilter(const LPCWSTR uri,
                                                const COREWEBVIEW2_WEB_RESOURCE_CONTEXT context) {
+  STAND_IN_ON_UI_THREAD(runtime_, "ICoreWebView2::AddWebResourceRequestedFilter");
   if (uri == nullptr) return E_INVALIDARG;
-  filters_.emplace_back(uri);
+  interceptionAdded("a WebResourceRequested filter");
+  interception_.filters.push_back({uri, context});
   runtime_.recorder.line("filter " + narrow(uri) + " context=" + std::to_string(context));
   return S_OK;
 }
 
+HRESULT WebView::add_WebResourceRequested(ICoreWebView2WebResourceRequestedEventHandler* handler,
+                                          EventRegistrationToken* token) {
+  STAND_IN_ON_UI_THREAD(runtime_, "add_WebResourceRequested");
+  interceptionAdded("a WebResourceRequested handler");
+  return interception_.handlers.add(handler, token);
+}
+
 HRESULT WebView::get_Environment(ICoreWebView2Environment** environment) {
+  STAND_IN_ON_UI_THREAD(runtime_, "ICoreWebView2_2::get_Environment");
   return give(ComPtr<ICoreWebView2Environment>(runtime_.environment).release(), environment);
 }
 
 HRESULT Controller::put_IsVisible(BOOL visible) {
+  STAND_IN_ON_UI_THREAD(runtime_, "ICoreWebView2Controller::put_IsVisible");
   visible_ = visible;
   runtime_.recorder.line("visible " + flag(visible != FALSE));
   return S_OK;
 }
 
 HRESULT Controller::Close() {
+  STAND_IN_ON_UI_THREAD(runtime_, "ICoreWebView2Controller::Close");
   if (std::exchange(closed_, true)) return S_OK;
   view_->close();
   runtime_.recorder.line("controller-closed");
@@ -260,11 +326,13 @@ HRESULT Controller::Close() {
 }
 
 HRESULT Controller::get_CoreWebView2(ICoreWebView2** view) {
+  STAND_IN_ON_UI_THREAD(runtime_, "ICoreWebView2Controller::get_CoreWebView2");
   if (closed_) return give<ICoreWebView2*>(nullptr, view);
   return give<ICoreWebView2*>(ComPtr<WebView>(view_).release(), view);
 }
 
 HRESULT Controller::put_DefaultBackgroundColor(COREWEBVIEW2_COLOR colour) {
+  STAND_IN_ON_UI_THREAD(runtime_, "ICoreWebView2Controller2::put_DefaultBackgroundColor");
   background_ = colour;
   char text[16];
   std::snprintf(text, sizeof text, "#%02x%02x%02x/%u", colour.R, colour.G, colour.B, colour.A);
@@ -274,6 +342,7 @@ HRESULT Controller::put_DefaultBackgroundColor(COREWEBVIEW2_COLOR colour) {
 
 HRESULT Environment::CreateCoreWebView2Controller(
     HWND parent, ICoreWebView2CreateCoreWebView2ControllerCompletedHandler* handler) {
+  STAND_IN_ON_UI_THREAD(runtime_, "ICoreWebView2Environment::CreateCoreWebView2Controller");
   if (handler == nullptr) return E_POINTER;
   runtime_.parent = parent;
   runtime_.dispatcher.post(
@@ -289,6 +358,7 @@ HRESULT Environment::CreateCoreWebView2Controller(
 HRESULT Environment::CreateWebResourceResponse(IStream* content, int status, LPCWSTR reason,
                                                LPCWSTR headers,
                                                ICoreWebView2WebResourceResponse** response) {
+  STAND_IN_ON_UI_THREAD(runtime_, "ICoreWebView2Environment::CreateWebResourceResponse");
   if (response == nullptr) return E_POINTER;
   *response = make<WebResourceResponse>(content, status, reason != nullptr ? reason : L"",
                                         headers != nullptr ? headers : L"")
@@ -297,6 +367,7 @@ HRESULT Environment::CreateWebResourceResponse(IStream* content, int status, LPC
 }
 
 HRESULT Environment::get_BrowserVersionString(LPWSTR* version) {
+  STAND_IN_ON_UI_THREAD(runtime_, "ICoreWebView2Environment::get_BrowserVersionString");
   return coTaskCopy(kVersion, version);
 }
 

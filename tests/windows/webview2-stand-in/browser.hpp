@@ -9,65 +9,26 @@
 #include <vector>
 
 #include "com_object.hpp"
-#include "dispatcher.hpp"
-#include "recorder.hpp"
+#include "event_handlers.hpp"
+#include "frame.hpp"
+#include "runtime.hpp"
 #include "web_resources.hpp"
 
 namespace stand_in {
 
-class WebView;
-
-// What the whole stand-in shares: the log, the event loop's helper, and the custom
-// schemes the program registered when it created the environment.
-struct Runtime {
-  explicit Runtime(const std::wstring& logPath) : recorder(logPath) {}
-  Recorder recorder;
-  Dispatcher dispatcher;
-  std::vector<std::wstring> schemes;
-  // The script of this run, one step a line; it starts once the first page has loaded.
-  std::vector<std::string> script;
-  ComPtr<ICoreWebView2Environment> environment;
-  WebView* view = nullptr;
-  HWND parent = nullptr;
-};
-
-// The handlers of one event, called in the order they were added.
-template <class Handler>
-class EventHandlers {
- public:
-  HRESULT add(Handler* handler, EventRegistrationToken* token) {
-    if (handler == nullptr || token == nullptr) return E_POINTER;
-    token->value = ++last_;
-    handlers_.emplace_back(last_, ComPtr<Handler>::share(handler));
-    return S_OK;
-  }
-  void clear() { handlers_.clear(); }
-  HRESULT remove(EventRegistrationToken token) {
-    std::erase_if(handlers_, [&](const auto& entry) { return entry.first == token.value; });
-    return S_OK;
-  }
-  template <class... Args>
-  void raise(Args... args) {
-    const auto current = handlers_;
-    for (const auto& entry : current) entry.second->Invoke(args...);
-  }
-
- private:
-  std::vector<std::pair<INT64, ComPtr<Handler>>> handlers_;
-  INT64 last_ = 0;
-};
-
 class Settings final : public ComObject<ICoreWebView2Settings, IID_ICoreWebView2Settings> {
  public:
-  explicit Settings(Recorder& recorder) : recorder_(recorder) {}
-#define STAND_IN_SETTING(name, field)                                        \
-  HRESULT STDMETHODCALLTYPE get_##name(BOOL* value) override {               \
-    return give(field, value);                                               \
-  }                                                                          \
-  HRESULT STDMETHODCALLTYPE put_##name(BOOL value) override {                \
-    field = value;                                                           \
-    recorder_.line(std::string("setting " #name "=") + (value ? "1" : "0")); \
-    return S_OK;                                                             \
+  explicit Settings(Runtime& runtime) : runtime_(runtime) {}
+#define STAND_IN_SETTING(name, field)                                                \
+  HRESULT STDMETHODCALLTYPE get_##name(BOOL* value) override {                       \
+    STAND_IN_ON_UI_THREAD(runtime_, "ICoreWebView2Settings::get_" #name);            \
+    return give(field, value);                                                       \
+  }                                                                                  \
+  HRESULT STDMETHODCALLTYPE put_##name(BOOL value) override {                        \
+    STAND_IN_ON_UI_THREAD(runtime_, "ICoreWebView2Settings::put_" #name);            \
+    field = value;                                                                   \
+    runtime_.recorder.line(std::string("setting " #name "=") + (value ? "1" : "0")); \
+    return S_OK;                                                                     \
   }
   STAND_IN_SETTING(IsScriptEnabled, script_)
   STAND_IN_SETTING(IsWebMessageEnabled, webMessages_)
@@ -84,7 +45,7 @@ class Settings final : public ComObject<ICoreWebView2Settings, IID_ICoreWebView2
   }
 
  private:
-  Recorder& recorder_;
+  Runtime& runtime_;
   BOOL script_ = TRUE, webMessages_ = TRUE, dialogs_ = TRUE, statusBar_ = TRUE, devTools_ = TRUE,
        menus_ = TRUE, hostObjects_ = TRUE, zoom_ = TRUE, errorPage_ = TRUE;
 };
@@ -97,30 +58,29 @@ class WebView final : public ComObject<ICoreWebView2_4, IID_ICoreWebView2, IID_I
   explicit WebView(Runtime& runtime);
   ~WebView() override;
 
-  // What the script asks for (see script.cpp).
-  void beginNavigation(const std::wstring& uri, bool userInitiated);
+  // What the script asks for (see script.cpp). A navigation of the main frame goes to
+  // the first address; each further one is a redirect of it.
+  void beginNavigation(const std::vector<std::wstring>& hops, bool userInitiated);
   void finishNavigation();
-  void request(const std::wstring& uri);
+  void request(const std::wstring& uri, COREWEBVIEW2_WEB_RESOURCE_CONTEXT context);
   void postMessage(const std::wstring& source, const std::wstring& text);
   void newWindow(const std::wstring& uri);
   void download(const std::wstring& uri, const std::wstring& suggested);
+  void askPermission(const std::wstring& origin, COREWEBVIEW2_PERMISSION_KIND kind);
+  // A child frame of the page: made, navigated, posting a message from its document.
+  void createFrame(const std::wstring& name);
+  void navigateFrame(const std::wstring& name, const std::wstring& uri);
+  void postFromFrame(const std::wstring& name, const std::wstring& text);
   // The controller was closed: no event reaches the program any more.
   void close();
 
   HRESULT STDMETHODCALLTYPE get_Settings(ICoreWebView2Settings** settings) override;
-  HRESULT STDMETHODCALLTYPE get_Source(LPWSTR* uri) override { return coTaskCopy(source_, uri); }
+  HRESULT STDMETHODCALLTYPE get_Source(LPWSTR* uri) override {
+    STAND_IN_ON_UI_THREAD(runtime_, "ICoreWebView2::get_Source");
+    return coTaskCopy(source_, uri);
+  }
   HRESULT STDMETHODCALLTYPE Navigate(LPCWSTR uri) override;
   STAND_IN_UNUSED(NavigateToString, LPCWSTR)
-#define STAND_IN_EVENT(name, Handler, list)                                                        \
-  HRESULT STDMETHODCALLTYPE add_##name(Handler* handler, EventRegistrationToken* token) override { \
-    return list.add(handler, token);                                                               \
-  }                                                                                                \
-  HRESULT STDMETHODCALLTYPE remove_##name(EventRegistrationToken token) override {                 \
-    return list.remove(token);                                                                     \
-  }
-#define STAND_IN_NO_EVENT(name, Handler)                         \
-  STAND_IN_UNUSED(add_##name, Handler*, EventRegistrationToken*) \
-  STAND_IN_UNUSED(remove_##name, EventRegistrationToken)
   STAND_IN_EVENT(NavigationStarting, ICoreWebView2NavigationStartingEventHandler,
                  navigationStarting_)
   STAND_IN_EVENT(ContentLoading, ICoreWebView2ContentLoadingEventHandler, contentLoading_)
@@ -132,7 +92,8 @@ class WebView final : public ComObject<ICoreWebView2_4, IID_ICoreWebView2, IID_I
                  frameNavigationStarting_)
   STAND_IN_NO_EVENT(FrameNavigationCompleted, ICoreWebView2NavigationCompletedEventHandler)
   STAND_IN_NO_EVENT(ScriptDialogOpening, ICoreWebView2ScriptDialogOpeningEventHandler)
-  STAND_IN_NO_EVENT(PermissionRequested, ICoreWebView2PermissionRequestedEventHandler)
+  STAND_IN_EVENT(PermissionRequested, ICoreWebView2PermissionRequestedEventHandler,
+                 permissionRequested_)
   STAND_IN_NO_EVENT(ProcessFailed, ICoreWebView2ProcessFailedEventHandler)
   HRESULT STDMETHODCALLTYPE AddScriptToExecuteOnDocumentCreated(
       LPCWSTR script, ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler*) override;
@@ -164,8 +125,13 @@ class WebView final : public ComObject<ICoreWebView2_4, IID_ICoreWebView2, IID_I
   STAND_IN_NO_EVENT(ContainsFullScreenElementChanged,
                     ICoreWebView2ContainsFullScreenElementChangedEventHandler)
   STAND_IN_UNUSED(get_ContainsFullScreenElement, BOOL*)
-  STAND_IN_EVENT(WebResourceRequested, ICoreWebView2WebResourceRequestedEventHandler,
-                 webResourceRequested_)
+  HRESULT STDMETHODCALLTYPE
+  add_WebResourceRequested(ICoreWebView2WebResourceRequestedEventHandler* handler,
+                           EventRegistrationToken* token) override;
+  HRESULT STDMETHODCALLTYPE remove_WebResourceRequested(EventRegistrationToken token) override {
+    STAND_IN_ON_UI_THREAD(runtime_, "remove_WebResourceRequested");
+    return interception_.handlers.remove(token);
+  }
   HRESULT STDMETHODCALLTYPE AddWebResourceRequestedFilter(
       const LPCWSTR uri, const COREWEBVIEW2_WEB_RESOURCE_CONTEXT context) override;
   STAND_IN_UNUSED(RemoveWebResourceRequestedFilter, const LPCWSTR,
@@ -186,12 +152,19 @@ class WebView final : public ComObject<ICoreWebView2_4, IID_ICoreWebView2, IID_I
                   COREWEBVIEW2_HOST_RESOURCE_ACCESS_KIND)
   STAND_IN_UNUSED(ClearVirtualHostNameToFolderMapping, LPCWSTR)
   // ICoreWebView2_4
-  STAND_IN_NO_EVENT(FrameCreated, ICoreWebView2FrameCreatedEventHandler)
+  STAND_IN_EVENT(FrameCreated, ICoreWebView2FrameCreatedEventHandler, frameCreated_)
   STAND_IN_EVENT(DownloadStarting, ICoreWebView2DownloadStartingEventHandler, downloadStarting_)
-#undef STAND_IN_EVENT
-#undef STAND_IN_NO_EVENT
-
  private:
+  struct Filter {
+    std::wstring uri;
+    COREWEBVIEW2_WEB_RESOURCE_CONTEXT context;
+  };
+  // What a navigation's requests go out with: the filters and handlers there were when
+  // it began.
+  struct Interception {
+    std::vector<Filter> filters;
+    EventHandlers<ICoreWebView2WebResourceRequestedEventHandler> handlers;
+  };
   struct Pending {
     std::wstring uri;
     UINT64 id = 0;
@@ -200,9 +173,17 @@ class WebView final : public ComObject<ICoreWebView2_4, IID_ICoreWebView2, IID_I
   // Whether the runtime would load this address at all: its own schemes and the
   // custom ones the program registered.
   bool knownScheme(const std::wstring& uri) const;
-  bool filtered(const std::wstring& uri) const;
-  std::optional<ReadAnswer> askProgram(const std::wstring& uri,
+  std::optional<ReadAnswer> askProgram(const Interception& interception, const std::wstring& uri,
                                        COREWEBVIEW2_WEB_RESOURCE_CONTEXT context);
+  // The document a navigation to `uri` ends in: the program's answer where a filter
+  // covers it, an empty one for about: and the web, else the runtime's error page.
+  bool loadsErrorPage(const Interception& interception, const std::wstring& uri);
+  // A cancellation the program asked for, unless the runtime ignores it there.
+  bool takesCancel(const std::wstring& uri, bool mainFrame);
+  void beginNavigation(const std::vector<std::wstring>& hops, bool userInitiated,
+                       const Interception& interception);
+  void interceptionAdded(const char* what);
+  Frame* frame(const std::wstring& name);
 
   Runtime& runtime_;
   ComPtr<Settings> settings_;
@@ -211,15 +192,18 @@ class WebView final : public ComObject<ICoreWebView2_4, IID_ICoreWebView2, IID_I
   UINT64 lastNavigation_ = 0;
   bool scriptStarted_ = false;
   int documentScripts_ = 0;
-  std::vector<std::wstring> filters_;
+  bool navigated_ = false;
+  Interception interception_;
+  std::vector<ComPtr<Frame>> frames_;
   EventHandlers<ICoreWebView2NavigationStartingEventHandler> navigationStarting_,
       frameNavigationStarting_;
   EventHandlers<ICoreWebView2ContentLoadingEventHandler> contentLoading_;
   EventHandlers<ICoreWebView2NavigationCompletedEventHandler> navigationCompleted_;
   EventHandlers<ICoreWebView2WebMessageReceivedEventHandler> webMessage_;
   EventHandlers<ICoreWebView2NewWindowRequestedEventHandler> newWindow_;
-  EventHandlers<ICoreWebView2WebResourceRequestedEventHandler> webResourceRequested_;
   EventHandlers<ICoreWebView2DownloadStartingEventHandler> downloadStarting_;
+  EventHandlers<ICoreWebView2PermissionRequestedEventHandler> permissionRequested_;
+  EventHandlers<ICoreWebView2FrameCreatedEventHandler> frameCreated_;
 };
 
 class Controller final : public ComObject<ICoreWebView2Controller2, IID_ICoreWebView2Controller,

@@ -14,14 +14,16 @@ class NavigationStartingArgs final
     : public ComObject<ICoreWebView2NavigationStartingEventArgs,
                        IID_ICoreWebView2NavigationStartingEventArgs> {
  public:
-  NavigationStartingArgs(std::wstring uri, bool userInitiated, UINT64 id)
-      : uri_(std::move(uri)), userInitiated_(userInitiated), id_(id) {}
+  // A redirect keeps the navigation's id and its user flag and says that it is one
+  // (https://learn.microsoft.com/microsoft-edge/webview2/reference/win32/icorewebview2#add_navigationstarting).
+  NavigationStartingArgs(std::wstring uri, bool userInitiated, UINT64 id, bool redirected)
+      : uri_(std::move(uri)), userInitiated_(userInitiated), redirected_(redirected), id_(id) {}
   HRESULT STDMETHODCALLTYPE get_Uri(LPWSTR* uri) override { return coTaskCopy(uri_, uri); }
   HRESULT STDMETHODCALLTYPE get_IsUserInitiated(BOOL* value) override {
     return give<BOOL>(userInitiated_, value);
   }
   HRESULT STDMETHODCALLTYPE get_IsRedirected(BOOL* value) override {
-    return give<BOOL>(FALSE, value);
+    return give<BOOL>(redirected_, value);
   }
   STAND_IN_UNUSED(get_RequestHeaders, ICoreWebView2HttpRequestHeaders**)
   HRESULT STDMETHODCALLTYPE get_Cancel(BOOL* cancel) override { return give(cancel_, cancel); }
@@ -34,7 +36,7 @@ class NavigationStartingArgs final
 
  private:
   std::wstring uri_;
-  bool userInitiated_;
+  bool userInitiated_, redirected_;
   UINT64 id_;
   BOOL cancel_ = FALSE;
 };
@@ -217,6 +219,58 @@ class WebMessageArgs final : public ComObject<ICoreWebView2WebMessageReceivedEve
 
  private:
   std::wstring source_, text_;
+};
+
+// A frame the page made, as the runtime announces it
+// (https://learn.microsoft.com/microsoft-edge/webview2/reference/win32/icorewebview2_4#add_framecreated).
+class FrameCreatedArgs final
+    : public ComObject<ICoreWebView2FrameCreatedEventArgs, IID_ICoreWebView2FrameCreatedEventArgs> {
+ public:
+  explicit FrameCreatedArgs(ComPtr<ICoreWebView2Frame> frame) : frame_(std::move(frame)) {}
+  HRESULT STDMETHODCALLTYPE get_Frame(ICoreWebView2Frame** frame) override {
+    return give(ComPtr<ICoreWebView2Frame>(frame_).release(), frame);
+  }
+
+ private:
+  ComPtr<ICoreWebView2Frame> frame_;
+};
+
+// The network kinds of SDK 1.0.4392 and later
+// (https://learn.microsoft.com/microsoft-edge/webview2/release-notes/sdk/1-0-4392-prerelease),
+// which the SDK restored here predates: the next two numbers of the enumeration, after
+// COREWEBVIEW2_PERMISSION_KIND_PERSISTENT_STORAGE.
+inline constexpr int kPermissionLocalNetwork = COREWEBVIEW2_PERMISSION_KIND_PERSISTENT_STORAGE + 1;
+inline constexpr int kPermissionLoopbackNetwork = kPermissionLocalNetwork + 1;
+
+// Content asking for a privileged resource: the origin that asks, the kind, and the
+// state the program decides (DEFAULT leaves it to the runtime's own prompt).
+class PermissionRequestedArgs final
+    : public ComObject<ICoreWebView2PermissionRequestedEventArgs,
+                       IID_ICoreWebView2PermissionRequestedEventArgs> {
+ public:
+  PermissionRequestedArgs(std::wstring uri, COREWEBVIEW2_PERMISSION_KIND kind)
+      : uri_(std::move(uri)), kind_(kind) {}
+  HRESULT STDMETHODCALLTYPE get_Uri(LPWSTR* uri) override { return coTaskCopy(uri_, uri); }
+  HRESULT STDMETHODCALLTYPE get_PermissionKind(COREWEBVIEW2_PERMISSION_KIND* kind) override {
+    return give(kind_, kind);
+  }
+  HRESULT STDMETHODCALLTYPE get_IsUserInitiated(BOOL* value) override {
+    return give<BOOL>(FALSE, value);
+  }
+  HRESULT STDMETHODCALLTYPE get_State(COREWEBVIEW2_PERMISSION_STATE* state) override {
+    return give(state_, state);
+  }
+  HRESULT STDMETHODCALLTYPE put_State(COREWEBVIEW2_PERMISSION_STATE state) override {
+    state_ = state;
+    return S_OK;
+  }
+  STAND_IN_UNUSED(GetDeferral, ICoreWebView2Deferral**)
+  COREWEBVIEW2_PERMISSION_STATE state() const { return state_; }
+
+ private:
+  std::wstring uri_;
+  COREWEBVIEW2_PERMISSION_KIND kind_;
+  COREWEBVIEW2_PERMISSION_STATE state_ = COREWEBVIEW2_PERMISSION_STATE_DEFAULT;
 };
 
 }  // namespace stand_in

@@ -82,6 +82,17 @@ STDAPI CreateCoreWebView2EnvironmentWithOptions(
     ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler* handler) {
   if (handler == nullptr) return E_POINTER;
   Runtime& state = runtime();
+  // The runtime lives on a single-threaded apartment's UI thread, which is the thread
+  // that makes the environment
+  // (https://learn.microsoft.com/microsoft-edge/webview2/concepts/threading-model).
+  APTTYPE apartment{};
+  APTTYPEQUALIFIER qualifier{};
+  if (FAILED(CoGetApartmentType(&apartment, &qualifier)) ||
+      (apartment != APTTYPE_STA && apartment != APTTYPE_MAINSTA)) {
+    state.breach("the environment was created outside a single-threaded apartment");
+    return RPC_E_CHANGED_MODE;
+  }
+  if (state.uiThread == 0) state.uiThread = GetCurrentThreadId();
   state.script =
       scriptForRun(environmentText(L"ORVALEN_STAND_IN_SCRIPT"), state.recorder.earlierStarts());
   state.recorder.line("start " + std::to_string(GetCurrentProcessId()) + " " +

@@ -42,6 +42,7 @@ Recorder::~Recorder() {
 }
 
 void Recorder::line(std::string_view text) {
+  const std::lock_guard lock(mutex_);
   lines_.emplace_back(text);
   if (file_ == nullptr) return;
   std::fwrite(text.data(), 1, text.size(), file_);
@@ -50,6 +51,7 @@ void Recorder::line(std::string_view text) {
 }
 
 bool Recorder::seen(std::string_view text) const {
+  const std::lock_guard lock(mutex_);
   for (const std::string& line : lines_) {
     if (line.find(text) != std::string::npos) return true;
   }

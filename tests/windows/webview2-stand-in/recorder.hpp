@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdio>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -9,7 +10,8 @@ namespace stand_in {
 
 // What the program did and answered, one line each, appended to the log file that the
 // test reads (flushed at once: the program may end at any moment). A restarted program
-// appends to the same file.
+// appends to the same file. A call from another thread (a breach of the runtime's
+// rules) is written whole.
 class Recorder {
  public:
   explicit Recorder(const std::wstring& path);
@@ -26,6 +28,7 @@ class Recorder {
   [[nodiscard]] int earlierStarts() const { return earlierStarts_; }
 
  private:
+  mutable std::mutex mutex_;
   std::wstring folder_;
   std::FILE* file_ = nullptr;
   std::vector<std::string> lines_;
@@ -34,6 +37,10 @@ class Recorder {
 };
 
 std::string narrow(std::wstring_view text);
+// "1" or "0", as the log writes a yes or no.
+inline std::string flag(bool value) {
+  return value ? "1" : "0";
+}
 std::wstring widen(std::string_view text);
 
 }  // namespace stand_in

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "browser.hpp"
+#include "event_args.hpp"
 
 namespace stand_in {
 namespace {
@@ -15,6 +16,48 @@ std::pair<std::string, std::string> split(const std::string& text) {
   const auto space = text.find(' ');
   if (space == std::string::npos) return {text, {}};
   return {text.substr(0, space), text.substr(space + 1)};
+}
+
+// Words separated by spaces.
+std::vector<std::wstring> words(const std::string& text) {
+  std::vector<std::wstring> out;
+  std::string rest = text;
+  while (!rest.empty()) {
+    auto [word, after] = split(rest);
+    if (!word.empty()) out.push_back(widen(word));
+    rest = after;
+  }
+  return out;
+}
+
+// The resource contexts by the names the script gives them.
+COREWEBVIEW2_WEB_RESOURCE_CONTEXT context(const std::string& name) {
+  static const std::pair<const char*, COREWEBVIEW2_WEB_RESOURCE_CONTEXT> names[] = {
+      {"document", COREWEBVIEW2_WEB_RESOURCE_CONTEXT_DOCUMENT},
+      {"stylesheet", COREWEBVIEW2_WEB_RESOURCE_CONTEXT_STYLESHEET},
+      {"image", COREWEBVIEW2_WEB_RESOURCE_CONTEXT_IMAGE},
+      {"font", COREWEBVIEW2_WEB_RESOURCE_CONTEXT_FONT},
+      {"script", COREWEBVIEW2_WEB_RESOURCE_CONTEXT_SCRIPT},
+      {"fetch", COREWEBVIEW2_WEB_RESOURCE_CONTEXT_FETCH},
+      {"xhr", COREWEBVIEW2_WEB_RESOURCE_CONTEXT_XML_HTTP_REQUEST},
+      {"manifest", COREWEBVIEW2_WEB_RESOURCE_CONTEXT_MANIFEST},
+  };
+  for (const auto& [known, value] : names) {
+    if (name == known) return value;
+  }
+  return COREWEBVIEW2_WEB_RESOURCE_CONTEXT_OTHER;
+}
+
+COREWEBVIEW2_PERMISSION_KIND permissionKind(const std::string& name) {
+  if (name == "loopback-network") {
+    return static_cast<COREWEBVIEW2_PERMISSION_KIND>(kPermissionLoopbackNetwork);
+  }
+  if (name == "local-network") {
+    return static_cast<COREWEBVIEW2_PERMISSION_KIND>(kPermissionLocalNetwork);
+  }
+  if (name == "camera") return COREWEBVIEW2_PERMISSION_KIND_CAMERA;
+  if (name == "notifications") return COREWEBVIEW2_PERMISSION_KIND_NOTIFICATIONS;
+  return COREWEBVIEW2_PERMISSION_KIND_UNKNOWN_PERMISSION;
 }
 
 void closeWindow(Runtime& runtime) {
@@ -50,19 +93,32 @@ void step(Runtime& runtime, std::size_t index) {
     runtime.recorder.line("no web view for " + verb);
     return closeWindow(runtime);
   }
+  // A navigation goes to its first address; each further one is a redirect of it.
   if (verb == "navigate") {
-    view->beginNavigation(widen(rest), true);
+    view->beginNavigation(words(rest), true);
     view->finishNavigation();
   } else if (verb == "load") {
     // What a script of the page starts (location.href = ...), not the user.
-    view->beginNavigation(widen(rest), false);
+    view->beginNavigation(words(rest), false);
     view->finishNavigation();
   } else if (verb == "begin-navigation") {
-    view->beginNavigation(widen(rest), true);
+    view->beginNavigation(words(rest), true);
   } else if (verb == "finish-navigation") {
     view->finishNavigation();
   } else if (verb == "request") {
-    view->request(widen(rest));
+    const auto [kind, uri] = split(rest);
+    view->request(widen(uri), context(kind));
+  } else if (verb == "permission") {
+    const auto [origin, kind] = split(rest);
+    view->askPermission(widen(origin), permissionKind(kind));
+  } else if (verb == "frame-create") {
+    view->createFrame(widen(rest));
+  } else if (verb == "frame-navigate") {
+    const auto [name, uri] = split(rest);
+    view->navigateFrame(widen(name), widen(uri));
+  } else if (verb == "frame-post") {
+    const auto [name, text] = split(rest);
+    view->postFromFrame(widen(name), widen(text));
   } else if (verb == "post") {
     const auto [source, text] = split(rest);
     view->postMessage(widen(source), widen(text));

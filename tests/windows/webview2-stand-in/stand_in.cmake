@@ -5,8 +5,9 @@
 set(STAND_IN_DIR "${CMAKE_CURRENT_LIST_DIR}")
 add_library(orvalen_webview2_stand_in SHARED
   "${STAND_IN_DIR}/browser.cpp" "${STAND_IN_DIR}/dispatcher.cpp" "${STAND_IN_DIR}/exports.cpp"
-  "${STAND_IN_DIR}/message_box.cpp" "${STAND_IN_DIR}/recorder.cpp" "${STAND_IN_DIR}/script.cpp"
-  "${STAND_IN_DIR}/web_resources.cpp"
+  "${STAND_IN_DIR}/frame.cpp" "${STAND_IN_DIR}/message_box.cpp" "${STAND_IN_DIR}/recorder.cpp"
+  "${STAND_IN_DIR}/runtime.cpp" "${STAND_IN_DIR}/script.cpp" "${STAND_IN_DIR}/web_resources.cpp"
+  "${STAND_IN_DIR}/web_view_frames.cpp"
   "${STAND_IN_DIR}/WebView2Loader.def")
 set_target_properties(orvalen_webview2_stand_in PROPERTIES
   PREFIX "" OUTPUT_NAME WebView2Loader

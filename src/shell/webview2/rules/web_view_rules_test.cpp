@@ -1,4 +1,4 @@
-#include "shell/webview2_rules.hpp"
+#include "shell/webview2/rules/web_view_rules.hpp"
 
 #include <gtest/gtest.h>
 
@@ -73,6 +73,14 @@ TEST(WebView2Rules, KeepsTheWindowOnTheApplicationAndSendsWebLinksOut) {
       {{{"file:///C:/Windows/win.ini"}, true, true}, true, refuse},
       {{{"javascript:alert(1)", false, true}}, true, refuse},
       {{{"mailto:a@example.org"}, true, true}, true, refuse},
+      // A link the user followed that a server redirects: the new address is refused,
+      // not handed to the browser, and never shown.
+      {{{"https://example.org/"}, true, true, true}, true, refuse},
+      {{{"orvalen://localhost/index.html"}, true, true, true}, true, allow},
+      // A child frame never goes out, nor shows anything but the application's pages.
+      {{{"https://example.org/"}, false, true}, true, refuse},
+      {{{"about:blank"}, false, false}, true, refuse},
+      {{{"orvalen://localhost/index.html"}, false, false}, true, allow},
       // The test variant's foreign pages: any navigation, still no new windows.
       {{{"https://example.org/"}, true, false}, false, allow},
       {{{"file:///tmp/x.html"}, false, false}, false, allow},
@@ -81,7 +89,41 @@ TEST(WebView2Rules, KeepsTheWindowOnTheApplicationAndSendsWebLinksOut) {
   for (const auto& c : cases) {
     EXPECT_EQ(decideNavigation(c.facts, kOrigins, c.enforce), c.verdict)
         << c.facts.request.address << " main=" << c.facts.mainFrame
-        << " user=" << c.facts.userInitiated << " newWindow=" << c.facts.request.newWindow;
+        << " user=" << c.facts.userInitiated << " newWindow=" << c.facts.request.newWindow
+        << " redirected=" << c.facts.redirected;
+  }
+}
+
+TEST(WebView2Rules, ReturnsToTheApplicationFromADocumentItCouldNotRefuse) {
+  EXPECT_TRUE(returnsToApplication("about:blank", true, kOrigins, true));
+  EXPECT_TRUE(returnsToApplication("blob:https://example.org/1", true, kOrigins, true));
+  EXPECT_FALSE(returnsToApplication("orvalen://localhost/index.html", true, kOrigins, true));
+  EXPECT_FALSE(returnsToApplication("blob:orvalen://localhost/1", true, kOrigins, true));
+  // An error page comes back at once when the start page itself fails: no loop.
+  EXPECT_FALSE(returnsToApplication("about:blank", false, kOrigins, true));
+  EXPECT_FALSE(returnsToApplication("https://example.org/", true, kOrigins, false));
+}
+
+TEST(WebView2Rules, GrantsNetworkAccessToTheApplicationAlone) {
+  using enum PermissionKind;
+  const struct {
+    const char* origin;
+    PermissionKind kind;
+    bool granted;
+  } cases[] = {
+      {"orvalen://localhost", loopbackNetwork, true},
+      {"orvalen://localhost/", localNetwork, true},
+      {"orvalen://localhost/index.html", loopbackNetwork, true},
+      {"orvalen://localhost", other, false},
+      {"https://example.org", loopbackNetwork, false},
+      {"orvalen://localhost.example", loopbackNetwork, false},
+      {"blob:orvalen://localhost/1", loopbackNetwork, false},
+      {"about:blank", localNetwork, false},
+      {"", loopbackNetwork, false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(grantsPermission(c.origin, c.kind, kOrigins), c.granted)
+        << c.origin << " kind " << static_cast<int>(c.kind);
   }
 }
 

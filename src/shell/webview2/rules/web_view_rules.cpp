@@ -1,4 +1,4 @@
-#include "shell/webview2_rules.hpp"
+#include "shell/webview2/rules/web_view_rules.hpp"
 
 #include <algorithm>
 
@@ -57,12 +57,24 @@ NavigationVerdict decideNavigation(const NavigationFacts& facts, const Applicati
   const NavigationRequest& request = facts.request;
   if (allowsNavigation(request, origins)) return NavigationVerdict::allow;
   if (!enforce && !request.newWindow) return NavigationVerdict::allow;
-  const bool followedLink = request.newWindow || (facts.mainFrame && facts.userInitiated);
+  const bool followedLink =
+      request.newWindow || (facts.mainFrame && facts.userInitiated && !facts.redirected);
   if (followedLink && !request.formSubmission && isWebAddress(request.address) &&
       !isApplicationAddress(request.address, origins)) {
     return NavigationVerdict::openExternally;
   }
   return NavigationVerdict::refuse;
+}
+
+bool returnsToApplication(std::string_view shownAddress, bool succeeded,
+                          const ApplicationOrigins& origins, bool enforce) {
+  return enforce && succeeded && !isApplicationAddress(shownAddress, origins);
+}
+
+bool grantsPermission(std::string_view origin, PermissionKind kind,
+                      const ApplicationOrigins& origins) {
+  return kind != PermissionKind::other && !origin.starts_with("blob:") &&
+         isApplicationAddress(origin, origins);
 }
 
 void MainFrameState::contentLoading(std::string_view address, bool errorPage) {

@@ -1,4 +1,4 @@
-#include "shell/gtk/main_thread.hpp"
+#include "shell/gtk/ui_thread.hpp"
 
 #include <glib.h>
 
@@ -6,7 +6,7 @@
 
 namespace orvalen::gtk {
 
-void postToMainThread(std::function<void()> work) {
+void postToUiThread(std::function<void()> work) {
   auto job = std::make_unique<std::function<void()>>(std::move(work));
   g_main_context_invoke_full(
       nullptr, G_PRIORITY_DEFAULT,

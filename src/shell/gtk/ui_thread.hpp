@@ -5,6 +5,6 @@
 namespace orvalen::gtk {
 
 // Runs `work` on the thread of the GTK main loop, from any thread.
-void postToMainThread(std::function<void()> work);
+void postToUiThread(std::function<void()> work);
 
 }  // namespace orvalen::gtk

@@ -10,7 +10,7 @@ namespace orvalen::gtk {
 
 // Opens the window "main" on the page, runs the event loop until the application
 // ends and answers the exit code; fails when the window cannot be shown at all.
-Result<int> runWindowShell(ShellBuilder& builder, const AppContext& app,
-                           const ShellOptions& options, GtkApplicationControl& control);
+Result<int> runWebViewWindow(ShellBuilder& builder, const AppContext& app,
+                             const ShellOptions& options, GtkApplicationControl& control);
 
 }  // namespace orvalen::gtk

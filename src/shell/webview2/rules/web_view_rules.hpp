@@ -38,13 +38,30 @@ struct NavigationFacts {
   NavigationRequest request;
   bool mainFrame = true;
   bool userInitiated = false;
+  // A hop of a redirect: the same navigation, to where a server sent it.
+  bool redirected = false;
 };
 
 // The application's own documents stay in the window; a web link the user followed
 // (or one that asks for a new window) goes to the system browser; everything else is
-// refused. `enforce` is false only when the test variant allows foreign pages.
+// refused, a redirect to elsewhere too, whoever started the navigation. `enforce` is
+// false only when the test variant allows foreign pages.
 [[nodiscard]] NavigationVerdict decideNavigation(const NavigationFacts& facts,
                                                  const ApplicationOrigins& origins, bool enforce);
+
+// A navigation whose cancellation the web view ignores (about:blank) may still leave
+// the window on a document that is not the application's: it then goes back to the
+// application's page. Never after an error page, which a failed start page shows.
+[[nodiscard]] bool returnsToApplication(std::string_view shownAddress, bool succeeded,
+                                        const ApplicationOrigins& origins, bool enforce);
+
+// What the page asks permission for, as far as the window decides on it.
+enum class PermissionKind { localNetwork, loopbackNetwork, other };
+
+// Only the application's own pages may reach the backend on the loopback interface (and
+// a forward on the local network); nothing else is granted to anyone.
+[[nodiscard]] bool grantsPermission(std::string_view origin, PermissionKind kind,
+                                    const ApplicationOrigins& origins);
 
 // Follows the main frame's loads so that the host knows which document is committed:
 // nobody may call between the start of a navigation and the new document's first
