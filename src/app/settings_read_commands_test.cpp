@@ -108,9 +108,8 @@ INSTANTIATE_TEST_SUITE_P(
                                nullptr,
                                nullptr,
                                ".."},
-                      ReadCase{"ARefusingCredentialStore", kStudio, "t-1",
-                               ErrorKind::Refused, nullptr, nullptr,
-                               "Schlüsselbund gesperrt"}),
+                      ReadCase{"ARefusingCredentialStore", kStudio, "t-1", ErrorKind::Refused,
+                               nullptr, nullptr, "Schlüsselbund gesperrt"}),
     [](const ::testing::TestParamInfo<ReadCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
