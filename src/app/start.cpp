@@ -34,9 +34,11 @@ int fatal(const std::string& message) {
 }  // namespace
 
 int runApplication(int argc, char** argv) {
-  const ShellOptions options = parseShellOptions(
-      argc, argv, {std::getenv("ORVALEN_DEV"), std::getenv("ORVALEN_TEST_FOREIGN_PAGES")},
-      build::kTestHooks);
+  const ShellOptions options =
+      parseShellOptions(argc, argv,
+                        {std::getenv("ORVALEN_DEV"), std::getenv("ORVALEN_TEST_FOREIGN_PAGES"),
+                         std::getenv("ORVALEN_TEST_CONSOLE")},
+                        build::kTestHooks);
 
   // 1. The window-shell builder with its defaults, and this platform's window shell.
   ShellBuilder builder;

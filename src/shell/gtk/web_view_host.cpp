@@ -90,8 +90,11 @@ void applyWindowConfig(GtkWindow* window, const AppContext& app) {
                                  GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
 }
 
-GObjectPtr<WebKitSettings> createViewSettings() {
+GObjectPtr<WebKitSettings> createViewSettings(const ShellOptions& options) {
   GObjectPtr<WebKitSettings> settings(webkit_settings_new());
+  // The web process writes them to standard error, where a test reads them.
+  webkit_settings_set_enable_write_console_messages_to_stdout(settings.get(),
+                                                              options.pageConsoleShown);
   const char* requested = std::getenv("ORVALEN_DRAWING");
   const DrawingMode mode =
       chooseDrawingMode(hasUsableRenderNode("/dev/dri"), requested != nullptr ? requested : "");
@@ -134,7 +137,7 @@ Result<int> runWebViewWindow(ShellBuilder& builder, const AppContext& app,
   saveDownloadsToDownloadFolder(context.get());
 
   GObjectPtr<WebKitUserContentManager> content = createContentManager(app);
-  GObjectPtr<WebKitSettings> settings = createViewSettings();
+  GObjectPtr<WebKitSettings> settings = createViewSettings(options);
   // Held here as well as by the window, so that everything below that still refers to
   // the view when the window has gone (signal handlers, the bridge) finds it alive.
   GObjectPtr<WebKitWebView> viewHeld(WEBKIT_WEB_VIEW(g_object_ref_sink(

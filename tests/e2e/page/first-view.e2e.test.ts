@@ -131,9 +131,9 @@ describe("the first views drawn at build time", () => {
     await running(page);
     const after = await settledPicture(page);
 
-    // The capitals drawn by the style and by the shadow tree may round a glyph's edge
-    // apart; a changed port or name differs by hundreds of pixels.
-    expect(differingPixels(parsePng(after), parsePng(before))).toBeLessThan(300);
+    // The capitals drawn by the style and by the shadow tree could round a glyph's edge
+    // apart; one digit of a port changed differs by about 75 pixels.
+    expect(differingPixels(parsePng(after), parsePng(before))).toBeLessThan(20);
     expect(await drawnViewKept(page)).toBe(true);
     expect(errors).toEqual([]);
   });
