@@ -72,6 +72,8 @@ function readConnection(bridge: HostBridge): Promise<StoreReading> {
 export async function loadSettings(): Promise<ConnectionSettings> {
   const bridge = hostBridge();
   if (!bridge) return { ...defaultSettings(), token: __STUDIO_DEFAULT_TOKEN__ };
+  // A save begun before is what the reading must find.
+  await previousSave.catch(() => {});
   const reading = await readConnection(bridge);
   if (!openStores.has(bridge)) openStores.set(bridge, Promise.resolve(reading.rid));
   return settingsFromStore(reading.value, reading.token);

@@ -1,11 +1,12 @@
 import { failed } from "@client/test-support/failures";
 import { describe, expect, it } from "vitest";
-import { installFakeHost } from "./test-host";
+import { installFakeHost, type FakeHost } from "./test-host";
 import {
   backendBaseUrl,
   defaultSettings,
   loadSettings,
   saveSettings,
+  sendFirstReading,
   tokenKeptForThisRunOnly,
   type ConnectionSettings,
 } from ".";
@@ -70,6 +71,56 @@ describe("loadSettings inside the host", () => {
     await expect(loadSettings()).rejects.toMatchObject(failed("belegt"));
     host.failures.clear();
     expect((await loadSettings()).email).toBe("a@b.de");
+  });
+});
+
+describe("readings shared at start", () => {
+  const readings = (host: FakeHost) => host.calls.filter((call) => call.command === "store:read_with_token");
+
+  it("lets calls that ask while a reading is on its way share it, and reads anew once it is answered", async () => {
+    const host = installFakeHost({ connection: { email: "a@b.de" }, credential: "tok" });
+    const together = await Promise.all([loadSettings(), loadSettings(), loadSettings()]);
+    expect(together.map((settings) => settings.token)).toEqual(["tok", "tok", "tok"]);
+    expect(readings(host)).toHaveLength(1);
+    // Each caller gets a record of its own.
+    together[0].email = "geändert";
+    expect(together[1].email).toBe("a@b.de");
+
+    host.credential = "neu";
+    expect((await loadSettings()).token).toBe("neu");
+    expect(readings(host)).toHaveLength(2);
+  });
+
+  it("reads anew when a save began after the reading", async () => {
+    const host = installFakeHost({ connection: { email: "a@b.de" } });
+    let answer = () => {};
+    host.holds.set("store:get", new Promise<void>((resolve) => (answer = resolve)));
+    const before = loadSettings();
+    const saved = saveSettings({ ...defaultSettings(), email: "b@c.de", token: "t" });
+    const after = loadSettings();
+    answer();
+    await Promise.all([before, saved]);
+    expect(readings(host)).toHaveLength(2);
+    expect(await after).toMatchObject({ email: "b@c.de", token: "t" });
+  });
+
+  it("takes the reading sent while the page was parsed, once", async () => {
+    const host = installFakeHost({ connection: { email: "a@b.de" }, credential: "tok" });
+    sendFirstReading();
+    expect(readings(host)).toHaveLength(1);
+    expect(await loadSettings()).toMatchObject({ email: "a@b.de", token: "tok" });
+    expect(readings(host)).toHaveLength(1);
+    await loadSettings();
+    expect(readings(host)).toHaveLength(2);
+  });
+
+  it("passes a failure of the reading sent while the page was parsed on as the host's text", async () => {
+    const host = installFakeHost();
+    host.failures.set("credential:read", "Schlüsselbund gesperrt");
+    sendFirstReading();
+    await expect(loadSettings()).rejects.toMatchObject(failed("Schlüsselbund gesperrt"));
+    host.failures.clear();
+    expect(await loadSettings()).toMatchObject({ token: "" });
   });
 });
 
