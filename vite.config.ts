@@ -52,8 +52,9 @@ async function inlineScript(entry: string, outDir: string): Promise<string> {
 // markup in Node by a build of their own, with the page's class names. The login view
 // stands in the root; the layout of a signed-in user waits in a template; the script
 // that fills in and puts in place the one the stored settings lead to follows them,
-// so that it runs before the first paint (ui/app/first-view-fill.ts). At the top, the
-// script that asks for the stored settings while the page is parsed.
+// so that it runs before the first paint (ui/app/first-view-fill.ts); the page's own
+// script is asked for after that paint (first-view-load.ts). At the top, the script
+// that asks for the stored settings while the page is parsed.
 function firstViewsDrawn(): Plugin {
   let outDir = "";
   return {
@@ -75,8 +76,10 @@ function firstViewsDrawn(): Plugin {
           ssr: { noExternal: true },
           build: { ssr: here("./ui/app/first-view-markup.tsx"), outDir: join(folder, "markup"), emptyOutDir: true },
         });
-        const [read, fill] = await Promise.all(
-          ["first-view-read", "first-view-fill-run"].map((name) => inlineScript(here(`./ui/app/${name}.ts`), join(folder, name))),
+        const [read, fill, load] = await Promise.all(
+          ["first-view-read", "first-view-fill-run", "first-view-load"].map((name) =>
+            inlineScript(here(`./ui/app/${name}.ts`), join(folder, name)),
+          ),
         );
         const drawn = (await import(pathToFileURL(join(folder, "markup", "first-view-markup.js")).href)) as {
           loginMarkup: () => string;
@@ -84,7 +87,11 @@ function firstViewsDrawn(): Plugin {
           LAYOUT_TEMPLATE_ID: string;
         };
         const page = join(outDir, "index.html");
-        const html = readFileSync(page, "utf8");
+        const built = readFileSync(page, "utf8");
+        // The page's own script, which the last inline script asks for after the first paint.
+        const code = /<script type="module" crossorigin src="([^"]+)"><\/script>\s*/.exec(built);
+        if (!code) throw new Error(`${page} has no module script to load after the first paint`);
+        const html = built.replace(code[0], "");
         const empty = '<div id="root"></div>';
         const title = "</title>";
         if (!html.includes(empty)) throw new Error(`${page} has no empty ${empty} to draw the first views into`);
@@ -92,7 +99,8 @@ function firstViewsDrawn(): Plugin {
         const views =
           `<div id="root">${drawn.loginMarkup()}</div>` +
           `<template id="${drawn.LAYOUT_TEMPLATE_ID}">${drawn.layoutMarkup()}</template>` +
-          `<script>${fill}</script>`;
+          `<script>${fill}</script>` +
+          `<script data-code="${code[1]}">${load}</script>`;
         writeFileSync(page, html.replace(title, `${title}\n    <script>${read}</script>`).replace(empty, views));
       } finally {
         rmSync(folder, { recursive: true, force: true });
