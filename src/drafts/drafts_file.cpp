@@ -1,5 +1,6 @@
 #include "drafts/drafts_file.hpp"
 
+#include <array>
 #include <fstream>
 #include <iterator>
 #include <system_error>
@@ -42,10 +43,14 @@ Json readDraftsFile(const std::filesystem::path& file) {
   try {
     std::ifstream in(file, std::ios::binary);
     if (!in) return Json::object();
-    // One byte more than allowed tells a file at the limit from one above it.
-    text.resize(kMaxDraftsFileBytes + 1);
-    in.read(text.data(), static_cast<std::streamsize>(text.size()));
-    text.resize(static_cast<std::size_t>(in.gcount()));
+    // Piece by piece, so that the memory follows the file: a buffer of the largest size
+    // allowed, filled, would cost 64 MiB at every read of a small file. One byte more
+    // than allowed tells a file at the limit from one above it.
+    std::array<char, 64 * 1024> piece;
+    while (text.size() <= kMaxDraftsFileBytes &&
+           in.read(piece.data(), static_cast<std::streamsize>(piece.size())).gcount() > 0) {
+      text.append(piece.data(), static_cast<std::size_t>(in.gcount()));
+    }
   } catch (const std::exception&) {
     // A read error (the path names a folder, say) surfaces as an exception.
     return Json::object();
