@@ -1,7 +1,8 @@
 // sorterra-dev: the local knowledge backend that Orvalen Studio talks to, for demos
 // and end-to-end tests. It listens on 127.0.0.1 only.
 //
-//   sorterra-dev [--port 8800] [--data DIR] [--max-upload-mb 4096]
+//   sorterra-dev [--port 8800] [--data DIR] [--max-upload-mb 4096] [--memory-mb 2048]
+//                [--file-memory-mb 1024]
 //   sorterra-dev [--data DIR] --show-token
 //
 // --port 0 picks a free port; the port is printed on the first line of output.
@@ -15,11 +16,15 @@
 // The knowledge base is DIR/knowledge.sqlite3; DIR defaults to
 // $XDG_DATA_HOME/sorterra-dev, else ~/.local/share/sorterra-dev, else ./.sorterra-data.
 // It is kept private: folders 0700, files 0600.
-// SIGINT and SIGTERM end it after the requests in progress.
+// Each upload is read by sorterra-dev started again as "sorterra-dev --preview-worker …",
+// a worker process of its own (preview/preview_worker.hpp), not a command for people.
+// SIGINT and SIGTERM end it within a few seconds, whatever it is doing: answers under
+// way end where they are, and the worker processes that read uploads are stopped.
 #include <pthread.h>
 #include <signal.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -39,6 +44,8 @@
 #include "app/token_store.hpp"
 #include "http/backend_server.hpp"
 #include "http/cors.hpp"
+#include "preview/preview_worker.hpp"
+#include "preview/worker_task.hpp"
 
 namespace {
 
@@ -48,6 +55,8 @@ std::optional<std::string_view> environment(const char* name) {
 }
 
 constexpr std::uint64_t kMebibyte = 1ULL << 20;
+// After a stop signal, how long the server may take to end on its own.
+constexpr std::chrono::seconds kStopGrace{5};
 
 std::filesystem::path dataDir(const sorterra::CommandLine& command_line) {
   return command_line.data_dir.value_or(sorterra::defaultDataDir());
@@ -74,6 +83,14 @@ sorterra::BackendSettings settingsFrom(const sorterra::CommandLine& command_line
   }
   if (command_line.max_upload_mib)
     settings.max_upload_bytes = *command_line.max_upload_mib * kMebibyte;
+  if (command_line.memory_mib) settings.jobs.memory_budget = *command_line.memory_mib * kMebibyte;
+  if (command_line.file_memory_mib) {
+    settings.jobs.job_memory = *command_line.file_memory_mib * kMebibyte;
+  }
+  // One file takes at most what all of them may: only the default of one is lowered.
+  if (!command_line.file_memory_mib) {
+    settings.jobs.job_memory = std::min(settings.jobs.job_memory, settings.jobs.memory_budget);
+  }
   return settings;
 }
 
@@ -101,6 +118,11 @@ void announceTokens(const sorterra::TokenConfig& tokens, const std::filesystem::
 int serve(const sorterra::CommandLine& command_line) {
   const sorterra::TokenConfig tokens = loadTokens(command_line);
   const sorterra::BackendSettings settings = settingsFrom(command_line, tokens);
+  if (settings.jobs.job_memory > settings.jobs.memory_budget) {
+    std::cerr << "Fehler: --file-memory-mb darf nicht größer sein als --memory-mb ("
+              << settings.jobs.memory_budget / kMebibyte << " MiB).\n";
+    return 2;
+  }
 
   // Signals are taken by one thread with sigwait; every other thread blocks them.
   sigset_t stop_signals;
@@ -128,9 +150,15 @@ int serve(const sorterra::CommandLine& command_line) {
     int received = 0;
     sigwait(&stop_signals, &received);
     signalled = true;
+    const auto give_up = std::chrono::steady_clock::now() + kStopGrace;
     // A signal right after start can come before the server runs; repeat until it ends.
     do {
       server.stop();
+      if (std::chrono::steady_clock::now() >= give_up) {
+        // The kernel stops the workers with the process.
+        std::cout << "sorterra-dev beendet, ohne auf laufende Anfragen zu warten." << std::endl;
+        std::_Exit(0);
+      }
     } while (finished_signal.wait_for(std::chrono::milliseconds(100)) != std::future_status::ready);
   });
   server.run();
@@ -145,6 +173,9 @@ int serve(const sorterra::CommandLine& command_line) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc > 1 && std::string_view(argv[1]) == sorterra::kWorkerOption) {
+    return sorterra::runPreviewWorker(std::vector<std::string>(argv + 2, argv + argc));
+  }
   const sorterra::CommandLine command_line =
       sorterra::parseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
   if (command_line.help) {

@@ -27,7 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // The page receives the manifest as it came.
   static_cast<void>(m.raw.dump());
 
-  const orvalen::UpdateIdentity identity{"0.1.1", "Orvalen Studio", "linux", "x86_64", "deb"};
+  const orvalen::UpdateIdentity identity{"0.1.1", "Orvalen Studio",    "linux", "x86_64",
+                                         "deb",   "com.orvalen.studio"};
   for (const auto& target : {std::optional<std::string>(), std::optional<std::string>("linux")}) {
     const auto chosen = orvalen::choosePlatform(m, orvalen::platformKeys(identity, target));
     if (chosen) check(orvalen::isValidUrl(chosen.value().url), "a package without a valid URL");

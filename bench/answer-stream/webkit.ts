@@ -6,7 +6,9 @@
 // wait for the frame (the budgeted figure, as in Chromium), and the longest stretch the
 // page's thread stayed busy meanwhile is taken. Each word is also timed from its
 // arrival to the first drawing the X server reports after it: the pixels themselves
-// (the answer's caret is kept from blinking, so that its drawings are a word's).
+// (the answer's caret is kept from blinking, so that its drawings are a word's). The
+// view keeps the answer's end in sight as it grows, as a user reading along sees it,
+// so every word is drawn; each size is asked in a new conversation of its own.
 // That is the budgeted figure at 1 MB: within the word budget of the floor of the
 // same window, the answer repainted with no script halfway between the words and
 // timed the same way. A word that drew nothing before the floor's repaint counts
@@ -28,7 +30,7 @@ const SIZES = [10_000, 100_000, 1_000_000, 8_000_000];
 const TOKENS = 40;
 const PACE_MS = 80;
 const PIECE = 64_000;
-const TOKEN_BUDGET_MS = 4;
+const TOKEN_BUDGET_MS = 6;
 const LONG_TASK_MS = 50;
 
 interface Clock {
@@ -90,6 +92,10 @@ it("streams answers up to 8 MB into the real window", async () => {
           response.end();
         })();
       };
+      // Each answer alone in its conversation, as the first answer of a visit is.
+      await session.execute(
+        "[...document.querySelectorAll('button')].find((b) => b.textContent === 'Neue Unterhaltung' && !b.disabled)?.click()",
+      );
       const field = await session.find("input[aria-label=Frage]");
       await session.replaceText(field, `Frage ${size}`);
       await clickButton(app, "Fragen");

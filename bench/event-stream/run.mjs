@@ -95,6 +95,7 @@ async function measure(where, target) {
       "parser MB/s": (shape.bytes / 1e6 / median(spent.parser)).toFixed(0),
       "ours ÷ parser time": parity.ratio.toFixed(2),
       parity,
+      budgeted: shape.budgeted,
     });
   }
   return rows;
@@ -152,8 +153,8 @@ try {
   const script = await readFile(join(outDir, "workload.iife.js"), "utf8");
   const browser = await inChromium(script, (target) => measure("chromium", target));
   console.log(`Node ${process.version}, ${CHROMIUM}; CPU time, medians of alternated rounds after one warm-up`);
-  console.table([...node, ...browser].map(({ parity: _parity, ...row }) => row));
-  for (const row of [...node, ...browser]) {
+  console.table([...node, ...browser].map(({ parity: _parity, budgeted: _budgeted, ...row }) => row));
+  for (const row of [...node, ...browser].filter((shown) => shown.budgeted)) {
     budgetLine(`event-stream reader, ${row.where} ${row.shape}, time vs eventsource-parser`, row.parity.ratio, PARITY, "×", row.parity.spread);
   }
 } finally {

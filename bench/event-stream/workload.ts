@@ -10,19 +10,25 @@ interface Shape {
   chunks: Uint8Array[];
   events: number;
   bytes: number;
+  /**
+   * Held to the parity budget: the streams the backend writes, with LF. Streams with
+   * CR LF are read through one more pass that turns their line ends into LF, and
+   * their figure is shown beside the others.
+   */
+  budgeted: boolean;
 }
 
 export type ReaderName = "ours" | "parser";
 
 const KiB = 1024;
-const block = (event: object) => "data: " + JSON.stringify(event) + "\n\n";
+const block = (event: object, lineEnd = "\n") => "data: " + JSON.stringify(event) + lineEnd + lineEnd;
 
 // Answer pieces of 200 bytes each on average (20 MB for 100,000), with some
-// two-byte characters in them.
-function manySmallEvents(count: number): Uint8Array {
+// two-byte characters in them; lines end in LF unless told otherwise.
+function manySmallEvents(count: number, lineEnd = "\n"): Uint8Array {
   const text = "Wasser siedet bei 100 °C, Eis schmilzt bei 0 °C; größere Höhen senken den Siedepunkt. ".repeat(2).slice(0, 146);
   const blocks: string[] = [];
-  for (let n = 0; n < count; n++) blocks.push(block({ type: "token", text, n }));
+  for (let n = 0; n < count; n++) blocks.push(block({ type: "token", text, n }, lineEnd));
   return utf8(blocks.join(""));
 }
 
@@ -34,10 +40,18 @@ function fewLargeEvents(count: number, size: number): Uint8Array {
 function shapes(): Shape[] {
   const small = manySmallEvents(100_000);
   const large = fewLargeEvents(4, 1024 * KiB);
+  const crLf = manySmallEvents(100_000, "\r\n");
   return [
-    { name: "100,000 events, 16 KiB chunks", chunks: chunksOf(small, 16 * KiB), events: 100_000, bytes: small.length },
-    { name: "100,000 events, 64 B chunks", chunks: chunksOf(small, 64), events: 100_000, bytes: small.length },
-    { name: "4 events of 1 MB, 1 KiB chunks", chunks: chunksOf(large, KiB), events: 4, bytes: large.length },
+    { name: "100,000 events, 16 KiB chunks", chunks: chunksOf(small, 16 * KiB), events: 100_000, bytes: small.length, budgeted: true },
+    { name: "100,000 events, 64 B chunks", chunks: chunksOf(small, 64), events: 100_000, bytes: small.length, budgeted: true },
+    { name: "4 events of 1 MB, 1 KiB chunks", chunks: chunksOf(large, KiB), events: 4, bytes: large.length, budgeted: true },
+    {
+      name: "100,000 events ending in CR LF, 16 KiB chunks",
+      chunks: chunksOf(crLf, 16 * KiB),
+      events: 100_000,
+      bytes: crLf.length,
+      budgeted: false,
+    },
   ];
 }
 
@@ -74,9 +88,9 @@ let prepared: Shape[] = [];
 
 // Builds the inputs once; the chunks stay here so that a browser page does not
 // have to receive them from outside.
-export function prepare(): { name: string; events: number; bytes: number; chunkCount: number }[] {
+export function prepare(): { name: string; events: number; bytes: number; chunkCount: number; budgeted: boolean }[] {
   if (prepared.length === 0) prepared = shapes();
-  return prepared.map(({ name, events, bytes, chunks }) => ({ name, events, bytes, chunkCount: chunks.length }));
+  return prepared.map(({ name, events, bytes, chunks, budgeted }) => ({ name, events, bytes, chunkCount: chunks.length, budgeted }));
 }
 
 // One complete read of one input; the caller measures it.

@@ -114,16 +114,19 @@ int run() {
   const std::uint64_t before = testing::statusBytes("VmRSS");
   if (!testing::resetPeakMemory()) fail("the peak memory could not be reset");
   const testing::TemporaryFolderOverride inScratch(scratch.path());
-  const auto refused =
-      downloadVerified({.url = server.url("/endless.deb"),
-                        .signature = keys.sign("x", false, "version:9.0.0 kind:deb"),
-                        .publicKey = keys.publicKey(),
-                        .appName = "Orvalen Studio",
-                        .version = "9.0.0",
-                        .runningVersion = "0.1.1",
-                        .copyKind = "deb",
-                        .maxBytes = limits.packageBytes},
-                       options, [](const auto&) {});
+  const auto refused = downloadVerified(
+      {.url = server.url("/endless.deb"),
+       .signature =
+           keys.sign("x", false, "version:9.0.0 kind:deb app:com.orvalen.studio arch:x86_64"),
+       .publicKey = keys.publicKey(),
+       .appName = "Orvalen Studio",
+       .version = "9.0.0",
+       .runningVersion = "0.1.1",
+       .copyKind = "deb",
+       .copyApp = "com.orvalen.studio",
+       .copyArch = "x86_64",
+       .maxBytes = limits.packageBytes},
+      options, [](const auto&) {});
   if (refused) fail("the endless package was taken");
   const std::uint64_t peak = testing::statusBytes("VmHWM");
   const double growthMiB = static_cast<double>(testing::peakGrowth(before)) / (1024.0 * 1024.0);

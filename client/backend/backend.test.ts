@@ -7,12 +7,13 @@ import type { FailureKind } from "@client/failure";
 
 // A refused token, a success without the body a stream needs, any other status.
 const kindOfStatus = (status: number): FailureKind =>
-  status === 401 ? "token-refused" : status < 300 ? "bad-answer" : "http-status";
+  status === 401 || status === 403 ? "token-refused" : status < 300 ? "bad-answer" : "http-status";
 import { afterAll, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
 import { loadSettings, saveSettings } from "@client/settings";
 import { installFakeHost, type FakeHost } from "@client/settings/test-host";
 import {
   askQuestion,
+  checkToken,
   commitUnits,
   deleteUnit,
   editUnit,
@@ -104,6 +105,7 @@ const needsToken: Record<string, () => Promise<unknown>> = {
   processFile: () => processFile(aFile(), ignore),
   commitUnits: () => commitUnits([unit]),
   listUnits: () => listUnits(),
+  checkToken: () => checkToken(),
   askQuestion: () => askQuestion("Warum?", ignore, ignore),
   searchUnits: () => searchUnits("wasser"),
   exportKnowledge: () => exportKnowledge("md"),
@@ -137,8 +139,9 @@ describe("requests as they arrive", () => {
   it.each<[string, () => Promise<unknown>, Route, { method: string; url: string; json?: unknown }, unknown]>([
     ["fetchDiagnostics", () => fetchDiagnostics(), answerJson(diagnostics), { method: "GET", url: "/diagnostics" }, diagnostics],
     ["commitUnits", () => commitUnits([unit]), answerJson({ added: 1 }), { method: "POST", url: "/commit", json: { units: [unit] } }, { added: 1 }],
-    ["listUnits with defaults", () => listUnits(), answerJson([unit]), { method: "GET", url: "/curate?limit=200&offset=0" }, { items: [unit], leftOut: "" }],
-    ["listUnits(500, 0)", () => listUnits(500, 0), answerJson([]), { method: "GET", url: "/curate?limit=500&offset=0" }, { items: [], leftOut: "" }],
+    ["listUnits with defaults", () => listUnits(), answerJson([unit]), { method: "GET", url: "/curate?limit=200&offset=0" }, { items: [unit], leftOut: "", listed: 1, firstFault: "" }],
+    ["checkToken", () => checkToken(), answerJson([unit]), { method: "GET", url: "/curate?limit=1&offset=0" }, undefined],
+    ["listUnits(500, 0)", () => listUnits(500, 0), answerJson([]), { method: "GET", url: "/curate?limit=500&offset=0" }, { items: [], leftOut: "", listed: 0, firstFault: "" }],
     ["askQuestion", () => askQuestion("Wie heiß ist es?", ignore, ignore), answerStream(""), { method: "POST", url: "/ask/stream", json: { question: "Wie heiß ist es?" } }, undefined],
     ["searchUnits with defaults", () => searchUnits("wasser"), answerJson([{ unit, score: 0.5 }]), { method: "POST", url: "/search", json: { q: "wasser", limit: 20 } }, { items: [{ unit, score: 0.5 }], leftOut: "" }],
     ["searchUnits(q, 30)", () => searchUnits("wasser", 30), answerJson([]), { method: "POST", url: "/search", json: { q: "wasser", limit: 30 } }, { items: [], leftOut: "" }],
@@ -225,6 +228,9 @@ describe("failures by status", () => {
     ["commitUnits", needsToken.commitUnits, 500, "", "Übernahme fehlgeschlagen (HTTP 500)"],
     ["listUnits", needsToken.listUnits, 401, "", "KB laden fehlgeschlagen (HTTP 401)"],
     ["listUnits", needsToken.listUnits, 300, "weiter", "KB laden fehlgeschlagen (HTTP 300)"],
+    ["checkToken", needsToken.checkToken, 401, "falsch", "Sorterra hat das Token abgelehnt (HTTP 401)."],
+    ["checkToken", needsToken.checkToken, 403, "", "Sorterra hat das Token abgelehnt (HTTP 403)."],
+    ["checkToken", needsToken.checkToken, 500, "kaputt", "Token-Prüfung fehlgeschlagen (HTTP 500)"],
     ["askQuestion", needsToken.askQuestion, 502, "Modell lädt", "Modell lädt"],
     ["askQuestion", needsToken.askQuestion, 502, "", "Frage fehlgeschlagen (HTTP 502)"],
     ["askQuestion", needsToken.askQuestion, 204, "", "Frage fehlgeschlagen (HTTP 204)"],

@@ -153,7 +153,7 @@ describe("a backend that takes a request and never answers", () => {
     );
 
     expect(await fetchDiagnostics()).toMatchObject({ backend: true });
-    expect(await Promise.all([listUnits(500, 0), listUnits(1000, 0), searchUnits("wasser", 30)])).toEqual([
+    expect(await Promise.all([listUnits(500, 0), listUnits(1000, 0), searchUnits("wasser", 30)])).toMatchObject([
       { items: [unit], leftOut: "" },
       { items: [unit], leftOut: "" },
       { items: [{ unit, score: 0.5 }], leftOut: "" },

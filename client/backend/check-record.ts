@@ -46,19 +46,42 @@ export function leftOutNotice(count: number, firstFault: string): string {
   );
 }
 
-/**
- * Reads a list: a value that is no list fails as checkRecord does, an item that does
- * not fit is left out and counted in `leftOut`.
- */
-export function checkList<T>(item: v.GenericSchema<unknown, T>, value: unknown, within = ""): ReadList<T> {
-  const list = checkRecord(anyList, value, within);
+interface ReadItems<T> {
+  items: T[];
+  left: number;
+  /** The fault of the first item left out, "" when none was. */
+  firstFault: string;
+}
+
+// `firstIndex` is the position of the list's first item in a longer one (a page),
+// so that a fault names the item's true place.
+function readItems<T>(item: v.GenericSchema<unknown, T>, list: unknown[], within: string, firstIndex: number): ReadItems<T> {
   const items: T[] = [];
   let left = 0;
   let firstFault = "";
   list.forEach((entry, index) => {
     const result = v.safeParse(item, entry, { abortEarly: true });
     if (result.success) items.push(result.output);
-    else if (left++ === 0) firstFault = memberFault(result.issues[0], within + "[" + index + "]");
+    else if (left++ === 0) firstFault = memberFault(result.issues[0], within + "[" + (firstIndex + index) + "]");
   });
+  return { items, left, firstFault };
+}
+
+/**
+ * Reads a list: a value that is no list fails as checkRecord does, an item that does
+ * not fit is left out and counted in `leftOut`.
+ */
+export function checkList<T>(item: v.GenericSchema<unknown, T>, value: unknown, within = ""): ReadList<T> {
+  const { items, left, firstFault } = readItems(item, checkRecord(anyList, value, within), within, 0);
   return { items, leftOut: leftOutNotice(left, firstFault) };
+}
+
+/** Reads one page of a longer list whose first entry stands at `firstIndex`. */
+export function checkPage<T>(
+  item: v.GenericSchema<unknown, T>,
+  entries: unknown[],
+  firstIndex: number,
+): ReadList<T> & { listed: number; firstFault: string } {
+  const { items, left, firstFault } = readItems(item, entries, "", firstIndex);
+  return { items, leftOut: leftOutNotice(left, firstFault), listed: entries.length, firstFault };
 }

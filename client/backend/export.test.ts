@@ -1,12 +1,14 @@
 import { failed } from "@client/test-support/failures";
 import { resolveObjectURL } from "node:buffer";
 import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
-import { exportKnowledge } from ".";
-import { installFakeHost } from "@client/settings/test-host";
+import { exportKnowledge, saveFile } from ".";
+import { installFakeHost, type FakeHost } from "@client/settings/test-host";
 import { answerText, startTestBackend, type TestBackend } from "./test-server";
 
 const exported = new Uint8Array([...new TextEncoder().encode("# Wissen\n\nÄpfel"), 0, 255]);
 let backend: TestBackend;
+let host: FakeHost;
+let saved: Map<string, Uint8Array>;
 
 beforeAll(async () => {
   backend = await startTestBackend();
@@ -19,55 +21,66 @@ beforeEach(() => {
     response.writeHead(200, { "Content-Type": "application/octet-stream" });
     response.end(exported);
   };
-  installFakeHost({ connection: { localDirectPort: backend.port }, credential: "tok-1" });
+  saved = new Map();
+  host = installFakeHost({ connection: { localDirectPort: backend.port }, credential: "tok-1", downloads: saved });
 });
 afterEach(() => {
   vi.restoreAllMocks();
 });
-
-// What happened to the download link and its object URL, in order.
-type Step =
-  | { step: "click"; url: string; download: string; inPage: boolean; bytes: ReturnType<typeof resolveObjectURL> }
-  | { step: "revoke"; url: string };
-
-function watchDownloads(): Step[] {
-  const steps: Step[] = [];
-  vi.spyOn(HTMLAnchorElement.prototype, "click").mockImplementation(function (this: HTMLAnchorElement) {
-    steps.push({ step: "click", url: this.href, download: this.download, inPage: this.isConnected, bytes: resolveObjectURL(this.href) });
-  });
-  const revoke = URL.revokeObjectURL.bind(URL);
-  vi.spyOn(URL, "revokeObjectURL").mockImplementation((url) => {
-    steps.push({ step: "revoke", url });
-    revoke(url);
-  });
-  return steps;
-}
 
 describe("exportKnowledge", () => {
   it.each([
     ["md", "orvalen-wissen.md"],
     ["json", "orvalen-wissen.json"],
     ["csv", "orvalen-wissen.json"],
-  ])("format %s downloads %s through a link clicked once and removed at once", async (format, fileName) => {
-    const steps = watchDownloads();
-    await exportKnowledge(format);
+  ])("format %s is saved by the host as %s, byte for byte, and says where", async (format, fileName) => {
+    const where = await exportKnowledge(format);
 
     expect(backend.requests.map((r) => [r.method, r.url, r.headers["x-sorterra-token"], r.headers["content-type"]])).toEqual([
       ["GET", "/export?format=" + format, "tok-1", undefined],
     ]);
-    expect(steps.map((s) => s.step)).toEqual(["click", "revoke"]);
-    const [click, revoke] = steps as [Extract<Step, { step: "click" }>, Step];
-    expect(click).toMatchObject({ download: fileName, inPage: true });
-    expect(revoke.url).toBe(click.url);
-    expect(resolveObjectURL(click.url)).toBeUndefined();
-    expect(document.querySelectorAll("a")).toHaveLength(0);
-    expect(new Uint8Array(await click.bytes!.arrayBuffer())).toEqual(exported);
+    expect(where).toEqual({ path: "/home/anna/Downloads/" + fileName, name: fileName });
+    expect(saved.get(where!.path)).toEqual(exported);
+    expect(host.calls.filter((call) => call.command === "downloads:begin").map((call) => call.args)).toEqual([{ name: fileName }]);
   });
 
-  it("clicks nothing when the export fails", async () => {
+  it("saves nothing when the export fails", async () => {
     backend.route = answerText("kaputt", 500);
-    const steps = watchDownloads();
     await expect(exportKnowledge("md")).rejects.toMatchObject(failed("Export fehlgeschlagen (HTTP 500)"));
-    expect(steps).toEqual([]);
+    expect(host.calls.map((call) => call.command)).not.toContain("downloads:begin");
+  });
+
+  it("leaves nothing open with the host when saving fails part-way", async () => {
+    host.failures.set("downloads:finish", "Platte voll");
+    await expect(exportKnowledge("md")).rejects.toMatchObject(failed("Platte voll"));
+    expect(host.calls.map((call) => call.command)).toEqual(expect.arrayContaining(["downloads:cancel"]));
+    expect(saved.size).toBe(0);
+  });
+});
+
+describe("saveFile in a plain browser", () => {
+  it("offers the bytes through a link clicked once and removed at once, and knows no path", async () => {
+    delete window.__ORVALEN_IPC__;
+    const steps: { step: string; url: string; download?: string; inPage?: boolean }[] = [];
+    let bytes: ReturnType<typeof resolveObjectURL>;
+    vi.spyOn(HTMLAnchorElement.prototype, "click").mockImplementation(function (this: HTMLAnchorElement) {
+      steps.push({ step: "click", url: this.href, download: this.download, inPage: this.isConnected });
+      bytes = resolveObjectURL(this.href);
+    });
+    const revoke = URL.revokeObjectURL.bind(URL);
+    vi.spyOn(URL, "revokeObjectURL").mockImplementation((url) => {
+      steps.push({ step: "revoke", url });
+      revoke(url);
+    });
+
+    // The body as the HTTP client hands it over.
+    expect(await saveFile(await new Response(exported).blob(), "orvalen-wissen.md")).toBeUndefined();
+    expect(steps).toEqual([
+      { step: "click", url: steps[0].url, download: "orvalen-wissen.md", inPage: true },
+      { step: "revoke", url: steps[0].url },
+    ]);
+    expect(resolveObjectURL(steps[0].url)).toBeUndefined();
+    expect(document.querySelectorAll("a")).toHaveLength(0);
+    expect(new Uint8Array(await bytes!.arrayBuffer())).toEqual(exported);
   });
 });

@@ -1,5 +1,6 @@
 export {
   askQuestion,
+  checkToken,
   commitUnits,
   deleteUnit,
   editUnit,
@@ -10,9 +11,12 @@ export {
   processFile,
   searchUnits,
 } from "./operations";
+export { listAllUnits, type ListingRun, type ListingState, type UnitListing } from "./unit-listing";
 export * from "./records";
+export { openSavedFolder, saveFile, type SavedFile } from "./download";
 export { NOT_A_LIST, NOT_JSON } from "./json-body";
-export { UNEXPECTED_ANSWER } from "./check-record";
+export { checkList, UNEXPECTED_ANSWER } from "./check-record";
+export { knowledgeUnit as knowledgeUnitSchema } from "./record-schemas";
 export { CONNECTION_BROKEN, EVENT_TOO_LARGE } from "@client/events";
-export { brokeOff, ClientFailure, failureKind, failureText, type FailureKind } from "@client/failure";
+export { asClientFailure, brokeOff, ClientFailure, failureKind, failureText, type FailureKind } from "@client/failure";
 export { NOT_SIGNED_IN } from "./session";

@@ -1,8 +1,8 @@
 // The backend operations. Each yields its parsed result or fails with a
 // ClientFailure; nothing is timed out, retried or cancelled.
-import { asClientFailure } from "@client/failure";
+import { asClientFailure, ClientFailure } from "@client/failure";
 import { readAnswerStream, readPreviewStream, type StreamEvent } from "@client/events";
-import { exportFileName, offerDownload } from "./download";
+import { exportFileName, saveFile, type SavedFile } from "./download";
 import type {
   CommitResult,
   DiagnosticsInfo,
@@ -12,8 +12,9 @@ import type {
   ReadList,
   SearchHit,
   UnitChanges,
+  UnitPage,
 } from "./records";
-import { checkList, checkRecord } from "./check-record";
+import { checkList, checkPage, checkRecord } from "./check-record";
 import { commitResult, diagnosticsInfo, healthInfo, knowledgeUnit, searchHit, unitChanges } from "./record-schemas";
 import { baseUrlOnly, requireToken, type Session } from "./session";
 import { bodyBytes, jsonBody, listBody } from "./json-body";
@@ -79,13 +80,25 @@ export const commitUnits = asFailureOfKind(async (units: KnowledgeUnit[]): Promi
   return checkRecord(commitResult, await jsonBody(response));
 });
 
-export const listUnits = asFailureOfKind(
-  async (limit: number = 200, offset: number = 0): Promise<ReadList<KnowledgeUnit>> => {
-    const response = await send(await requireToken(), "GET", "/curate?limit=" + limit + "&offset=" + offset);
-    requireOk(response, failedWithStatus("KB laden", response.status));
-    return checkList(knowledgeUnit, await listBody(response, limit));
-  },
-);
+// One page; the views page through all of them with listAllUnits.
+export const listUnits = asFailureOfKind(async (limit: number = 200, offset: number = 0): Promise<UnitPage> => {
+  const response = await send(await requireToken(), "GET", "/curate?limit=" + limit + "&offset=" + offset);
+  requireOk(response, failedWithStatus("KB laden", response.status));
+  return checkPage(knowledgeUnit, await listBody(response, limit), offset);
+});
+
+const TOKEN_REFUSED = "Sorterra hat das Token abgelehnt";
+
+// Whether the backend takes the stored token: the cheapest call that carries it, a
+// list of one unit, whose answer is not read.
+export const checkToken = asFailureOfKind(async (): Promise<void> => {
+  const response = await send(await requireToken(), "GET", "/curate?limit=1&offset=0");
+  if (response.status === 401 || response.status === 403) {
+    throw new ClientFailure("token-refused", TOKEN_REFUSED + " (HTTP " + response.status + ").", response.status);
+  }
+  requireOk(response, failedWithStatus("Token-Prüfung", response.status));
+  await response.body?.cancel();
+});
 
 export const askQuestion = asFailureOfKind(
   async (
@@ -105,10 +118,11 @@ export const searchUnits = asFailureOfKind(async (q: string, limit = 20): Promis
   return checkList(searchHit, await listBody(response));
 });
 
-export const exportKnowledge = asFailureOfKind(async (format: string): Promise<void> => {
+/** Where the export went, when the desktop host saved it (see saveFile). */
+export const exportKnowledge = asFailureOfKind(async (format: string): Promise<SavedFile | undefined> => {
   const response = await send(await requireToken(), "GET", "/export?format=" + format);
   requireOk(response, failedWithStatus("Export", response.status));
-  offerDownload(await bodyBytes(response), exportFileName(format));
+  return saveFile(await bodyBytes(response), exportFileName(format));
 });
 
 export const editUnit = asFailureOfKind(async (id: string, changes: UnitChanges): Promise<UnitChanges> => {

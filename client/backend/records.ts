@@ -39,6 +39,14 @@ export interface ReadList<T> {
   leftOut: string;
 }
 
+/** One page of the list call: the units read from it, and how many entries it held. */
+export interface UnitPage extends ReadList<KnowledgeUnit> {
+  /** Entries in the answer, readable or not: their positions count for the next offset. */
+  listed: number;
+  /** What was wrong with the first unreadable entry, "" when every entry was read. */
+  firstFault: string;
+}
+
 export interface PreviewResult {
   /** The backend's description of the processed source; carried, not read. */
   source: unknown;

@@ -129,8 +129,8 @@ describe("a list keeps every item it can read and names the first one it left ou
 describe("a null optional member counts as absent", () => {
   const nulls = { ...unit, tags: null, source: null, question: null };
   it.each<[string, keyof typeof calls, Route, unknown]>([
-    ["a unit with null tags and source", "listUnits", answerJson([nulls]), { items: [{ ...unit, tags: undefined, question: null }], leftOut: "" }],
-    ["a null source name", "listUnits", answerJson([{ ...unit, source: { source_name: null, page: 3 } }]), { items: [{ ...unit, source: { page: 3 } }], leftOut: "" }],
+    ["a unit with null tags and source", "listUnits", answerJson([nulls]), { items: [{ ...unit, tags: undefined, question: null }], leftOut: "", listed: 1, firstFault: "" }],
+    ["a null source name", "listUnits", answerJson([{ ...unit, source: { source_name: null, page: 3 } }]), { items: [{ ...unit, source: { page: 3 } }], leftOut: "", listed: 1, firstFault: "" }],
     ["a search hit's unit with null tags", "searchUnits", answerJson([{ unit: nulls, score: 0.5 }]), { items: [{ unit: { ...unit, tags: undefined }, score: 0.5 }], leftOut: "" }],
     ["a health answer with null sink_kind", "probeHealth", answerJson({ ...health, sink_kind: null }), { ...health, sink_kind: undefined }],
     ["a health answer without sink_kind", "probeHealth", answerJson({ ...health, sink_kind: undefined }), { ...health, sink_kind: undefined }],

@@ -1,4 +1,4 @@
-// Cuts decoded stream text into blocks at each "\n\n".
+// Cuts decoded stream text, its line ends already LF, into blocks at each "\n\n".
 //
 // Cost stays linear in the stream size also when one large block arrives in many
 // small pieces: each piece is scanned once, pieces of an unfinished block are kept

@@ -26,8 +26,6 @@ describe("readEventStream framing", () => {
     ["a last block without its blank line", ['data: {"n":1}\n\ndata: {"n":2}\n'], [{ n: 1 }]],
     ["broken JSON, then a good block", ['data: {"n":\n\ndata: {"n":2}\n\n'], [{ n: 2 }]],
     ["an event: line before the data", ['event: done\ndata: {"type":"progress"}\n\n'], [{ type: "progress" }]],
-    ["CR LF CR LF between events", ['data: {"n":1}\r\n\r\ndata: {"n":2}\r\n\r\n'], []],
-    ["a CR LF line end inside an LF LF block", ['data: {"n":1}\r\n\n'], [{ n: 1 }]],
     ["no blank after data:", ['data:{"n":1}\n\n'], [{ n: 1 }]],
     ["only the first data line counts", ['data: {"n":1}\ndata: {"n":2}\n\n'], [{ n: 1 }]],
     ["a block without a data line", [': Kommentar\nid: 7\n\ndata: {"n":2}\n\n'], [{ n: 2 }]],
@@ -54,6 +52,24 @@ describe("readEventStream framing", () => {
   });
 });
 
+// Lines end in LF, CR LF or a lone CR, as server-sent events allow, also mixed and
+// with a CR LF pair cut between two chunks.
+describe("readEventStream line ends", () => {
+  it.each<[string, ReadonlyArray<string>, StreamEvent[]]>([
+    ["LF", ['event: x\ndata: {"n":1}\n\ndata: {"n":2}\n\n'], [{ n: 1 }, { n: 2 }]],
+    ["CR LF", ['event: x\r\ndata: {"n":1}\r\n\r\ndata: {"n":2}\r\n\r\n'], [{ n: 1 }, { n: 2 }]],
+    ["CR", ['event: x\rdata: {"n":1}\r\rdata: {"n":2}\r\r'], [{ n: 1 }, { n: 2 }]],
+    ["mixed in one block", ['event: x\r\ndata: {"n":1}\r\n', 'data: {"n":2}\n\r\rdata: {"n":3}\r\n\n'], [{ n: 1 }, { n: 3 }]],
+    ["CR LF cut between CR and LF", ['data: {"n":1}\r', '\n\r', '\ndata: {"n":2}\r\n\r\n'], [{ n: 1 }, { n: 2 }]],
+    ["CR at a chunk's end, CR after it", ['data: {"n":1}\r', '\rdata: {"n":2}\r', "\r"], [{ n: 1 }, { n: 2 }]],
+    ["CR LF after an empty chunk", ['data: {"n":1}\r', "", '\n\r\ndata: {"n":2}\r\n\r\n'], [{ n: 1 }, { n: 2 }]],
+    ["a lone CR ending the data line", ['data: {"n":1}\rid: 7\r\r'], [{ n: 1 }]],
+    ["CR LF inside the last block without its end", ['data: {"n":1}\r\n\r\ndata: {"n":2}\r\n'], [{ n: 1 }]],
+  ])("%s", async (_case, chunks, expected) => {
+    expect(await eventsOf(chunks)).toEqual(expected);
+  });
+});
+
 describe("readEventStream whatever the chunking", () => {
   // Cut points anywhere in the bytes, also inside multi-byte characters.
   const chunkedBytes = (text: string): fc.Arbitrary<Uint8Array[]> => {
@@ -74,7 +90,12 @@ describe("readEventStream whatever the chunking", () => {
     const block = jsonObject.chain((event) =>
       fc
         .constantFrom("data: ", "data:", "event: x\ndata: ", ": kommentar\ndata:  ")
-        .map((prefix) => ({ event, text: prefix + JSON.stringify(event) + "\n\n" })),
+        .chain((prefix) =>
+          fc.constantFrom("\n", "\r\n", "\r").map((end) => ({
+            event,
+            text: prefix.replaceAll("\n", end) + JSON.stringify(event) + end + end,
+          })),
+        ),
     );
     const stream = fc
       .array(block, { maxLength: 8 })
@@ -87,7 +108,7 @@ describe("readEventStream whatever the chunking", () => {
   });
 
   it("hands on the same events as one single chunk, for any text", async () => {
-    const piece = fc.constantFrom("\n", "\n\n", "\r\n", "data:", "data: ", "event: x", "ü", "€", "😀", "{", "}", '"', ":", "a", '{"t":"ö"}', 'data: {"t":"😀"}\n');
+    const piece = fc.constantFrom("\n", "\n\n", "\r\n", "\r", "data:", "data: ", "event: x", "ü", "€", "😀", "{", "}", '"', ":", "a", '{"t":"ö"}', 'data: {"t":"😀"}\n');
     const text = fc.array(piece, { maxLength: 60 }).map((pieces) => pieces.join(""));
     await fc.assert(
       fc.asyncProperty(text.chain((t) => chunkedBytes(t).map((chunks) => ({ t, chunks }))), async ({ t, chunks }) => {

@@ -24,6 +24,14 @@ export interface HostCommandArguments {
   "load_drafts": { backend: string; account: string; };
   "save_drafts": { backend: string; account: string; drafts?: unknown; };
   "remove_drafts": { backend: string; account: string; };
+  "conversations:load": { backend: string; account: string; };
+  "conversations:keep": { backend: string; account: string; conversation: string; exchange: Record<string, unknown>; };
+  "conversations:forget": { backend: string; account: string; };
+  "downloads:begin": { name: string; };
+  "downloads:append": { download: number; bytes: string; };
+  "downloads:finish": { download: number; };
+  "downloads:cancel": { download: number; };
+  "downloads:open_folder": Record<string, never>;
 }
 
 export type HostCommandName = keyof HostCommandArguments;

@@ -16,8 +16,14 @@ export function defaultSettings(): ConnectionSettings {
   return { mode: "local", email: "", localTunnelPort: 18800, localDirectPort: 8800, token: "" };
 }
 
+export type PortMember = "localTunnelPort" | "localDirectPort";
+
+/** The member holding the port of a mode: the tunnel's for exactly "beta", else the direct one. */
+export function portMember(mode: string): PortMember {
+  return mode === "beta" ? "localTunnelPort" : "localDirectPort";
+}
+
 // The page always uses 127.0.0.1: the content policy tells it apart from localhost.
 export function backendBaseUrl(settings: ConnectionSettings): string {
-  const port = settings.mode === "beta" ? settings.localTunnelPort : settings.localDirectPort;
-  return "http://127.0.0.1:" + port;
+  return "http://127.0.0.1:" + settings[portMember(settings.mode)];
 }

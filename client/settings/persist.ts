@@ -94,6 +94,16 @@ export function saveSettings(settings: ConnectionSettings): Promise<void> {
   return previousSave;
 }
 
+/**
+ * Removes the stored token and keeps the rest of the record as stored: it is read
+ * anew first, so nothing is saved that was not loaded. Asked once more just before
+ * the save, `stillWanted` lets a sign-in that began meanwhile keep its new token.
+ */
+export async function forgetToken(stillWanted: () => boolean = () => true): Promise<void> {
+  const settings = await loadSettings();
+  if (stillWanted()) await saveSettings({ ...settings, token: "" });
+}
+
 async function writeSettings(token: string, record: Record<string, unknown>): Promise<void> {
   const bridge = hostBridge();
   if (!bridge) return;

@@ -4,7 +4,9 @@ import { installFakeHost, type FakeHost } from "./test-host";
 import {
   backendBaseUrl,
   defaultSettings,
+  forgetToken,
   loadSettings,
+  parsePort,
   saveSettings,
   sendFirstReading,
   tokenKeptForThisRunOnly,
@@ -34,6 +36,9 @@ describe("loadSettings inside the host", () => {
     ["a record that is not an object", { connection: "kaputt" }, DEFAULTS],
     ["a record that is an array", { connection: [1, 2] }, DEFAULTS],
     ["known members of the wrong type", { connection: { localTunnelPort: "abc", mode: 7, email: "x@y.de" } }, { ...DEFAULTS, email: "x@y.de" }],
+    ["ports out of range", { connection: { localTunnelPort: 0, localDirectPort: 65536 } }, DEFAULTS],
+    ["ports that are no whole numbers", { connection: { localTunnelPort: 80.5, localDirectPort: -1 } }, DEFAULTS],
+    ["the highest and the lowest port", { connection: { localTunnelPort: 65535, localDirectPort: 1 } }, { localTunnelPort: 65535, localDirectPort: 1 }],
   ])("%s", async (_case, start, expected) => {
     installFakeHost(start);
     expect(await loadSettings()).toMatchObject(expected);
@@ -178,6 +183,45 @@ describe("saveSettings inside the host", () => {
     host.failures.clear();
     await saveSettings({ ...defaultSettings(), email: "b@c.de", token: "t" });
     expect(host.savedFile).toMatchObject({ connection: { email: "b@c.de" } });
+  });
+});
+
+describe("forgetToken", () => {
+  it("removes the token and keeps the record as stored, extra members included", async () => {
+    const stored = { email: "a@b.de", mode: "beta", localTunnelPort: 2222, localDirectPort: 3333, theme: "dunkel" };
+    const host = installFakeHost({ connection: stored, credential: "geheim" });
+    await forgetToken();
+
+    expect(host.credential).toBeUndefined();
+    expect(host.savedFile).toEqual({ connection: stored });
+  });
+
+  it("saves nothing when the record cannot be read", async () => {
+    const host = installFakeHost({ connection: { email: "a@b.de" }, credential: "geheim" });
+    host.failures.set("store:get", "Datei gesperrt");
+    await expect(forgetToken()).rejects.toMatchObject(failed("Datei gesperrt"));
+
+    expect(host.calls.map((call) => call.command)).not.toContain("store:set");
+    expect(host.credential).toBe("geheim");
+  });
+});
+
+describe("parsePort", () => {
+  it.each<[string, number | undefined]>([
+    ["8800", 8800],
+    [" 18800 ", 18800],
+    ["1", 1],
+    ["65535", 65535],
+    ["0", undefined],
+    ["65536", undefined],
+    ["", undefined],
+    ["88a", undefined],
+    ["-80", undefined],
+    ["80.5", undefined],
+    ["1e3", undefined],
+    ["123456", undefined],
+  ])("%j is %s", (text, port) => {
+    expect(parsePort(text)).toBe(port);
   });
 });
 

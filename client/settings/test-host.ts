@@ -39,6 +39,25 @@ export interface FakeHostStart {
   keptForThisRunOnly?: string;
   /** The review drafts file's members by "<backend> <account>"; changed in place. */
   drafts?: Record<string, unknown>;
+  /** The conversations file's members by "<backend> <account>"; changed in place. */
+  conversations?: Record<string, StoredConversation[]>;
+  /** Files the host saved in the download folder, by path; filled in place. */
+  downloads?: Map<string, Uint8Array>;
+}
+
+export interface StoredConversation {
+  id: string;
+  exchanges: ({ id: string } & Record<string, unknown>)[];
+}
+
+// The host's keeping of an exchange: replaced or appended, its conversation the latest.
+function keptExchange(history: StoredConversation[], args: Record<string, unknown>): StoredConversation[] {
+  const exchange = args.exchange as StoredConversation["exchanges"][number];
+  const before = history.find((each) => each.id === args.conversation);
+  const exchanges = before?.exchanges.some((each) => each.id === exchange.id)
+    ? before.exchanges.map((each) => (each.id === exchange.id ? exchange : each))
+    : [...(before?.exchanges ?? []), exchange];
+  return [...history.filter((each) => each !== before), { id: String(args.conversation), exchanges }];
 }
 
 const PARTS: Record<string, string[]> = { "store:read_with_token": ["store:load", "store:get", "credential:read"] };
@@ -63,6 +82,8 @@ export function installFakeHost(start: FakeHostStart = {}): FakeHost {
     if (!deliver) throw new Error("no such channel");
     deliver(overWire(message));
   };
+  const signIn = (args: Record<string, unknown>) => String(args.backend) + " " + String(args.account);
+  const open = new Map<number, { name: string; bytes: number[] }>();
   const answer = (command: string, args: Record<string, unknown>): unknown => {
     const further = host.commands.get(command);
     if (further) return further(args, send);
@@ -102,6 +123,30 @@ export function installFakeHost(start: FakeHostStart = {}): FakeHost {
         else delete start.drafts[key];
         return null;
       }
+      case "conversations:load":
+        return start.conversations?.[signIn(args)] ?? [];
+      case "conversations:keep":
+        if (!start.conversations) throw "kein Datenordner";
+        start.conversations[signIn(args)] = keptExchange(start.conversations[signIn(args)] ?? [], args);
+        return { dropped: [] };
+      case "conversations:forget":
+        delete start.conversations?.[signIn(args)];
+        return null;
+      case "downloads:begin":
+        open.set(open.size + 1, { name: String(args.name), bytes: [] });
+        return { download: open.size };
+      case "downloads:append":
+        open.get(Number(args.download))!.bytes.push(...Buffer.from(String(args.bytes), "base64"));
+        return null;
+      case "downloads:finish": {
+        const file = open.get(Number(args.download))!;
+        const path = "/home/anna/Downloads/" + file.name;
+        start.downloads?.set(path, new Uint8Array(file.bytes));
+        return { path, name: file.name };
+      }
+      case "downloads:cancel":
+        open.delete(Number(args.download));
+        return null;
       default:
         throw `unbekannter Befehl ${command}`;
     }

@@ -45,7 +45,8 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
       result.show_token = true;
       continue;
     }
-    if (option != "--port" && option != "--data" && option != "--max-upload-mb") {
+    if (option != "--port" && option != "--data" && option != "--max-upload-mb" &&
+        option != "--memory-mb" && option != "--file-memory-mb") {
       result.error = "Unbekannte Option: " + option;
       return result;
     }
@@ -63,12 +64,16 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
         return result;
       }
       result.port = *port;
-    } else if (option == "--max-upload-mb") {
-      result.max_upload_mib = parseMebibytes(*value);
-      if (!result.max_upload_mib) {
-        result.error = "--max-upload-mb braucht eine positive ganze Zahl (MiB).";
+    } else if (option == "--max-upload-mb" || option == "--memory-mb" ||
+               option == "--file-memory-mb") {
+      const auto mebibytes = parseMebibytes(*value);
+      if (!mebibytes) {
+        result.error = option + " braucht eine positive ganze Zahl (MiB).";
         return result;
       }
+      (option == "--max-upload-mb" ? result.max_upload_mib
+       : option == "--memory-mb"   ? result.memory_mib
+                                   : result.file_memory_mib) = mebibytes;
     } else {
       if (value->empty()) {
         result.error = "--data braucht ein Verzeichnis.";
@@ -76,6 +81,9 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
       }
       result.data_dir = *value;
     }
+  }
+  if (result.memory_mib && result.file_memory_mib && *result.file_memory_mib > *result.memory_mib) {
+    result.error = "--file-memory-mb darf nicht größer sein als --memory-mb.";
   }
   return result;
 }

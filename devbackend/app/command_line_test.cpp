@@ -38,6 +38,14 @@ TEST(CommandLine, ReadsTheUploadCeilingAndTheTokenQuestion) {
   EXPECT_FALSE(show.error);
 }
 
+TEST(CommandLine, ReadsTheMemoryForReadingUploads) {
+  const CommandLine given = parseCommandLine({"--memory-mb", "512", "--file-memory-mb=256"});
+  EXPECT_FALSE(given.error);
+  EXPECT_EQ(given.memory_mib, 512U);
+  EXPECT_EQ(given.file_memory_mib, 256U);
+  EXPECT_FALSE(parseCommandLine({}).memory_mib);
+}
+
 TEST(CommandLine, RefusesWhatMakesNoSense) {
   const std::vector<std::vector<std::string>> cases = {
       {"--port"},
@@ -54,6 +62,9 @@ TEST(CommandLine, RefusesWhatMakesNoSense) {
       {"--max-upload-mb=1G"},
       {"--max-upload-mb", "99999999999999"},
       {"--show-token=ja"},
+      {"--memory-mb", "0"},
+      {"--file-memory-mb", "viel"},
+      {"--memory-mb", "256", "--file-memory-mb", "512"},
   };
   for (const auto& args : cases) {
     EXPECT_TRUE(parseCommandLine(args).error) << args.front();

@@ -41,13 +41,24 @@ std::string tagName(std::string_view tag) {
   return lowerUtf8(tag.substr(start, pos - start));
 }
 
-// Position after the closing tag of a skipped element, or the end of the document.
+char lowerAscii(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// Position after the closing tag of a skipped element, or the end of the document. Read
+// from `from` on once, without a copy: element after element may be skipped.
 std::size_t skipElement(std::string_view html, std::size_t from, const std::string& name) {
-  const std::string lower = lowerUtf8(html.substr(from));
-  const std::size_t close = lower.find("</" + name);
-  if (close == std::string::npos) return html.size();
-  const std::size_t end = html.find('>', from + close);
-  return end == std::string_view::npos ? html.size() : end + 1;
+  for (std::size_t at = html.find("</", from); at != std::string_view::npos;
+       at = html.find("</", at + 2)) {
+    const std::string_view candidate = html.substr(at + 2, name.size());
+    const bool same = candidate.size() == name.size() &&
+                      std::equal(candidate.begin(), candidate.end(), name.begin(),
+                                 [](char a, char b) { return lowerAscii(a) == b; });
+    if (!same) continue;
+    const std::size_t end = html.find('>', at);
+    return end == std::string_view::npos ? html.size() : end + 1;
+  }
+  return html.size();
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "extract/markdown_text.hpp"
 
+#include <utility>
 #include <vector>
 
 #include "text/blocks.hpp"
@@ -31,16 +32,47 @@ std::size_t headingLevel(std::string_view line) {
   return level > 0 && level <= 6 && level < line.size() && line[level] == ' ' ? level : 0;
 }
 
+// Where the next link's "](" and its ")" are. Each "[" of a line asks; the answer
+// holds until the line is read past it, so a line of brackets costs one pass and not
+// one pass per bracket.
+class LinkEnds {
+ public:
+  explicit LinkEnds(std::string_view line) : line_(line) {}
+
+  // The "](" and ")" of a link whose text starts after `open`; npos when there is none.
+  std::pair<std::size_t, std::size_t> after(std::size_t open) {
+    if (!searched_ || (close_ != std::string_view::npos && close_ < open)) {
+      close_ = line_.find("](", open);
+      searched_ = true;
+    }
+    if (close_ == std::string_view::npos) return {close_, close_};
+    // No ")" after an earlier "](" means none after this one either.
+    if (!paren_searched_ || (paren_ != std::string_view::npos && paren_ < close_)) {
+      paren_ = line_.find(')', close_);
+      paren_searched_ = true;
+    }
+    return {close_, paren_};
+  }
+
+ private:
+  std::string_view line_;
+  bool searched_ = false;
+  bool paren_searched_ = false;
+  std::size_t close_ = std::string_view::npos;
+  std::size_t paren_ = std::string_view::npos;
+};
+
 // [text](target) and ![alt](target) give their text; `code`, **, __ and * lose their marks.
 std::string inlineText(std::string_view line) {
   std::string out;
+  LinkEnds links(line);
   for (std::size_t i = 0; i < line.size(); ++i) {
     const char c = line[i];
     if ((c == '[' || (c == '!' && i + 1 < line.size() && line[i + 1] == '['))) {
       const std::size_t open = c == '!' ? i + 1 : i;
-      const std::size_t close = line.find("](", open);
-      const std::size_t end = close == std::string_view::npos ? close : line.find(')', close);
+      const auto [close, end] = links.after(open);
       if (end != std::string_view::npos) {
+        // The link's text holds no "](" of its own: its brackets are plain text.
         out += inlineText(line.substr(open + 1, close - open - 1));
         i = end;
         continue;

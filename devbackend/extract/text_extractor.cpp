@@ -102,10 +102,10 @@ Extraction extractText(const std::filesystem::path& file, std::string_view file_
       readOffice(result, file, file_name, limits.max_text_bytes);
       break;
     case FileFormat::Pdf:
-      takeToolText(result, pdfPages(file, limits.max_text_bytes, limits.tool_time_limit));
+      takeToolText(result, pdfPages(file, limits));
       break;
     case FileFormat::Image:
-      takeToolText(result, imageText(file, limits.max_text_bytes, limits.tool_time_limit));
+      takeToolText(result, imageText(file, limits));
       break;
     case FileFormat::Video:
     case FileFormat::Audio:

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "extract/tool_run.hpp"
 #include "sys/find_on_path.hpp"
-#include "sys/run_process.hpp"
 #include "tests/document_fixtures.hpp"
 #include "tests/missing_tool.hpp"
 #include "tests/temp_dir.hpp"
@@ -214,10 +214,10 @@ TEST(ImageText, IsReadByOcr) {
   std::ofstream(dir.path() / "seite.pdf", std::ios::binary)
       << testing::pdfBytes({{"Angebote werden nach zwei Tagen nachgefasst."}});
   const ProcessResult rendered =
-      runProcess(*renderer,
-                 {"-png", "-r", "200", "-singlefile", (dir.path() / "seite.pdf").string(),
-                  (dir.path() / "seite").string()},
-                 1024, std::chrono::seconds(60));
+      runTool(*renderer,
+              {"-png", "-r", "200", "-singlefile", (dir.path() / "seite.pdf").string(),
+               (dir.path() / "seite").string()},
+              1024, ExtractLimits{});
   ASSERT_EQ(rendered.exit_code, 0);
   const Extraction result = extractText(dir.path() / "seite.png", "foto.png");
   ASSERT_FALSE(result.error) << *result.error;

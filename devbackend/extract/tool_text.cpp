@@ -1,7 +1,8 @@
 #include "extract/tool_text.hpp"
 
+#include "extract/image_size.hpp"
+#include "extract/tool_run.hpp"
 #include "sys/find_on_path.hpp"
-#include "sys/run_process.hpp"
 
 namespace sorterra {
 namespace {
@@ -23,9 +24,10 @@ std::string tooMuchText(const char* what, std::size_t max_text) {
 
 // German and English, as far as their language data is installed; empty for
 // Tesseract's default. Asked once: the answer does not change while the server runs.
-std::string ocrLanguages(const std::filesystem::path& program) {
-  static const std::string languages = [&program] {
-    const ProcessResult listed = runProcess(program, {"--list-langs"}, 64 * 1024, kListTimeLimit);
+std::string ocrLanguages(const std::filesystem::path& program, ExtractLimits limits) {
+  static const std::string languages = [&program, &limits] {
+    limits.tool_time_limit = kListTimeLimit;
+    const ProcessResult listed = runTool(program, {"--list-langs"}, 64 * 1024, limits);
     std::string wanted;
     for (const char* language : {"deu", "eng"}) {
       if (listed.output.find(std::string("\n") + language + "\n") != std::string::npos) {
@@ -37,10 +39,32 @@ std::string ocrLanguages(const std::filesystem::path& program) {
   return languages;
 }
 
+std::string megapixels(std::uint64_t pixels) {
+  return std::to_string((pixels + 500'000) / 1'000'000) + " Megapixel";
+}
+
+// Why an image is not handed to OCR, or nothing: OCR holds the whole picture unpacked,
+// whatever little space it takes in the file.
+std::optional<std::string> oversizeImage(const std::filesystem::path& file,
+                                         std::uint64_t max_pixels) {
+  const auto sizes = imageSizes(file);
+  if (!sizes) {
+    return "Das Bild lässt sich nicht lesen: Es ist kein PNG, JPEG, GIF, BMP, TIFF oder WebP, "
+           "dessen Größe sich lesen lässt.";
+  }
+  for (const ImageSize& size : *sizes) {
+    if (size.pixels() > max_pixels) {
+      return "Das Bild ist zu groß für die Texterkennung: " + std::to_string(size.width) + " × " +
+             std::to_string(size.height) + " Pixel (" + megapixels(size.pixels()) +
+             "; sorterra-dev liest Bilder bis " + megapixels(max_pixels) + ").";
+    }
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
-ToolText pdfPages(const std::filesystem::path& file, std::size_t max_text,
-                  std::chrono::milliseconds time_limit) {
+ToolText pdfPages(const std::filesystem::path& file, const ExtractLimits& limits) {
   ToolText result;
   const auto program = findOnPath("pdftotext");
   if (!program) {
@@ -48,13 +72,13 @@ ToolText pdfPages(const std::filesystem::path& file, std::size_t max_text,
     return result;
   }
   const ProcessResult run =
-      runProcess(*program, {"-enc", "UTF-8", "-q", file.string(), "-"}, max_text, time_limit);
+      runTool(*program, {"-enc", "UTF-8", "-q", file.string(), "-"}, limits.max_text_bytes, limits);
   if (run.timed_out) {
-    result.error = timeoutText("Die PDF-Datei", time_limit);
+    result.error = timeoutText("Die PDF-Datei", limits.tool_time_limit);
     return result;
   }
   if (run.truncated) {
-    result.error = tooMuchText("Die PDF-Datei", max_text);
+    result.error = tooMuchText("Die PDF-Datei", limits.max_text_bytes);
     return result;
   }
   if (!run.started || run.exit_code != 0) {
@@ -79,25 +103,28 @@ bool tesseractAvailable() {
   return findOnPath("tesseract").has_value();
 }
 
-ToolText imageText(const std::filesystem::path& file, std::size_t max_text,
-                   std::chrono::milliseconds time_limit) {
+ToolText imageText(const std::filesystem::path& file, const ExtractLimits& limits) {
   ToolText result;
   const auto program = findOnPath("tesseract");
   if (!program) {
     result.error = "Bilder brauchen Tesseract-OCR, das hier nicht installiert ist.";
     return result;
   }
+  if (auto refused = oversizeImage(file, limits.max_image_pixels)) {
+    result.error = std::move(refused);
+    return result;
+  }
   std::vector<std::string> args = {file.string(), "stdout"};
-  if (const std::string languages = ocrLanguages(*program); !languages.empty()) {
+  if (const std::string languages = ocrLanguages(*program, limits); !languages.empty()) {
     args.insert(args.end(), {"-l", languages});
   }
-  const ProcessResult run = runProcess(*program, args, max_text, time_limit);
+  const ProcessResult run = runTool(*program, args, limits.max_text_bytes, limits);
   if (run.timed_out) {
-    result.error = timeoutText("Das Bild", time_limit);
+    result.error = timeoutText("Das Bild", limits.tool_time_limit);
     return result;
   }
   if (run.truncated) {
-    result.error = tooMuchText("Das Bild", max_text);
+    result.error = tooMuchText("Das Bild", limits.max_text_bytes);
     return result;
   }
   if (!run.started || run.exit_code != 0) {

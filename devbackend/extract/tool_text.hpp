@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "extract/extract_limits.hpp"
+
 namespace sorterra {
 
 // Text read by an external program. `error` is set (German) when the program is
@@ -15,14 +17,13 @@ struct ToolText {
   std::optional<std::string> error;
 };
 
-// PDF through pdftotext (poppler-utils); one entry per page. At most `max_text` bytes
-// of text, and the program is stopped after `time_limit`.
-ToolText pdfPages(const std::filesystem::path& file, std::size_t max_text,
-                  std::chrono::milliseconds time_limit);
+// PDF through pdftotext (poppler-utils); one entry per page. At most
+// `limits.max_text_bytes` of text, and the reader runs within the limits of runTool.
+ToolText pdfPages(const std::filesystem::path& file, const ExtractLimits& limits);
 
-// Image through Tesseract OCR, German and English; one page. Limits as above.
-ToolText imageText(const std::filesystem::path& file, std::size_t max_text,
-                   std::chrono::milliseconds time_limit);
+// Image through Tesseract OCR, German and English; one page. Limits as
+// above; an image of more than `limits.max_image_pixels` is refused before OCR.
+ToolText imageText(const std::filesystem::path& file, const ExtractLimits& limits);
 
 bool tesseractAvailable();
 

@@ -65,6 +65,7 @@ httplib::Server::HandlerResponse refuse(const httplib::Request& request,
                                         httplib::Response& response, int status,
                                         const std::string& reason) {
   replyText(response, status, reason);
+  if (status == 503) response.set_header("Retry-After", kRetryAfterSeconds);
   if (request.get_header_value("Content-Length").find_first_not_of("0") != std::string::npos) {
     response.set_header("Connection", "close");
   }
@@ -90,17 +91,23 @@ std::optional<RequestError> admissionRefusal(const httplib::Request& request,
                         401);
   }
   const bool upload = request.path == kUploadPath;
+  if (upload && GuardedServer::refusingForCapacity()) {
+    return RequestError(
+        "sorterra-dev nimmt gerade keine weiteren Uploads an: Alle Plätze für "
+        "Uploads sind belegt. Bitte gleich noch einmal versuchen.",
+        503);
+  }
   return bodyRefusal(request, upload ? max_upload : kMaxJsonBodyBytes,
                      upload ? "Uploads" : "JSON-Anfragen");
 }
 
 }  // namespace
 
-BackendServer::BackendServer(const BackendSettings& settings) : server_(settings.limits) {
-  context_ = std::make_unique<BackendContext>(prepareDatabase(settings.data_dir), settings.tokens,
-                                              settings.allowed_origins, settings.allowed_hosts,
-                                              prepareUploadDir(settings.data_dir),
-                                              settings.answer_pace, settings.extract_limits);
+BackendServer::BackendServer(const BackendSettings& settings) : server_(settings.limits, stop_) {
+  context_ = std::make_unique<BackendContext>(
+      prepareDatabase(settings.data_dir), settings.tokens, settings.allowed_origins,
+      settings.allowed_hosts, prepareUploadDir(settings.data_dir), settings.answer_pace,
+      settings.extract_limits, settings.jobs, settings.diagnostics_lifetime, stop_);
   BackendContext& context = *context_;
   const std::uint64_t max_upload = settings.max_upload_bytes;
   // Backstop only: the limits are checked below before a body is read.
@@ -151,6 +158,7 @@ BackendServer::BackendServer(const BackendSettings& settings) : server_(settings
           std::rethrow_exception(failure);
         } catch (const RequestError& error) {
           replyText(response, error.status(), error.what());
+          if (error.status() == 503) response.set_header("Retry-After", kRetryAfterSeconds);
         } catch (const SqliteError& error) {
           replyText(response, 500,
                     std::string("Die Wissensdatenbank meldet einen Fehler: ") + error.what());
@@ -185,6 +193,7 @@ void BackendServer::run() {
 }
 
 void BackendServer::stop() {
+  stop_.raise();
   if (server_.is_running()) server_.stop();
 }
 

@@ -14,6 +14,8 @@
 #include "http/body_limits.hpp"
 #include "http/connection_limits.hpp"
 #include "http/guarded_server.hpp"
+#include "preview/job_limits.hpp"
+#include "sys/stop_signal.hpp"
 
 namespace sorterra {
 
@@ -26,6 +28,9 @@ struct BackendSettings {
   std::uint64_t max_upload_bytes = kDefaultMaxUploadBytes;
   ConnectionLimits limits;
   ExtractLimits extract_limits;
+  JobLimits jobs;
+  // How long /diagnostics keeps what it found out about the tools.
+  std::chrono::milliseconds diagnostics_lifetime{5000};
   // Pause between the pieces of a streamed answer, so that it visibly streams.
   std::chrono::milliseconds answer_pace{30};
 };
@@ -43,11 +48,14 @@ class BackendServer {
 
   // Binds 127.0.0.1:`port`, or a free port for 0; the port bound, or nothing.
   std::optional<int> bind(int port);
-  // Serves until stop(); requests in progress are finished.
+  // Serves until stop().
   void run();
+  // Ends the server soon, whatever it does: waits on clients fail, workers and the
+  // readers they run are stopped, answers under way end where they are.
   void stop();
 
  private:
+  StopSignal stop_;
   std::unique_ptr<BackendContext> context_;
   GuardedServer server_;
 };

@@ -28,8 +28,12 @@ void wakeUp(int fd) {
 
 }  // namespace
 
-ConnectionDispatcher::ConnectionDispatcher(const ConnectionLimits& limits, Serve serve)
-    : limits_(limits), serve_(std::move(serve)), wake_(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {
+ConnectionDispatcher::ConnectionDispatcher(const ConnectionLimits& limits, Serve serve,
+                                           IsUpload is_upload)
+    : limits_(limits),
+      serve_(std::move(serve)),
+      is_upload_(std::move(is_upload)),
+      wake_(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {
   if (!wake_.valid()) throw std::system_error(errno, std::generic_category(), "eventfd");
   watcher_ = std::thread([this] { watch(); });
   for (std::size_t i = 0; i < limits_.workers; ++i) workers_.emplace_back([this] { work(); });
@@ -105,9 +109,10 @@ bool ConnectionDispatcher::receive(Waiting& waiting) {
   // The whole head must come within its deadline from its first byte on.
   if (before == 0) waiting.deadline = Clock::now() + limits_.head_deadline;
   if (headEnd(connection.buffered)) {
+    const bool upload = is_upload_(connection.buffered);
     {
       const std::lock_guard lock(mutex_);
-      ready_.push_back(std::move(connection));
+      ready_.push_back({std::move(connection), upload, Clock::now()});
     }
     ready_changed_.notify_one();
     return false;
@@ -172,17 +177,52 @@ void ConnectionDispatcher::watch() {
   }
 }
 
+std::optional<ConnectionDispatcher::Ready> ConnectionDispatcher::takeNext(
+    std::unique_lock<std::mutex>& lock, bool& over_capacity) {
+  while (true) {
+    if (stopping_ && ready_.empty()) return std::nullopt;
+    const auto now = Clock::now();
+    auto next = std::find_if(ready_.begin(), ready_.end(), [&](const Ready& ready) {
+      return !ready.upload || stopping_ || uploads_served_ < limits_.upload_workers ||
+             now - ready.since >= limits_.upload_queue_wait;
+    });
+    if (next != ready_.end()) {
+      over_capacity = next->upload && !stopping_ && uploads_served_ >= limits_.upload_workers;
+      Ready taken = std::move(*next);
+      ready_.erase(next);
+      return taken;
+    }
+    // Only uploads wait, for a worker of theirs or until the first of them has waited
+    // long enough to be refused.
+    const auto oldest =
+        std::min_element(ready_.begin(), ready_.end(),
+                         [](const Ready& a, const Ready& b) { return a.since < b.since; });
+    if (oldest == ready_.end()) {
+      ready_changed_.wait(lock);
+    } else {
+      ready_changed_.wait_until(lock, oldest->since + limits_.upload_queue_wait);
+    }
+  }
+}
+
 void ConnectionDispatcher::work() {
   while (true) {
-    Connection connection;
+    bool over_capacity = false;
+    std::optional<Ready> next;
     {
       std::unique_lock lock(mutex_);
-      ready_changed_.wait(lock, [this] { return stopping_ || !ready_.empty(); });
-      if (ready_.empty()) return;
-      connection = std::move(ready_.front());
-      ready_.pop_front();
+      next = takeNext(lock, over_capacity);
+      if (!next) return;
+      if (next->upload && !over_capacity) ++uploads_served_;
     }
-    serve_(std::move(connection));
+    serve_(std::move(next->connection), over_capacity);
+    if (next->upload && !over_capacity) {
+      {
+        const std::lock_guard lock(mutex_);
+        --uploads_served_;
+      }
+      ready_changed_.notify_one();
+    }
   }
 }
 

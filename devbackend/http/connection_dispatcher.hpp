@@ -6,7 +6,9 @@
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -28,12 +30,19 @@ struct Connection {
 // workers take it. So clients that send slowly, or idle between requests, hold no
 // worker, and /health is answered however many of them there are. Past
 // `limits.max_waiting` waiting connections, the one waiting longest is dropped.
+// Uploads take at most `limits.upload_workers` workers: the others stay free for every
+// other request, however many uploads trickle in. An upload that finds them all taken
+// waits in line, holding no worker, for at most `limits.upload_queue_wait`; then it is
+// served only to be refused (see Serve).
 class ConnectionDispatcher {
  public:
-  using Serve = std::function<void(Connection)>;
+  // `over_capacity`: the request is to be refused for want of a free upload worker.
+  using Serve = std::function<void(Connection, bool over_capacity)>;
+  // Whether the head that a connection's buffer starts with is an upload's.
+  using IsUpload = std::function<bool(std::string_view head)>;
 
   // `serve` runs on a worker for a connection whose buffer holds a whole head.
-  ConnectionDispatcher(const ConnectionLimits& limits, Serve serve);
+  ConnectionDispatcher(const ConnectionLimits& limits, Serve serve, IsUpload is_upload);
   ~ConnectionDispatcher();
   ConnectionDispatcher(const ConnectionDispatcher&) = delete;
   ConnectionDispatcher& operator=(const ConnectionDispatcher&) = delete;
@@ -51,6 +60,14 @@ class ConnectionDispatcher {
 
  private:
   enum class Wait { kHead, kDrain };
+  struct Ready {
+    Connection connection;
+    bool upload = false;
+    std::chrono::steady_clock::time_point since;
+  };
+  // What a worker takes next, under the lock: the first request that may be served
+  // now, or an upload that has waited too long. Nothing while there is none.
+  std::optional<Ready> takeNext(std::unique_lock<std::mutex>& lock, bool& over_capacity);
   struct Waiting {
     Connection connection;
     Wait wait = Wait::kHead;
@@ -66,11 +83,13 @@ class ConnectionDispatcher {
 
   const ConnectionLimits& limits_;
   Serve serve_;
+  IsUpload is_upload_;
   UniqueFd wake_;
   std::mutex mutex_;
   std::condition_variable ready_changed_;
   std::vector<Waiting> arriving_;
-  std::deque<Connection> ready_;
+  std::deque<Ready> ready_;
+  std::size_t uploads_served_ = 0;
   bool stopping_ = false;
   std::thread watcher_;
   std::vector<std::thread> workers_;

@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <charconv>
 #include <cstring>
@@ -18,16 +19,6 @@ namespace {
 using std::chrono::milliseconds;
 
 constexpr std::size_t kReadChunk = 64 * 1024;
-
-int pollFor(int fd, short events, milliseconds timeout) {
-  pollfd entry{fd, events, 0};
-  const int wait = static_cast<int>(std::max<milliseconds::rep>(timeout.count(), 0));
-  int ready = 0;
-  do {
-    ready = ::poll(&entry, 1, wait);
-  } while (ready < 0 && errno == EINTR);
-  return ready;
-}
 
 milliseconds until(ConnectionStream::Clock::time_point deadline) {
   return std::chrono::ceil<milliseconds>(deadline - ConnectionStream::Clock::now());
@@ -96,9 +87,16 @@ ConnectionStream::Clock::time_point ConnectionStream::readDeadline() const {
     case Phase::kHead:
       return std::min(idle, phase_start_ + limits_.head_deadline);
     case Phase::kBody: {
-      const auto earned =
-          milliseconds(body_bytes_ * 1000 / std::max<std::size_t>(limits_.min_body_rate, 1));
-      return std::min(idle, phase_start_ + limits_.body_grace + earned);
+      const auto per_second = [](std::size_t bytes, std::size_t rate) {
+        return milliseconds(bytes * 1000 / std::max<std::size_t>(rate, 1));
+      };
+      // Time earned by what has come, and for the whole body the time its declared
+      // size allows at the slowest rate taken: a body that only just keeps moving
+      // cannot hold its worker for days.
+      const auto earned = per_second(body_bytes_, limits_.min_body_rate);
+      const auto whole = per_second(body_length_.value_or(0), limits_.min_whole_body_rate);
+      return std::min({idle, phase_start_ + limits_.body_grace + earned,
+                       phase_start_ + limits_.body_grace + whole});
     }
     case Phase::kIdle:
       break;
@@ -106,9 +104,25 @@ ConnectionStream::Clock::time_point ConnectionStream::readDeadline() const {
   return idle;
 }
 
+bool ConnectionStream::await(short events, milliseconds timeout) const {
+  std::array<pollfd, 2> entries{{{fd_, events, 0}, {stop_.fd(), POLLIN, 0}}};
+  const int wait = static_cast<int>(std::max<milliseconds::rep>(timeout.count(), 0));
+  int ready = 0;
+  do {
+    ready = ::poll(entries.data(), entries.size(), wait);
+  } while (ready < 0 && errno == EINTR);
+  return ready > 0 && entries[1].revents == 0 && entries[0].revents != 0;
+}
+
+bool ConnectionStream::clientGone() const {
+  if (!bodyComplete()) return false;
+  pollfd entry{fd_, POLLRDHUP, 0};
+  return ::poll(&entry, 1, 0) > 0 && (entry.revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0;
+}
+
 bool ConnectionStream::waitReadable(Clock::time_point deadline) const {
   const milliseconds left = until(deadline);
-  return left.count() > 0 && pollFor(fd_, POLLIN, left) > 0;
+  return left.count() > 0 && await(POLLIN, left);
 }
 
 bool ConnectionStream::fill() {
@@ -128,7 +142,7 @@ bool ConnectionStream::is_readable() const {
 }
 
 bool ConnectionStream::is_writable() const {
-  return pollFor(fd_, POLLOUT, limits_.write_timeout) > 0;
+  return !clientGone() && await(POLLOUT, limits_.write_timeout);
 }
 
 ssize_t ConnectionStream::read(char* ptr, size_t size) {

@@ -8,18 +8,21 @@
 #include <string_view>
 
 #include "http/connection_limits.hpp"
+#include "sys/stop_signal.hpp"
 
 namespace sorterra {
 
 // One connection as httplib reads and writes it while a worker serves a request, with
 // the deadlines of ConnectionLimits: a read past the current deadline fails, which
 // ends the request. It starts with the bytes already received (at least a whole head).
+// Once sorterra-dev stops, every read and write fails at once.
 class ConnectionStream final : public httplib::Stream {
  public:
   using Clock = std::chrono::steady_clock;
 
-  ConnectionStream(int fd, const ConnectionLimits& limits, std::string received)
-      : fd_(fd), limits_(limits), buffer_(std::move(received)) {}
+  ConnectionStream(int fd, const ConnectionLimits& limits, const StopSignal& stop,
+                   std::string received)
+      : fd_(fd), limits_(limits), stop_(stop), buffer_(std::move(received)) {}
 
   // The whole request head at the start of what is received but unread, if it is there.
   std::optional<std::string_view> bufferedHead() const;
@@ -36,6 +39,8 @@ class ConnectionStream final : public httplib::Stream {
   bool bodyUnread() const { return phase_ == Phase::kBody && !bodyComplete(); }
 
   bool is_readable() const override;
+  // False also once the client has hung up after sending its whole request: an answer
+  // that streams (a preview's events) learns so between two pieces, and stops.
   bool is_writable() const override;
   ssize_t read(char* ptr, size_t size) override;
   ssize_t write(const char* ptr, size_t size) override;
@@ -48,11 +53,15 @@ class ConnectionStream final : public httplib::Stream {
 
   std::string_view unread() const { return std::string_view(buffer_).substr(buffer_begin_); }
   Clock::time_point readDeadline() const;
+  bool clientGone() const;
+  // Waits for `events` on the connection until `timeout`; false on the timeout or the stop.
+  bool await(short events, std::chrono::milliseconds timeout) const;
   bool waitReadable(Clock::time_point deadline) const;
   bool fill();
 
   int fd_;
   const ConnectionLimits& limits_;
+  const StopSignal& stop_;
   Phase phase_ = Phase::kIdle;
   Clock::time_point phase_start_;
   std::size_t head_bytes_ = 0;

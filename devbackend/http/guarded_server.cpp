@@ -21,15 +21,33 @@ class DispatchQueue final : public httplib::TaskQueue {
   ConnectionDispatcher& dispatcher_;
 };
 
+thread_local bool refusing_for_capacity = false;
+
+// "POST /preview/stream", with or without a query.
+bool isUpload(std::string_view head) {
+  constexpr std::string_view kUploadLine = "POST /preview/stream";
+  return head.starts_with(kUploadLine) && head.size() > kUploadLine.size() &&
+         (head[kUploadLine.size()] == ' ' || head[kUploadLine.size()] == '?');
+}
+
 }  // namespace
 
-GuardedServer::GuardedServer(const ConnectionLimits& limits) : limits_(limits) {
+GuardedServer::GuardedServer(const ConnectionLimits& limits, const StopSignal& stop)
+    : limits_(limits), stop_(stop) {
   // httplib asks for a queue each time it starts listening and takes ownership of it.
   new_task_queue = [this] {
     dispatcher_ = std::make_unique<ConnectionDispatcher>(
-        limits_, [this](Connection connection) { serve(std::move(connection)); });
+        limits_,
+        [this](Connection connection, bool over_capacity) {
+          serve(std::move(connection), over_capacity);
+        },
+        isUpload);
     return std::make_unique<DispatchQueue>(*dispatcher_).release();
   };
+}
+
+bool GuardedServer::refusingForCapacity() {
+  return refusing_for_capacity;
 }
 
 GuardedServer::~GuardedServer() {
@@ -45,8 +63,13 @@ bool GuardedServer::process_and_close_socket(socket_t sock) {
   return true;
 }
 
-void GuardedServer::serve(Connection connection) {
-  ConnectionStream stream(connection.fd.get(), limits_, std::move(connection.buffered));
+void GuardedServer::serve(Connection connection, bool over_capacity) {
+  ConnectionStream stream(connection.fd.get(), limits_, stop_, std::move(connection.buffered));
+  // Refused, its body unread: the connection ends after this one answer.
+  refusing_for_capacity = over_capacity;
+  struct Reset {
+    ~Reset() { refusing_for_capacity = false; }
+  } reset;
   std::size_t count = connection.requests;
   while (const auto head = stream.bufferedHead()) {
     if (const auto refusal = framingRefusal(*head)) {
@@ -65,7 +88,7 @@ void GuardedServer::serve(Connection connection) {
       dispatcher_->drain(std::move(connection.fd));
       return;
     }
-    if (!served || connection_closed || last || !stream.bodyComplete()) {
+    if (!served || over_capacity || connection_closed || last || !stream.bodyComplete()) {
       ::shutdown(connection.fd.get(), SHUT_RDWR);
       return;
     }

@@ -6,6 +6,7 @@
 
 #include "http/connection_dispatcher.hpp"
 #include "http/connection_limits.hpp"
+#include "sys/stop_signal.hpp"
 
 namespace sorterra {
 
@@ -15,8 +16,13 @@ namespace sorterra {
 // cannot take every worker.
 class GuardedServer : public httplib::Server {
  public:
-  explicit GuardedServer(const ConnectionLimits& limits);
+  // Every read and write on a connection fails once `stop` is raised.
+  GuardedServer(const ConnectionLimits& limits, const StopSignal& stop);
   ~GuardedServer() override;
+
+  // Whether the request that this thread serves is to be refused for want of a free
+  // upload worker (see ConnectionDispatcher); the routes' admission asks.
+  static bool refusingForCapacity();
 
   // After binding: lets the kernel hold more connections that are not yet accepted than
   // httplib's five, so that a burst of clients does not push /health's connection
@@ -26,9 +32,10 @@ class GuardedServer : public httplib::Server {
  private:
   bool process_and_close_socket(socket_t sock) override;
   // Serves the requests of `connection` as long as whole heads are at hand.
-  void serve(Connection connection);
+  void serve(Connection connection, bool over_capacity);
 
   ConnectionLimits limits_;
+  const StopSignal& stop_;
   std::unique_ptr<ConnectionDispatcher> dispatcher_;
 };
 

@@ -40,6 +40,9 @@ std::int64_t memberNumber(const nlohmann::json& object, const std::string& name,
 // A member that must be a string.
 std::string memberString(const nlohmann::json& object, const std::string& name);
 
+// When a client that was refused with 503 may ask again, in seconds.
+inline constexpr const char* kRetryAfterSeconds = "5";
+
 void replyText(httplib::Response& response, int status, const std::string& text);
 void replyJson(httplib::Response& response, const nlohmann::json& value, int status = 200);
 

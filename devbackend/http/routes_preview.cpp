@@ -3,23 +3,25 @@
 
 #include "http/event_stream.hpp"
 #include "http/routes.hpp"
-#include "preview/preview_job.hpp"
+#include "preview/preview_relay.hpp"
 #include "preview/upload.hpp"
 
 namespace sorterra {
 
 void addPreviewRoutes(httplib::Server& server, BackendContext& context) {
-  server.Post(
-      "/preview/stream", [&context](const httplib::Request& request, httplib::Response& response,
-                                    const httplib::ContentReader& reader) {
-        auto job = std::make_shared<PreviewJob>(receiveUpload(request, reader, context.upload_dir),
-                                                context.store, context.extract_limits);
-        prepareEventStream(response);
-        response.set_chunked_content_provider(
-            kEventStreamType, [job](std::size_t, httplib::DataSink& sink) {
-              return runStreamStep(sink, [&] { return job->advance(sink); });
-            });
-      });
+  server.Post("/preview/stream", [&context](const httplib::Request& request,
+                                            httplib::Response& response,
+                                            const httplib::ContentReader& reader) {
+    // Before the body is read: a full line would only make it wait to be refused.
+    if (!context.budget.lineHasRoom()) throw previewLineFull(context.jobs.max_waiting);
+    auto relay =
+        std::make_shared<PreviewRelay>(receiveUpload(request, reader, context.upload_dir), context);
+    prepareEventStream(response);
+    response.set_chunked_content_provider(
+        kEventStreamType, [relay](std::size_t, httplib::DataSink& sink) {
+          return runStreamStep(sink, [&] { return relay->advance(sink); });
+        });
+  });
 }
 
 }  // namespace sorterra

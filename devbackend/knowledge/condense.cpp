@@ -47,9 +47,10 @@ std::string dropAsides(std::string_view text) {
     const char open = text[pos];
     if (open == '(' || open == '[') {
       const char close = open == '(' ? ')' : ']';
-      const std::size_t end = text.find(close, pos);
-      if (end != std::string_view::npos && end - pos <= kMaxAsideBytes) {
-        pos = end + 1;
+      // Looked for only as far as an aside may reach, so that a text of "(" is read once.
+      const std::size_t end = text.substr(pos, kMaxAsideBytes + 1).find(close);
+      if (end != std::string_view::npos) {
+        pos += end + 1;
         continue;
       }
     }

@@ -6,7 +6,6 @@
 #include "knowledge/unit_json.hpp"
 
 namespace sorterra {
-namespace {
 
 std::string sizeLabel(std::size_t bytes) {
   if (bytes < 1024) return std::to_string(bytes) + " Bytes";
@@ -14,19 +13,16 @@ std::string sizeLabel(std::size_t bytes) {
   return std::to_string((bytes + 512 * 1024) / (1024 * 1024)) + " MB";
 }
 
-}  // namespace
-
-PreviewJob::PreviewJob(Upload upload, UnitStore& store, const ExtractLimits& limits)
-    : upload_(std::move(upload)),
-      store_(store),
-      limits_(limits),
-      bytes_(upload_.file ? upload_.file->size() : 0) {}
+PreviewJob::PreviewJob(std::filesystem::path file, std::string name, UnitStore& store,
+                       const ExtractLimits& limits)
+    : file_(std::move(file)), name_(std::move(name)), store_(store), limits_(limits) {
+  std::error_code unknown;
+  bytes_ = static_cast<std::size_t>(std::filesystem::file_size(file_, unknown));
+  if (unknown) bytes_ = 0;
+}
 
 bool PreviewJob::advance(httplib::DataSink& sink) {
   switch (step_) {
-    case Step::Receive:
-      step_ = Step::Extract;
-      return sendEvent(sink, progressEvent("Datei empfangen (" + sizeLabel(bytes_) + ")…"));
     case Step::Extract:
       return extract(sink);
     case Step::StartDistilling:
@@ -45,8 +41,7 @@ bool PreviewJob::advance(httplib::DataSink& sink) {
 
 bool PreviewJob::extract(httplib::DataSink& sink) {
   if (!sendEvent(sink, progressEvent("Text wird ausgelesen…"))) return false;
-  extraction_ = extractText(upload_.file->path(), upload_.name, limits_);
-  upload_.file.reset();  // the text is all that is needed from here on
+  extraction_ = extractText(file_, name_, limits_);
   if (extraction_.error) {
     step_ = Step::Finished;
     return sendEvent(sink, errorEvent(*extraction_.error));
@@ -73,14 +68,14 @@ bool PreviewJob::match(httplib::DataSink& sink) {
   std::vector<nlohmann::json> units;
   units.reserve(distillation.units.size());
   for (const DistilledUnit& unit : distillation.units) {
-    units.push_back(unitToJson(unit, newUnitId(), upload_.name));
+    units.push_back(unitToJson(unit, newUnitId(), name_));
   }
   nlohmann::json duplicates = findDuplicates(units, store_.all());
   const auto pages = extraction_.pages.size();
   step_ = Step::Finished;
   return sendEvent(sink, {{"type", "done"},
                           {"source",
-                           {{"source_name", upload_.name},
+                           {{"source_name", name_},
                             {"format", formatName(extraction_.format)},
                             {"bytes", bytes_},
                             {"pages", pages}}},

@@ -6,34 +6,41 @@
 #include <string>
 #include <vector>
 
+#include <filesystem>
 #include "extract/text_extractor.hpp"
 #include "knowledge/distiller.hpp"
-#include "preview/upload.hpp"
 #include "store/unit_store.hpp"
 
 namespace sorterra {
 
+// A file size as the progress events give it: "12 KB", "3 MB".
+std::string sizeLabel(std::size_t bytes);
+
 // Processes one uploaded file while its event stream is written: each call of
 // advance() announces the next step with a progress event, then does it. The last
 // event is "done" with the proposed units, or "error" when the file cannot be read.
+// It runs in a preview's worker process (preview_worker.hpp).
 class PreviewJob {
  public:
-  PreviewJob(Upload upload, UnitStore& store, const ExtractLimits& limits);
+  // `file` as uploaded under the client's `name`.
+  PreviewJob(std::filesystem::path file, std::string name, UnitStore& store,
+             const ExtractLimits& limits);
 
-  // Does one step; false when the client has gone.
+  // Does one step; false when the events can no longer be written.
   bool advance(httplib::DataSink& sink);
 
  private:
-  enum class Step { Receive, Extract, StartDistilling, DistilPage, Match, Finished };
+  enum class Step { Extract, StartDistilling, DistilPage, Match, Finished };
 
   bool extract(httplib::DataSink& sink);
   bool distilPage(httplib::DataSink& sink);
   bool match(httplib::DataSink& sink);
 
-  Upload upload_;
+  std::filesystem::path file_;
+  std::string name_;
   UnitStore& store_;
   ExtractLimits limits_;
-  Step step_ = Step::Receive;
+  Step step_ = Step::Extract;
   std::size_t bytes_ = 0;
   Extraction extraction_;
   std::size_t next_page_ = 0;

@@ -19,7 +19,9 @@ class SqliteError : public std::runtime_error {
 // One open database file.
 class SqliteDatabase {
  public:
-  explicit SqliteDatabase(const std::filesystem::path& file);
+  enum class Access { kReadWrite, kReadOnly };
+  // kReadWrite creates the file if it is missing.
+  explicit SqliteDatabase(const std::filesystem::path& file, Access access = Access::kReadWrite);
   sqlite3* get() const { return db_.get(); }
   // Runs statements without parameters (schema, pragmas, transactions).
   void execute(const char* sql);

@@ -29,6 +29,9 @@ UnitStore::UnitStore(const std::filesystem::path& database_file) : db_(database_
   db_.execute(kSchema);
 }
 
+UnitStore::UnitStore(const std::filesystem::path& database_file, ReadOnly)
+    : db_(database_file, SqliteDatabase::Access::kReadOnly) {}
+
 CommitCount UnitStore::commit(const std::vector<nlohmann::json>& units) {
   std::lock_guard lock(mutex_);
   CommitCount count;

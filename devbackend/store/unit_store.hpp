@@ -22,6 +22,9 @@ struct CommitCount {
 class UnitStore {
  public:
   explicit UnitStore(const std::filesystem::path& database_file);
+  // The knowledge base of a running server, for reading only (a preview's worker).
+  struct ReadOnly {};
+  UnitStore(const std::filesystem::path& database_file, ReadOnly);
 
   // Stores all units or none. A unit whose id exists replaces the stored one.
   CommitCount commit(const std::vector<nlohmann::json>& units);

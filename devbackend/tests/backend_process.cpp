@@ -9,11 +9,14 @@
 
 namespace sorterra::testing {
 
-BackendProcess::BackendProcess() {
-  process_ = std::make_unique<ChildProcess>(
-      SORTERRA_DEV_BINARY,
-      std::vector<std::string>{"--port", "0", "--data", (work_.path() / "daten").string()},
-      std::vector<std::string>{std::string("SORTERRA_TOKENS=") + kTestToken}, work_.path());
+BackendProcess::BackendProcess(const std::vector<std::string>& args,
+                               const std::vector<std::string>& environment) {
+  std::vector<std::string> all_args = {"--port", "0", "--data", (work_.path() / "daten").string()};
+  all_args.insert(all_args.end(), args.begin(), args.end());
+  std::vector<std::string> all_environment = {std::string("SORTERRA_TOKENS=") + kTestToken};
+  all_environment.insert(all_environment.end(), environment.begin(), environment.end());
+  process_ =
+      std::make_unique<ChildProcess>(SORTERRA_DEV_BINARY, all_args, all_environment, work_.path());
   std::smatch match;
   const std::string first = process_->readLine();
   if (!std::regex_search(first, match, std::regex(R"(127\.0\.0\.1:(\d+))"))) {

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "tests/child_process.hpp"
 #include "tests/temp_dir.hpp"
@@ -9,13 +11,16 @@
 namespace sorterra::testing {
 
 // The sorterra-dev binary started on a free loopback port with the test token, as a
-// process of its own, so that its memory can be measured alone.
+// process of its own, so that its memory can be measured alone. `args` come after the
+// port and the data folder; `environment` as for ChildProcess.
 class BackendProcess {
  public:
-  BackendProcess();
+  explicit BackendProcess(const std::vector<std::string>& args = {},
+                          const std::vector<std::string>& environment = {});
 
   int port() const { return port_; }
   pid_t pid() const { return process_->pid(); }
+  ChildProcess& process() { return *process_; }
   // The process's peak resident memory so far, in bytes (0 when it has ended).
   std::uint64_t peakRss() const;
 

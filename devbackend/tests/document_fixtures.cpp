@@ -1,6 +1,7 @@
 #include "tests/document_fixtures.hpp"
 
 #include <zip.h>
+#include <zlib.h>
 
 #include <fstream>
 #include <iterator>
@@ -101,6 +102,70 @@ std::string xlsxSharedStringBytes(const std::string& shared, std::size_t cells) 
       {"xl/sharedStrings.xml", "<sst><si><t>" + shared + "</t></si></sst>"},
       {"xl/worksheets/sheet1.xml", "<worksheet><sheetData>" + sheet + "</sheetData></worksheet>"},
   });
+}
+
+std::string bilevelPngBytes(std::uint32_t width, std::uint32_t height) {
+  const auto big = [](std::uint32_t value) {
+    return std::string{static_cast<char>(value >> 24), static_cast<char>(value >> 16),
+                       static_cast<char>(value >> 8), static_cast<char>(value)};
+  };
+  const auto chunk = [&big](const std::string& type, const std::string& data) {
+    const std::string typed = type + data;
+    const auto crc =
+        crc32(0, reinterpret_cast<const Bytef*>(typed.data()), static_cast<uInt>(typed.size()));
+    return big(static_cast<std::uint32_t>(data.size())) + typed +
+           big(static_cast<std::uint32_t>(crc));
+  };
+  // Row by row into one zlib stream: each row its filter byte and width / 8 bytes of white.
+  z_stream stream{};
+  if (deflateInit(&stream, 9) != Z_OK) throw std::runtime_error("deflateInit failed");
+  std::string row(1 + (width + 7) / 8, '\xFF');
+  row[0] = '\0';
+  std::string packed;
+  char out[65536];
+  for (std::uint32_t y = 0; y <= height; ++y) {
+    const bool last = y == height;
+    stream.next_in = last ? nullptr : reinterpret_cast<Bytef*>(row.data());
+    stream.avail_in = last ? 0 : static_cast<uInt>(row.size());
+    do {
+      stream.next_out = reinterpret_cast<Bytef*>(out);
+      stream.avail_out = sizeof out;
+      deflate(&stream, last ? Z_FINISH : Z_NO_FLUSH);
+      packed.append(out, sizeof out - stream.avail_out);
+    } while (stream.avail_out == 0);
+  }
+  deflateEnd(&stream);
+  const std::string header = big(width) + big(height) + std::string("\x01\x00\x00\x00\x00", 5);
+  return "\x89PNG\r\n\x1a\n" + chunk("IHDR", header) + chunk("IDAT", packed) + chunk("IEND", "");
+}
+
+std::string wordyText(std::size_t bytes) {
+  std::vector<std::string> words;
+  std::uint32_t state = 2463534242u;
+  const auto next = [&state] {
+    state ^= state << 13;
+    state ^= state >> 17;
+    state ^= state << 5;
+    return state;
+  };
+  for (int i = 0; i < 1024; ++i) {
+    std::string word(4 + next() % 6, 'a');
+    for (char& c : word) c = static_cast<char>('a' + next() % 26);
+    words.push_back(std::move(word));
+  }
+  std::string text;
+  text.reserve(bytes + 64);
+  while (text.size() < bytes) {
+    const std::size_t count = 6 + next() % 10;
+    for (std::size_t i = 0; i < count; ++i) {
+      std::string word = words[next() % words.size()];
+      if (i == 0) word[0] = static_cast<char>(word[0] - 'a' + 'A');
+      text += (i == 0 ? "" : " ") + word;
+    }
+    text += ". ";
+  }
+  text.resize(bytes);
+  return text;
 }
 
 std::string pdfBytes(const std::vector<std::vector<std::string>>& pages) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -17,6 +18,14 @@ std::string xlsxBytes(const std::vector<std::pair<std::string, std::string>>& ro
 // A workbook whose one shared string is used by `cells` cells, one to a row: small
 // packed, `cells` times the string's size as text.
 std::string xlsxSharedStringBytes(const std::string& shared, std::size_t cells);
+
+// A one-bit greyscale PNG of `width` × `height` white pixels: a few hundred kilobytes
+// that unpack to width × height pixels.
+std::string bilevelPngBytes(std::uint32_t width, std::uint32_t height);
+
+// Text of `bytes` in sentences of words that repeat too rarely to pack much better than
+// the text of a real presentation does.
+std::string wordyText(std::size_t bytes);
 
 // A PDF with one page per entry, each holding its lines of ASCII text.
 std::string pdfBytes(const std::vector<std::vector<std::string>>& pages);

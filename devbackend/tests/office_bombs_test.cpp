@@ -1,14 +1,16 @@
 // An office file is read within a budget: a few kilobytes that expand to gigabytes of
-// text, or an archive of countless entries, end with an error event while the server's
-// memory stays near where it was.
+// text, or an archive of countless entries, end with an error event while the memory of
+// the server and its workers stays near where it was.
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <nlohmann/json.hpp>
 
 #include "tests/backend_process.hpp"
 #include "tests/document_fixtures.hpp"
+#include "tests/process_tree.hpp"
 #include "tests/running_backend.hpp"
 
 namespace sorterra::testing {
@@ -57,12 +59,18 @@ TEST(OfficeBombs, AreRefusedWithinAMemoryAndTimeBudget) {
   client.set_default_headers({{"X-Sorterra-Token", kTestToken}});
   client.set_read_timeout(std::chrono::seconds(120));
   ASSERT_TRUE(client.Get("/health"));
-  const std::uint64_t before = backend.peakRss();
+  const std::uint64_t before = treeResidentBytes(backend.pid());
   ASSERT_GT(before, 0U);
 
   for (const Bomb& bomb : bombs) {
     const auto start = std::chrono::steady_clock::now();
-    const auto events = uploadFile(client, bomb.name, bomb.bytes);
+    std::vector<nlohmann::json> events;
+    std::uint64_t peak = 0;
+    {
+      const TreeMemoryPeak sampled(backend.pid());
+      events = uploadFile(client, bomb.name, bomb.bytes);
+      peak = sampled.bytes();
+    }
     const auto duration = std::chrono::steady_clock::now() - start;
     ASSERT_FALSE(events.empty()) << bomb.name;
     const nlohmann::json last = events.back();
@@ -71,7 +79,7 @@ TEST(OfficeBombs, AreRefusedWithinAMemoryAndTimeBudget) {
     EXPECT_NE(error.find(bomb.name), std::string::npos) << error;
     EXPECT_NE(error.find(bomb.reason), std::string::npos) << error;
     EXPECT_LT(duration, kMaxDuration) << bomb.name;
-    const std::uint64_t growth = backend.peakRss() - before;
+    const std::uint64_t growth = peak - std::min(peak, before);
     EXPECT_LT(growth, kMaxGrowth) << bomb.name << ": " << growth / kMebibyte << " MiB";
     std::cout << bomb.name << " (" << bomb.bytes.size() << " bytes): refused after "
               << std::chrono::duration_cast<std::chrono::milliseconds>(duration).count()

@@ -120,5 +120,24 @@ TEST_F(PreviewStream, OnlyTheFirstFilePartCounts) {
   }
 }
 
+TEST(PreviewLine, AnUploadFindingTheLineOfWaitingOnesFullIsRefusedBeforeItsBody) {
+  const TempDir data;
+  // A budget that one file takes whole, and no place to wait for it.
+  const RunningBackend backend(data.path(), [](BackendSettings& settings) {
+    settings.jobs.memory_budget = settings.jobs.job_memory;
+    settings.jobs.max_waiting = 0;
+  });
+  auto client = backend.client();
+  const httplib::MultipartFormDataItems items = {
+      {"file", std::string(kSalesNotes), "vertrieb.txt", "text/plain"}};
+  const auto refused = client->Post("/preview/stream", items);
+  ASSERT_TRUE(refused);
+  EXPECT_EQ(refused->status, 503);
+  EXPECT_EQ(refused->get_header_value("Retry-After"), "5");
+  EXPECT_NE(refused->body.find("sorterra-dev ist ausgelastet"), std::string::npos) << refused->body;
+  // The page reads why.
+  EXPECT_EQ(refused->get_header_value("Access-Control-Allow-Origin"), kPageOrigin);
+}
+
 }  // namespace
 }  // namespace sorterra::testing

@@ -20,6 +20,8 @@ RunningBackend::RunningBackend(const std::filesystem::path& data_dir,
   settings.tokens = {kTestToken, kSecondToken};
   settings.allowed_origins = defaultAllowedOrigins();
   settings.answer_pace = std::chrono::milliseconds(0);
+  // In the test program, /proc/self/exe is not sorterra-dev.
+  settings.jobs.worker_program = SORTERRA_DEV_BINARY;
   if (adjust) adjust(settings);
   server_ = std::make_unique<BackendServer>(settings);
   const auto port = server_->bind(0);

@@ -5,12 +5,14 @@
 
 #include <poll.h>
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
 
 #include "tests/running_backend.hpp"
+#include "tests/streaming_upload.hpp"
 #include "tests/temp_dir.hpp"
 
 namespace sorterra::testing {
@@ -214,6 +216,139 @@ TEST(SlowClients, SeveralRequestsStillShareOneConnection) {
   }
   EXPECT_EQ(answers, 3U) << answer.bytes;
   EXPECT_TRUE(answer.closed);
+}
+
+// Uploads that each send their body just fast enough to be kept, forty at once: they
+// take a few workers, wait in line for them or are refused, and every other request is
+// answered meanwhile.
+class TricklingUploads {
+ public:
+  TricklingUploads(int port, std::size_t count, std::size_t declared) {
+    const std::string head =
+        "POST /preview/stream HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) +
+        "\r\nX-Sorterra-Token: " + kTestToken +
+        "\r\nContent-Type: multipart/form-data; boundary=" + kUploadBoundary +
+        "\r\nContent-Length: " + std::to_string(declared) + "\r\n\r\n" + partHead();
+    for (std::size_t i = 0; i < count; ++i) connections_.push_back(connectAndSend(port, head));
+    answers_.resize(count);
+    thread_ = std::thread([this] { run(); });
+  }
+  ~TricklingUploads() {
+    stop_ = true;
+    thread_.join();
+  }
+  TricklingUploads(const TricklingUploads&) = delete;
+  TricklingUploads& operator=(const TricklingUploads&) = delete;
+
+  // How many were answered with `status` so far.
+  std::size_t answered(const std::string& status) {
+    const std::lock_guard lock(mutex_);
+    return static_cast<std::size_t>(std::count_if(
+        answers_.begin(), answers_.end(),
+        [&](const std::string& answer) { return answer.starts_with("HTTP/1.1 " + status); }));
+  }
+  std::string anyAnswer(const std::string& status) {
+    const std::lock_guard lock(mutex_);
+    for (const std::string& answer : answers_) {
+      if (answer.starts_with("HTTP/1.1 " + status)) return answer;
+    }
+    return {};
+  }
+
+ private:
+  // The start of the body up to the file's content, which then trickles in.
+  static std::string partHead() {
+    const std::string body = uploadBody("langsam.txt", "");
+    return body.substr(0, body.find("\r\n\r\n") + 4);
+  }
+
+  // 2 KB every 100 ms on each: 20 KB/s, above the 16 KiB/s a body must keep up.
+  void run() {
+    const std::string piece(2048, 'x');
+    while (!stop_) {
+      for (std::size_t i = 0; i < connections_.size(); ++i) {
+        char buffer[4096];
+        const ssize_t got = ::recv(connections_[i].get(), buffer, sizeof buffer, MSG_DONTWAIT);
+        if (got > 0) {
+          const std::lock_guard lock(mutex_);
+          answers_[i].append(buffer, static_cast<std::size_t>(got));
+        }
+        ::send(connections_[i].get(), piece.data(), piece.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+      }
+      std::this_thread::sleep_for(milliseconds(100));
+    }
+  }
+
+  std::vector<UniqueFd> connections_;
+  std::mutex mutex_;
+  std::vector<std::string> answers_;
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
+};
+
+TEST(SlowClients, HealthIsAnsweredThroughoutWhileFortyUploadsTrickleIn) {
+  const TempDir data;
+  const RunningBackend backend(data.path(), [](BackendSettings& settings) {
+    settings.limits.upload_queue_wait = milliseconds(2000);
+  });
+  auto client = backend.bareClient();
+  client->set_connection_timeout(seconds(1));
+  client->set_read_timeout(seconds(1));
+  TricklingUploads uploads(backend.port(), 40, 100 * 1024 * 1024);
+  const std::size_t waiting = 40 - BackendSettings{}.limits.upload_workers;
+  const auto give_up = std::chrono::steady_clock::now() + seconds(20);
+  int probes = 0;
+  // Probed every fifth of a second, until the uploads beyond their workers have been
+  // refused and a little longer.
+  for (; probes < 100 && std::chrono::steady_clock::now() < give_up &&
+         (probes < 25 || uploads.answered("503") < waiting);
+       ++probes) {
+    const auto health = client->Get("/health");
+    ASSERT_TRUE(health) << "no answer within a second, probe " << probes + 1;
+    EXPECT_EQ(health->status, 200);
+    std::this_thread::sleep_for(milliseconds(200));
+  }
+  EXPECT_EQ(uploads.answered("503"), waiting) << "uploads beyond their workers were not refused";
+  EXPECT_NE(uploads.anyAnswer("503").find("Alle Plätze für Uploads sind belegt"), std::string::npos)
+      << uploads.anyAnswer("503");
+  std::cout << probes << " answers to /health while 40 uploads trickled in\n";
+}
+
+TEST(SlowClients, ABodyIsCutWhenItsSizeAllowsNoMoreTime) {
+  const TempDir data;
+  // 400 KB at 100 KB/s at the least: cut after the grace and four seconds, though the
+  // body keeps moving at 50 KB/s, well above the 1 KiB/s a body must keep up.
+  const RunningBackend backend(data.path(), [](BackendSettings& settings) {
+    settings.limits.body_grace = milliseconds(1000);
+    settings.limits.min_body_rate = 1024;
+    settings.limits.min_whole_body_rate = 100 * 1000;
+  });
+  const int port = backend.port();
+  const std::size_t declared = 400 * 1000;
+  const UniqueFd connection =
+      connectAndSend(port, "POST /commit HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) +
+                               "\r\nX-Sorterra-Token: " + kTestToken +
+                               "\r\nContent-Type: application/json\r\nContent-Length: " +
+                               std::to_string(declared) + "\r\n\r\n");
+  std::atomic<bool> stop{false};
+  std::atomic<std::size_t> sent{0};
+  const auto start = std::chrono::steady_clock::now();
+  std::thread dribble([&] {
+    const std::string piece(5000, ' ');
+    while (!stop &&
+           sent<declared&& ::send(connection.get(), piece.data(), piece.size(), MSG_NOSIGNAL)> 0) {
+      sent += piece.size();
+      std::this_thread::sleep_for(milliseconds(100));
+    }
+  });
+  const Received answer = readUntilClosed(connection.get(), seconds(15));
+  const auto took = std::chrono::steady_clock::now() - start;
+  stop = true;
+  dribble.join();
+  EXPECT_TRUE(answer.closed);
+  EXPECT_LT(sent.load(), declared) << "the whole body went through";
+  EXPECT_LT(took, seconds(7));
+  EXPECT_EQ(answer.bytes.find("200 OK"), std::string::npos) << answer.bytes;
 }
 
 }  // namespace

@@ -50,8 +50,11 @@ std::string decodeEntities(std::string_view text) {
       break;
     }
     out.append(text.substr(pos, amp - pos));
-    const std::size_t semicolon = text.find(';', amp + 1);
-    if (semicolon == std::string_view::npos || semicolon - amp - 1 > kMaxEntityLength) {
+    // Looked for only as far as an entity can reach: a text of "&" without ";" is read
+    // once, not once per "&".
+    const std::size_t within = text.substr(amp + 1, kMaxEntityLength + 1).find(';');
+    const std::size_t semicolon = within == std::string_view::npos ? within : amp + 1 + within;
+    if (semicolon == std::string_view::npos) {
       out += '&';
       pos = amp + 1;
       continue;

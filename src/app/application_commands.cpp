@@ -20,6 +20,8 @@ void addApplicationCommands(CommandTable& table, const ApplicationParts& parts) 
   table.add(settingsReadCommands(parts.store, parts.credential));
   table.add(tunnelCommands(parts.tunnel));
   table.add(draftsCommands(parts.draftsFile, parts.draftsFolderUnknown));
+  table.add(conversationCommands(parts.conversations));
+  table.add(downloadCommands(parts.downloads));
 }
 
 }  // namespace orvalen

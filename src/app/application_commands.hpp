@@ -3,7 +3,9 @@
 #include <filesystem>
 #include <string>
 
+#include "conversations/conversation_commands.hpp"
 #include "credential/credential_service.hpp"
+#include "downloads/download_commands.hpp"
 #include "opener/external_opener.hpp"
 #include "process/application_control.hpp"
 #include "settings/store_service.hpp"
@@ -25,6 +27,10 @@ struct ApplicationParts {
   // `draftsFolderUnknown` then says.
   std::filesystem::path draftsFile;
   std::string draftsFolderUnknown;
+  // The ask view's conversations, beside the drafts.
+  ConversationFile& conversations;
+  // Exports the page saves in the download folder.
+  DownloadSaver& downloads;
 };
 
 // Every command of the application, each capability's in turn.

@@ -33,7 +33,9 @@ class ApplicationCommandsTest : public ::testing::Test {
                                       .credential = credential,
                                       .tunnel = tunnel,
                                       .draftsFile = folder.path() / "drafts.json",
-                                      .draftsFolderUnknown = {}});
+                                      .draftsFolderUnknown = {},
+                                      .conversations = conversations,
+                                      .downloads = downloads});
   }
 
   testing::TempFolder folder;
@@ -43,6 +45,9 @@ class ApplicationCommandsTest : public ::testing::Test {
   UpdaterService updater{application, UpdaterSettings{}};
   CredentialService credential{std::make_unique<NoSecrets>()};
   TunnelState tunnel;
+  ConversationFile conversations{folder.path() / "conversations.json", {}};
+  DownloadSaver downloads{[this]() -> Result<std::filesystem::path> { return folder.path(); },
+                          [](const std::string&) { return success(); }};
   CommandTable commands;
 };
 
@@ -76,6 +81,18 @@ TEST_F(ApplicationCommandsTest, GrantThePageCommandsToMainAndLocalContentOnly) {
       {"updater", "download", local, "main", false},
       {"updater", "install", local, "main", false},
       {"shell", "open", local, "main", true},
+      {"conversations", "load", local, "main", true},
+      {"conversations", "keep", local, "main", true},
+      {"conversations", "forget", local, "main", true},
+      {"conversations", "load", local, "other", false},
+      {"conversations", "keep", remote, "main", false},
+      {"downloads", "begin", local, "main", true},
+      {"downloads", "append", local, "main", true},
+      {"downloads", "finish", local, "main", true},
+      {"downloads", "cancel", local, "main", true},
+      {"downloads", "open_folder", local, "main", true},
+      {"downloads", "finish", local, "other", false},
+      {"downloads", "open_folder", remote, "main", false},
       {"store", "load", local, "other", false},
       {"store", "load", remote, "main", false},
       {"store", "clear", local, "main", false},

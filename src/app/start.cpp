@@ -13,7 +13,10 @@
 #include "app/context_builder.hpp"
 #include "app/copy_identity.hpp"
 #include "app/first_view_hint.hpp"
+#include "app/kept_zoom.hpp"
+#include "platform/core_dumps.hpp"
 #include "platform/data_folder.hpp"
+#include "platform/download_folder.hpp"
 #include "platform/secret_store.hpp"
 #include "platform/settings_folder.hpp"
 #include "platform/thread.hpp"
@@ -34,6 +37,10 @@ int fatal(const std::string& message) {
 }  // namespace
 
 int runApplication(int argc, char** argv) {
+  // First, before the token can be in memory: no crash dump will carry it, nor the web
+  // and network processes' dumps. Should it fail, the program still runs, and says so.
+  if (const Status off = turnOffCoreDumps(); !off) std::cerr << off.error() << std::endl;
+
   const ShellOptions options =
       parseShellOptions(argc, argv,
                         {std::getenv("ORVALEN_DEV"), std::getenv("ORVALEN_TEST_FOREIGN_PAGES"),
@@ -59,13 +66,19 @@ int runApplication(int argc, char** argv) {
   // The credential store may take a while to answer: it is asked now, while the window
   // is built, for the first view and the page's first read.
   credential.readAhead();
+  builder.keepZoom(zoomKeptIn(store, "studio.json"));
 
   // 3. and 4. The tunnel's shared state; then every command: the services', the
   // process control's and the host's own.
-  // The review drafts live in the user's data folder; without one the program still
-  // runs, and only keeping drafts fails.
+  // The review drafts and the conversations live in the user's data folder; without
+  // one the program still runs, and only keeping them fails.
   TunnelState& tunnel = builder.manage(std::make_shared<TunnelState>());
   const Result<std::filesystem::path> data = dataFolder(kApplicationIdentifier);
+  ConversationFile& conversations = builder.manage(std::make_shared<ConversationFile>(
+      data ? data.value() / "conversations.json" : std::filesystem::path(),
+      data ? std::string() : data.error()));
+  DownloadSaver& downloads =
+      builder.manage(std::make_shared<DownloadSaver>(downloadFolder, openWithDesktop));
   addApplicationCommands(
       builder.commands(),
       {.opener = opener,
@@ -75,7 +88,9 @@ int runApplication(int argc, char** argv) {
        .credential = credential,
        .tunnel = tunnel,
        .draftsFile = data ? data.value() / "drafts.json" : std::filesystem::path(),
-       .draftsFolderUnknown = data ? std::string() : data.error()});
+       .draftsFolderUnknown = data ? std::string() : data.error(),
+       .conversations = conversations,
+       .downloads = downloads});
 
   // 5. The application context, on a thread with a large stack.
   AppContext context;

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/background_worker.hpp"
 #include "core/event_channel.hpp"
 #include "core/json.hpp"
 #include "core/result.hpp"
@@ -75,6 +76,17 @@ template <class Operation>
 Command::Run answerAtOnce(Operation operation) {
   return [operation = std::move(operation)](const Json& args, const CallContext&,
                                             const Responder& respond) { respond(operation(args)); };
+}
+
+// A command that answers from `worker`'s thread, in the order the calls came, so that
+// the window's thread never waits for the disk. What `operation` refers to must outlive
+// the worker (which finishes its jobs before it goes).
+template <class Operation>
+Command::Run answerOnWorker(BackgroundWorker& worker, Operation operation) {
+  return [&worker, operation = std::move(operation)](const Json& args, const CallContext&,
+                                                     Responder respond) {
+    worker.post([operation, args, respond = std::move(respond)] { respond(operation(args)); });
+  };
 }
 
 }  // namespace orvalen

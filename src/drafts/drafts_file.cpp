@@ -1,74 +1,34 @@
 #include "drafts/drafts_file.hpp"
 
-#include <array>
-#include <fstream>
-#include <iterator>
 #include <system_error>
 
 #include "core/bounded_json.hpp"
-#include "platform/replace_file.hpp"
+#include "platform/private_file.hpp"
 
 namespace orvalen {
-namespace {
-
-std::string pathText(const std::filesystem::path& path) {
-  const std::u8string text = path.u8string();
-  return std::string(text.begin(), text.end());
-}
-
-// The folder, created for the user alone when missing; one that exists keeps its modes.
-Status createPrivateFolder(const std::filesystem::path& folder) {
-  std::error_code error;
-  if (std::filesystem::is_directory(folder, error)) return success();
-  std::filesystem::create_directories(folder, error);
-  if (!error) {
-    std::filesystem::permissions(folder, std::filesystem::perms::owner_all,
-                                 std::filesystem::perm_options::replace, error);
-  }
-  if (error) {
-    return Status::failure("Der Ordner " + pathText(folder) + " konnte nicht angelegt werden (" +
-                           error.message() + ")");
-  }
-  return success();
-}
-
-}  // namespace
 
 std::string draftsKey(const std::string& backend, const std::string& account) {
   return backend + " " + account;
 }
 
-Json readDraftsFile(const std::filesystem::path& file) {
-  std::string text;
-  try {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return Json::object();
-    // Piece by piece, so that the memory follows the file: a buffer of the largest size
-    // allowed, filled, would cost 64 MiB at every read of a small file. One byte more
-    // than allowed tells a file at the limit from one above it.
-    std::array<char, 64 * 1024> piece;
-    while (text.size() <= kMaxDraftsFileBytes &&
-           in.read(piece.data(), static_cast<std::streamsize>(piece.size())).gcount() > 0) {
-      text.append(piece.data(), static_cast<std::size_t>(in.gcount()));
-    }
-  } catch (const std::exception&) {
-    // A read error (the path names a folder, say) surfaces as an exception.
-    return Json::object();
-  }
-  if (text.size() > kMaxDraftsFileBytes) return Json::object();
-  Result<Json> contents = parseBoundedJson(text);
+Result<Json> readDraftsFile(const std::filesystem::path& file) {
+  const Result<std::string> text = readPrivateFile(file, kMaxDraftsFileBytes);
+  // Only a refused file is an error: its drafts must not be overwritten unseen.
+  if (!text && text.kind() == ErrorKind::Refused) return text.failed();
+  if (!text) return Json::object();
+  Result<Json> contents = parseBoundedJson(text.value());
   if (!contents || !contents.value().is_object()) return Json::object();
   return std::move(contents).value();
 }
 
-Json loadDrafts(const std::filesystem::path& file, const std::string& key) {
-  const Json contents = readDraftsFile(file);
+Result<Json> loadDrafts(const std::filesystem::path& file, const std::string& key) {
+  const Json contents = ORVALEN_TRY(readDraftsFile(file));
   const auto found = contents.find(key);
   return found == contents.end() ? Json(nullptr) : *found;
 }
 
 Status saveDrafts(const std::filesystem::path& file, const std::string& key, const Json& drafts) {
-  Json contents = readDraftsFile(file);
+  Json contents = ORVALEN_TRY(readDraftsFile(file));
   if (drafts.is_null() || (drafts.is_array() && drafts.empty())) {
     contents.erase(key);
   } else {
@@ -87,8 +47,7 @@ Status saveDrafts(const std::filesystem::path& file, const std::string& key, con
   if (text.size() > kMaxDraftsFileBytes) {
     return Status::failure("Die Entwürfe sind zu groß zum Speichern (über 64 MB).");
   }
-  if (Status folder = createPrivateFolder(file.parent_path()); !folder) return folder;
-  return replaceFile(file, text);
+  return replacePrivateFile(file, text);
 }
 
 }  // namespace orvalen

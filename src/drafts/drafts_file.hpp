@@ -24,16 +24,17 @@ std::string draftsKey(const std::string& backend, const std::string& account);
 
 // The file's object, or an empty object when the file is missing, larger than
 // kMaxDraftsFileBytes, not JSON, not an object or nested too deep: a damaged file is
-// not an error, and the next save replaces it.
-Json readDraftsFile(const std::filesystem::path& file);
+// not an error, and the next save replaces it. A file that readPrivateFile refuses (a
+// link, a pipe, another user's, in a folder others may write) is, with its notice.
+Result<Json> readDraftsFile(const std::filesystem::path& file);
 
 // The value stored for the sign-in, or null.
-Json loadDrafts(const std::filesystem::path& file, const std::string& key);
+Result<Json> loadDrafts(const std::filesystem::path& file, const std::string& key);
 
 // Stores `drafts` for the sign-in (null or an empty array removes its member; the file
 // goes when no member is left). The folder is created readable by the user alone, the
-// file replaced at once (replaceFile) and readable by the user alone. Refused when the
-// file would grow beyond kMaxDraftsFileBytes.
+// file replaced at once (replacePrivateFile) and readable by the user alone. Refused
+// when the file would grow beyond kMaxDraftsFileBytes, and as readDraftsFile refuses.
 Status saveDrafts(const std::filesystem::path& file, const std::string& key, const Json& drafts);
 
 }  // namespace orvalen

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "testing/temp_folder.hpp"
+#include "testing/unsafe_private_files.hpp"
 
 namespace orvalen {
 namespace {
@@ -23,16 +24,18 @@ const Json kDraft = Json::array({{{"name", "bericht.pdf"},
 
 // The commands on a drafts file in a folder that does not exist yet.
 class DraftsTest : public ::testing::Test {
+ public:
+  static Json withDrafts(Json args, const Json& drafts) {
+    args["drafts"] = drafts;
+    return args;
+  }
+
  protected:
   Result<Json> call(const std::string& name, Json args) {
     return testing::callCommand(commands_, name, args);
   }
   static Json signIn(const char* backend, const char* account) {
     return {{"backend", backend}, {"account", account}};
-  }
-  static Json withDrafts(Json args, const Json& drafts) {
-    args["drafts"] = drafts;
-    return args;
   }
   static unsigned mode(const fs::path& path) {
     struct stat info {};
@@ -99,6 +102,32 @@ TEST_F(DraftsTest, DraftsTooLargeToKeepAreRefusedAndTheFileStays) {
   ASSERT_FALSE(refused.ok());
   EXPECT_EQ(refused.error(), "Die Entwürfe sind zu groß zum Speichern (über 64 MB).");
   EXPECT_EQ(call("load_drafts", kAnna).value(), kDraft);
+}
+
+// Drafts that another user could swap are neither read nor overwritten: every call
+// fails with the notice, and what was there stays.
+TEST(DraftsFiles, AFileThatOthersCouldSwapIsRefusedWithItsNotice) {
+  for (const testing::UnsafePrivateFile& unsafe : testing::unsafePrivateFiles()) {
+    SCOPED_TRACE(unsafe.name);
+    const testing::TempFolder root;
+    const testing::UnsafeLayout at{root.path(),
+                                   root.path() / "data" / "com.orvalen.studio" / "drafts.json"};
+    if (!unsafe.prepare(at)) {
+      if (testing::mayNotLayOut()) continue;
+      FAIL() << "cannot lay out the case as this user";
+    }
+    const auto commands = draftsCommands(at.file);
+    for (const auto& [name, args] :
+         {std::pair{"load_drafts", kAnna},
+          std::pair{"save_drafts", DraftsTest::withDrafts(kAnna, kDraft)},
+          std::pair{"remove_drafts", kAnna}}) {
+      const auto refused = testing::callCommand(commands, name, args);
+      ASSERT_FALSE(refused.ok()) << name;
+      EXPECT_EQ(refused.kind(), ErrorKind::Refused) << name;
+      EXPECT_NE(refused.error().find(unsafe.notice), std::string::npos) << refused.error();
+    }
+    EXPECT_TRUE(unsafe.untouched(at));
+  }
 }
 
 TEST_F(DraftsTest, WithoutADataFolderEveryCallFailsWithItsText) {

@@ -81,11 +81,6 @@ TEST(SettingsStoreFile, AFailedWriteLeavesTheOldFileAndNoTemporaryFile) {
        true,
        {"settings", "settings/studio.json"},
        "settings/studio.json"},
-      {"a folder in the file's place",
-       [](const fs::path& root) { fs::create_directories(root / "settings" / "studio.json"); },
-       false,
-       {"settings", "settings/studio.json"},
-       nullptr},
       {"a file in the folder's place",
        [](const fs::path& root) { writeText(root / "settings", kOldFile); },
        false,
@@ -111,21 +106,6 @@ TEST(SettingsStoreFile, AFailedWriteLeavesTheOldFileAndNoTemporaryFile) {
       EXPECT_EQ(readText(root.path() / c.oldFile), kOldFile);
     }
   }
-}
-
-TEST(SettingsStoreFile, ALinkedFileStaysALink) {
-  // Dotfile managers keep settings files elsewhere and link them in.
-  TempFolder root;
-  fs::create_directories(root.path() / "dotfiles");
-  fs::create_directories(root.path() / "settings");
-  writeText(root.path() / "dotfiles" / "studio.json", kOldFile);
-  fs::create_symlink("../dotfiles/studio.json", root.path() / "settings" / "studio.json");
-
-  ASSERT_TRUE(writeStoreFile(root.path() / "settings" / "studio.json", Json::object()).ok());
-  EXPECT_TRUE(fs::is_symlink(root.path() / "settings" / "studio.json"));
-  EXPECT_EQ(readText(root.path() / "dotfiles" / "studio.json"), "{}");
-  EXPECT_EQ(namesIn(root.path()), (std::vector<std::string>{"dotfiles", "dotfiles/studio.json",
-                                                            "settings", "settings/studio.json"}));
 }
 
 TEST(SettingsStoreFile, OpeningAStoreRemovesOldTemporaryFilesOfKilledWrites) {

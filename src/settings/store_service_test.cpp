@@ -2,6 +2,7 @@
 #include "settings/store_commands.hpp"
 #include "testing/command_calls.hpp"
 #include "testing/temp_folder.hpp"
+#include "testing/unsafe_private_files.hpp"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -194,17 +195,36 @@ TEST_F(StoreServiceTest, DamagedOrMissingFilesGiveAnEmptyStoreThatTheNextSaveRep
   }
 }
 
-TEST_F(StoreServiceTest, AnUnreadableFileGivesAnEmptyStoreAndSavingReportsTheFailure) {
-  // A folder where the file should be: reading fails, and so does replacing it.
-  fs::create_directories(studioJson / "inhalt");
-  const Json rid = load("studio.json");
-  EXPECT_EQ(get(rid, "connection"), nullptr);
-  const auto saved = call("save", {{"rid", rid}});
-  ASSERT_FALSE(saved.ok());
-  EXPECT_TRUE(saved.error().starts_with("Die Einstellungen konnten nicht gespeichert werden: "))
-      << saved.error();
-  EXPECT_TRUE(fs::is_directory(studioJson / "inhalt"));
-  EXPECT_EQ(temporaryFilesIn(folder), std::vector<std::string>());
+// As for a file that cannot be read, the store starts empty; saving it is refused with
+// the notice, and what was there stays.
+TEST(StoreServiceFiles, AFileThatOthersCouldSwapIsNeitherReadNorWritten) {
+  for (const testing::UnsafePrivateFile& unsafe : testing::unsafePrivateFiles()) {
+    SCOPED_TRACE(unsafe.name);
+    const TempFolder temp;
+    const testing::UnsafeLayout at{temp.path(), temp.path() / "com.orvalen.studio" / "studio.json"};
+    if (!unsafe.prepare(at)) {
+      if (testing::mayNotLayOut()) continue;
+      FAIL() << "cannot lay out the case as this user";
+    }
+    StoreService service{at.folder()};
+    const auto commands = storeCommands(service);
+    const auto rid = testing::callCommand(commands, "store:load", {{"path", "studio.json"}});
+    ASSERT_TRUE(rid.ok()) << rid.error();
+    EXPECT_EQ(testing::callCommand(commands, "store:get", {{"rid", rid.value()}, {"key", "bleibt"}})
+                  .value(),
+              nullptr);
+    ASSERT_TRUE(testing::callCommand(commands, "store:set",
+                                     {{"rid", rid.value()}, {"key", "connection"}, {"value", 1}})
+                    .ok());
+    const auto saved = testing::callCommand(commands, "store:save", {{"rid", rid.value()}});
+    ASSERT_FALSE(saved.ok());
+    EXPECT_TRUE(saved.error().starts_with(
+        "Die Einstellungen konnten nicht gespeichert werden: Orvalen Studio benutzt "))
+        << saved.error();
+    EXPECT_NE(saved.error().find(unsafe.notice), std::string::npos) << saved.error();
+    EXPECT_TRUE(unsafe.untouched(at));
+    EXPECT_EQ(temporaryFilesIn(temp.path()), std::vector<std::string>());
+  }
 }
 
 TEST_F(StoreServiceTest, ThePathOfTheFirstLoadIsReadOnceAndSharedByLaterLoads) {

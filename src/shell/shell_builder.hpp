@@ -1,8 +1,10 @@
 #pragma once
 
 #include <memory>
+#include <utility>
 
 #include "shell/command_table.hpp"
+#include "shell/page_zoom.hpp"
 #include "shell/service_registry.hpp"
 #include "shell/state_registry.hpp"
 
@@ -26,11 +28,15 @@ class ShellBuilder {
   ServiceRegistry& services() { return services_; }
   StateRegistry& states() { return states_; }
   CommandTable& commands() { return commands_; }
+  // Where the window keeps its zoom; nowhere unless the start sequence says.
+  void keepZoom(ZoomKeeping keeping) { zoom_ = std::move(keeping); }
+  const ZoomKeeping& zoomKeeping() const { return zoom_; }
 
  private:
   ServiceRegistry services_;
   StateRegistry states_;
   CommandTable commands_;
+  ZoomKeeping zoom_;
 };
 
 }  // namespace orvalen

@@ -10,7 +10,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "updater/base64_decode.hpp"
+#include "core/base64_decode.hpp"
 
 namespace orvalen::testing {
 

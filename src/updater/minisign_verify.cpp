@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "core/utf8.hpp"
-#include "updater/base64_decode.hpp"
+#include "core/base64_decode.hpp"
 #include "updater/signature_crypto.hpp"
 
 namespace orvalen {

@@ -12,7 +12,8 @@ using Json = nlohmann::json;
 using testing::HttpsTestServer;
 using testing::testCertificates;
 
-const UpdateIdentity kIdentity{"0.1.1", "Orvalen Studio", "linux", "x86_64", "deb"};
+const UpdateIdentity kIdentity{"0.1.1", "Orvalen Studio",    "linux", "x86_64",
+                               "deb",   "com.orvalen.studio"};
 
 Json manifest(const std::string& version) {
   return {{"version", version},

@@ -12,6 +12,7 @@ struct UpdateIdentity {
   std::string os;              // "linux", "windows"
   std::string arch;            // "x86_64"
   std::string packageKind;  // how this copy was distributed: "deb", "msi", "nsis"; empty: unknown
+  std::string identifier;   // "com.orvalen.studio": the program a signed package must name
 };
 
 }  // namespace orvalen

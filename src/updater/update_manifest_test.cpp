@@ -7,7 +7,8 @@ namespace {
 
 using Json = nlohmann::json;
 
-const UpdateIdentity kLinux{"0.1.1", "Orvalen Studio", "linux", "x86_64", "deb"};
+const UpdateIdentity kLinux{"0.1.1", "Orvalen Studio",    "linux", "x86_64",
+                            "deb",   "com.orvalen.studio"};
 
 Json entry(const std::string& name) {
   return {{"url", "https://example.org/" + name}, {"signature", "sig-" + name}};
@@ -97,9 +98,12 @@ TEST(UpdateManifest, RefusesManifestsThatCannotBeUsed) {
 TEST(UpdateManifest, PlatformKeysFollowTheIdentity) {
   EXPECT_EQ(platformKeys(kLinux, std::nullopt),
             (std::vector<std::string>{"linux-x86_64-deb", "linux-x86_64"}));
-  EXPECT_EQ(platformKeys({"0.1.1", "Orvalen Studio", "windows", "x86_64", "msi"}, std::nullopt),
-            (std::vector<std::string>{"windows-x86_64-msi", "windows-x86_64"}));
-  EXPECT_EQ(platformKeys({"0.1.1", "Orvalen Studio", "windows", "x86_64", ""}, std::nullopt),
+  EXPECT_EQ(
+      platformKeys({"0.1.1", "Orvalen Studio", "windows", "x86_64", "msi", "com.orvalen.studio"},
+                   std::nullopt),
+      (std::vector<std::string>{"windows-x86_64-msi", "windows-x86_64"}));
+  EXPECT_EQ(platformKeys({"0.1.1", "Orvalen Studio", "windows", "x86_64", "", "com.orvalen.studio"},
+                         std::nullopt),
             (std::vector<std::string>{"windows-x86_64"}));
   EXPECT_EQ(platformKeys(kLinux, "linux-aarch64"), (std::vector<std::string>{"linux-aarch64"}));
 }

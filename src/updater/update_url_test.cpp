@@ -6,8 +6,10 @@ namespace orvalen {
 namespace {
 
 TEST(UpdateUrl, FillsBothPlaceholderForms) {
-  const UpdateIdentity linux{"0.1.1", "Orvalen Studio", "linux", "x86_64", "deb"};
-  const UpdateIdentity unmarked{"0.1.1+build\x01", "Orvalen Studio", "windows", "x86_64", ""};
+  const UpdateIdentity linux{"0.1.1", "Orvalen Studio",    "linux", "x86_64",
+                             "deb",   "com.orvalen.studio"};
+  const UpdateIdentity unmarked{"0.1.1+build\x01",   "Orvalen Studio", "windows", "x86_64", "",
+                                "com.orvalen.studio"};
   struct Case {
     const char* endpoint;
     const UpdateIdentity& identity;

@@ -165,6 +165,8 @@ void UpdaterService::download(std::string_view command, const Json& args, const 
             .version = update->version,
             .runningVersion = settings_.identity.currentVersion,
             .copyKind = settings_.identity.packageKind,
+            .copyApp = settings_.identity.identifier,
+            .copyArch = settings_.identity.arch,
             .maxBytes = settings_.limits.packageBytes,
         };
         auto package =

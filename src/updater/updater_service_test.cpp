@@ -51,16 +51,26 @@ class UpdaterServiceTest : public ::testing::Test {
     publish("/foreign-signed", "0.2.0", otherKeys_->sign(kDebian, false, release("0.2.0")));
     publish("/older-signed", "0.1.0", keys_->sign(kDebian, false, release("0.1.0")));
     // What a hostile server might offer: an old package, signed as what it is, offered
-    // as something else; a package for another kind of installation; one signed before
-    // versions were stated.
+    // as something else; a package for another kind of installation, another program
+    // of the same publisher or another processor; one signed before versions were
+    // stated, one before the program and architecture were.
     publish("/rolled-back", "99.0.0", keys_->sign(kDebian, false, release("0.0.9")));
     publish("/same-as-running", "0.1.1+1", keys_->sign(kDebian, false, release("0.1.1")));
     publish("/other-kind", "0.2.0", keys_->sign(kDebian, false, release("0.2.0", "msi")));
+    publish("/other-program", "0.2.0",
+            keys_->sign(kDebian, false, release("0.2.0", "deb", "com.orvalen.konverter")));
+    publish("/other-architecture", "0.2.0",
+            keys_->sign(kDebian, false, release("0.2.0", "deb", "com.orvalen.studio", "aarch64")));
     publish("/unstated", "0.2.0", keys_->sign(kDebian, false, "timestamp:1 file:orvalen.deb"));
+    publish("/program-unstated", "0.2.0",
+            keys_->sign(kDebian, false, "timestamp:1765000000 version:0.2.0 kind:deb"));
   }
   // The trusted comment with which a release is signed.
-  static std::string release(const std::string& version, const std::string& kind = "deb") {
-    return "timestamp:1765000000 version:" + version + " kind:" + kind;
+  static std::string release(const std::string& version, const std::string& kind = "deb",
+                             const std::string& app = "com.orvalen.studio",
+                             const std::string& arch = "x86_64") {
+    return "timestamp:1765000000 version:" + version + " kind:" + kind + " app:" + app +
+           " arch:" + arch;
   }
   static void TearDownTestSuite() {
     server_.reset();
@@ -157,10 +167,11 @@ class UpdaterServiceTest : public ::testing::Test {
   const Json channel_ = {{"__orvalenChannel", 7}};
   std::shared_ptr<PageChannel> page_ = std::make_shared<PageChannel>();
   CountingApplication application_;
-  UpdaterSettings settings_{.identity = {"0.1.1", "Orvalen Studio", "linux", "x86_64", "deb"},
-                            .caFile = testCertificates().caFile.string(),
-                            .installCommand = {},
-                            .forwardedArguments = {}};
+  UpdaterSettings settings_{
+      .identity = {"0.1.1", "Orvalen Studio", "linux", "x86_64", "deb", "com.orvalen.studio"},
+      .caFile = testCertificates().caFile.string(),
+      .installCommand = {},
+      .forwardedArguments = {}};
 };
 
 TEST_F(UpdaterServiceTest, TakesTheShippedShapeAndRefusesWhatItCannotWorkWith) {
@@ -432,7 +443,12 @@ TEST_F(UpdaterServiceTest, InstallsOnlyWhatTheSignatureSaysWasOffered) {
       {"/rolled-back", "laut seiner Signatur Version 0.0.9, angeboten wurde 99.0.0"},
       {"/same-as-running", "laut seiner Signatur Version 0.1.1, angeboten wurde 0.1.1+1"},
       {"/other-kind", "vom Typ \"msi\", diese Installation vom Typ \"deb\""},
-      {"/unstated", "nennt nicht Version und Pakettyp"},
+      {"/other-program",
+       "für das Programm \"com.orvalen.konverter\", nicht für \"com.orvalen.studio\""},
+      {"/other-architecture",
+       "für die Architektur \"aarch64\", diese Installation läuft auf \"x86_64\""},
+      {"/unstated", "nennt nicht Version, Pakettyp, Programm und Architektur"},
+      {"/program-unstated", "nennt nicht Version, Pakettyp, Programm und Architektur"},
   };
   for (const auto& c : cases) {
     page_ = std::make_shared<PageChannel>();

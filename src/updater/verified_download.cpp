@@ -46,7 +46,11 @@ Result<VerifiedPackage> downloadVerified(const PackageDownload& package, const H
     ORVALEN_TRY(verifyFile(file, received, package.publicKey, package.signature));
     const auto signature = ORVALEN_TRY(parseMinisignSignature(package.signature));
     const SignedRelease release = ORVALEN_TRY(readSignedRelease(signature.trustedComment));
-    return checkSignedRelease(release, package.version, package.runningVersion, package.copyKind);
+    return checkSignedRelease(release, {.offered = package.version,
+                                        .running = package.runningVersion,
+                                        .app = package.copyApp,
+                                        .arch = package.copyArch,
+                                        .kind = package.copyKind});
   }();
   if (!checked) {
     std::error_code ignored;

@@ -18,11 +18,13 @@ struct PackageDownload {
   std::string version;         // the version it was offered as, canonical
   std::string runningVersion;  // this copy's
   std::string copyKind;        // this copy's package kind: "deb", "msi", "nsis"
+  std::string copyApp;         // this copy's application identifier
+  std::string copyArch;        // this copy's architecture
   std::uint64_t maxBytes = 0;
 };
 
 // A package in a fresh private working folder whose signature holds and whose signed
-// version and kind are the ones offered to this copy.
+// version, kind, application and architecture are the ones offered to this copy.
 struct VerifiedPackage {
   std::filesystem::path folder;
   std::filesystem::path file;

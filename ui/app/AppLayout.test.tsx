@@ -23,13 +23,15 @@ const activeItems = () =>
     .map((button) => button.textContent);
 const viewTitle = () => screen.getByRole("heading", { level: 1 }).textContent;
 // The overview's list calls; other views list the knowledge base too.
-const curateCalls = () => backend().requests.filter((request) => request.url.startsWith("/curate?limit=1000")).length;
+// Only the overview asks for the diagnostics.
+const overviewLoads = () => backend().requests.filter((request) => request.url === "/diagnostics").length;
 
 describe("the sidebar", () => {
   it("lists the five views in order and starts on the overview", async () => {
     renderLayout("anna@orvalen.de", () => {});
     const items = sidebar().getAllByRole("button").map((button) => button.textContent);
-    expect(items).toEqual(["Übersicht", "Wissen einspielen", "Wissensdatenbank", "Frag dein Wissen", "Verbindung", "Abmelden"]);
+    // "Menü" opens the same items where the sidebar is folded into a bar.
+    expect(items).toEqual(["Menü", "Übersicht", "Wissen einspielen", "Wissensdatenbank", "Frag dein Wissen", "Verbindung", "Abmelden"]);
     expect(activeItems()).toEqual(["Übersicht"]);
     expect(await screen.findByText("anna@orvalen.de")).toBeTruthy();
   });
@@ -53,7 +55,11 @@ describe("the sidebar", () => {
     renderLayout("", () => {});
     await screen.findByRole("heading", { name: "Willkommen 👋" });
     const bottom = navItem("Abmelden").parentElement!;
-    expect([...bottom.children].map((child) => child.textContent)).toEqual(["Abmelden", "Orvalen · Null-Egress"]);
+    expect([...bottom.children].map((child) => child.textContent)).toEqual([
+      "Abmelden",
+      "Strg+Plus/Minus zoomt · Strg+0 setzt zurück",
+      "Orvalen · Null-Egress",
+    ]);
   });
 
   it("signs out through Abmelden, and offers no Abmelden without a sign-out", async () => {
@@ -68,14 +74,56 @@ describe("the sidebar", () => {
   });
 });
 
+// Which items a narrow window shows is the style's business; the menu's state and
+// where the focus goes are the layout's.
+describe("the folded sidebar's menu", () => {
+  const menuButton = () => sidebar().getByRole("button", { name: "Menü" });
+  const opened = () => menuButton().getAttribute("aria-expanded");
+
+  it("opens and folds again with its button, and Escape folds it and keeps the focus on the button", async () => {
+    const user = renderLayout();
+    expect(opened()).toBe("false");
+    expect(document.getElementById(menuButton().getAttribute("aria-controls")!)?.contains(navItem("Verbindung"))).toBe(true);
+    await user.click(menuButton());
+    expect(opened()).toBe("true");
+    await user.click(menuButton());
+    expect(opened()).toBe("false");
+
+    await user.click(menuButton());
+    await user.tab();
+    expect(document.activeElement).toBe(navItem("Übersicht"));
+    await user.keyboard("{Escape}");
+    expect(opened()).toBe("false");
+    expect(document.activeElement).toBe(menuButton());
+  });
+
+  it.each(["Wissensdatenbank", "Übersicht"])("folds once %s is chosen, and the view's heading takes the focus", async (label) => {
+    const user = renderLayout();
+    await user.click(menuButton());
+    await user.click(navItem(label));
+    expect(opened()).toBe("false");
+    expect(document.activeElement).toBe(screen.getByRole("heading", { level: 1 }));
+    expect(activeItems()).toEqual([label]);
+  });
+
+  it("folds when the focus moves on into the view", async () => {
+    const user = renderLayout(undefined, () => {});
+    await user.click(menuButton());
+    navItem("Abmelden").focus();
+    await user.tab();
+    expect(within(screen.getByRole("main")).queryAllByRole("button")).toContain(document.activeElement);
+    expect(opened()).toBe("false");
+  });
+});
+
 describe("views come and go with the view key", () => {
   it("creates a view anew on every return, so it loads again", async () => {
     const user = renderLayout();
-    await waitFor(() => expect(curateCalls()).toBe(1));
+    await waitFor(() => expect(overviewLoads()).toBe(1));
 
     await user.click(navItem("Wissensdatenbank"));
     await user.click(navItem("Übersicht"));
-    await waitFor(() => expect(curateCalls()).toBe(2));
+    await waitFor(() => expect(overviewLoads()).toBe(2));
   });
 
   it("drops a view's state on leaving and keeps it when its own item is clicked again", async () => {

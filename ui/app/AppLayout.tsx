@@ -1,3 +1,5 @@
+import { useEffect, useState } from "react";
+import { ConversationKeeper } from "@client/conversation";
 import type { ViewKey } from "@ui/components/navigation";
 import { MainLayout } from "@ui/layout/MainLayout";
 import { AskView } from "@ui/views/ask/AskView";
@@ -13,21 +15,36 @@ interface AppLayoutProps {
   onLogout?: () => void;
 }
 
-// The main layout with the application's five views.
+// The main layout with the application's five views. What outlives a view (the
+// conversations with an answer still arriving) is kept here, for the sign-in.
 export function AppLayout({ email, onLogout }: AppLayoutProps) {
-  return <MainLayout renderView={currentView} email={email} onLogout={onLogout} />;
+  const [conversations] = useState(() => new ConversationKeeper());
+  useEffect(() => {
+    void conversations.start();
+  }, [conversations]);
+  const renderView = (viewKey: ViewKey, shownEmail: string, navigate: (key: ViewKey) => void) =>
+    currentView(viewKey, shownEmail, navigate, conversations, onLogout);
+  return <MainLayout renderView={renderView} email={email} onLogout={onLogout} />;
 }
 
-function currentView(viewKey: ViewKey, email: string, navigate: (key: ViewKey) => void) {
+// A view whose backend refuses the token offers to sign in again: signing out
+// leads to the login view.
+function currentView(
+  viewKey: ViewKey,
+  email: string,
+  navigate: (key: ViewKey) => void,
+  conversations: ConversationKeeper,
+  signInAgain?: () => void,
+) {
   switch (viewKey) {
     case "home":
-      return <OverviewView email={email} onNavigate={navigate} />;
+      return <OverviewView email={email} onNavigate={navigate} onSignInAgain={signInAgain} />;
     case "ask":
-      return <AskView />;
+      return <AskView keeper={conversations} />;
     case "video":
       return <IngestView />;
     case "kb":
-      return <KnowledgeBaseView />;
+      return <KnowledgeBaseView onSignInAgain={signInAgain} onNavigate={navigate} />;
     default:
       return <ConnectionView />;
   }

@@ -126,6 +126,28 @@ describe("signing in and out", () => {
     expect(screen.getByLabelText<HTMLInputElement>("Drag-&-Drop-Passwort").value).toBe("");
   });
 
+  it("shows the login view when the token cannot be removed, says so, and keeps trying until it is gone", async () => {
+    const host = installHost({ connection: { email: "anna@orvalen.de" }, credential: "tok" });
+    host.failures.set("credential:remove", "Schlüsselbund gesperrt");
+    render(<AppRoot />);
+    const user = userEvent.setup();
+    await user.click(await layoutShown());
+
+    await loginShown();
+    const warning = () => screen.queryAllByRole("alert").find((alert) => alert.textContent?.startsWith("Das Token ist noch gespeichert"));
+    await waitFor(() =>
+      expect(warning()?.textContent).toBe(
+        "Das Token ist noch gespeichert: Schlüsselbund gesperrt Bis es entfernt ist, meldet dich der nächste Start wieder an; es wird weiter versucht.",
+      ),
+    );
+    expect(host.credential).toBe("tok");
+
+    host.failures.clear();
+    // The first pause before trying again is a second.
+    await waitFor(() => expect(host.credential).toBeUndefined(), { timeout: 5000 });
+    await waitFor(() => expect(warning()).toBeUndefined());
+  });
+
   it("hands the focus that went with Abmelden to the login view's heading, and takes none at start", async () => {
     installHost({ connection: { email: "anna@orvalen.de" }, credential: "tok" });
     render(<AppRoot />);

@@ -1,10 +1,10 @@
 import { render, screen, waitFor } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { describe, expect, it, vi } from "vitest";
-import { answerJson, answerText } from "@client/backend/test-server";
+import { answerJson, answerText, startTestBackend } from "@client/backend/test-server";
 import { installFakeHost, type FakeHost } from "@client/settings/test-host";
 import { LoginView } from "./LoginView";
-import { backendForEachTest, HEALTH, held } from "@ui/components/test-backend";
+import { backendForEachTest, byPath, HEALTH, held } from "@ui/components/test-backend";
 
 const backend = backendForEachTest(answerJson(HEALTH));
 
@@ -132,28 +132,126 @@ describe("signing in", () => {
 
     await waitFor(() => expect(onLoggedIn).toHaveBeenCalledTimes(1));
     expect(host.savedFile).toMatchObject({ connection: { mode: "beta" } });
-    expect(backend().requests.map((request) => request.url)).toEqual(["/health"]);
+    expect(backend().requests.map((request) => request.url)).toEqual(["/health", "/curate?limit=1&offset=0"]);
+  });
+
+  it("checks the token after the probe with one call that carries it", async () => {
+    const { onLoggedIn, user } = await renderLogin();
+    await fillIn(user, "anna@orvalen.de", "geheim");
+    await user.click(submitButton());
+
+    await waitFor(() => expect(onLoggedIn).toHaveBeenCalledTimes(1));
+    expect(backend().requests.map((request) => [request.url, request.headers["x-sorterra-token"]])).toEqual([
+      ["/health", undefined],
+      ["/curate?limit=1&offset=0", "geheim"],
+    ]);
+  });
+
+  it("sends the next call to the port set here, and stores it with the sign-in", async () => {
+    const { host, onLoggedIn, user } = await renderLogin({ localDirectPort: 9 });
+    const port = screen.getByLabelText<HTMLInputElement>("Port");
+    expect(port.value).toBe("9");
+    await user.clear(port);
+    expect(screen.getByRole("alert").textContent).toBe("Der Port muss eine ganze Zahl von 1 bis 65535 sein.");
+    expect(port.getAttribute("aria-invalid")).toBe("true");
+    await user.type(port, "70000");
+    await fillIn(user, "anna@orvalen.de", "geheim");
+    expect(screen.getByRole("alert").textContent).toBe("Der Port muss eine ganze Zahl von 1 bis 65535 sein.");
+    expect(submitButton()).toHaveProperty("disabled", true);
+
+    await user.clear(port);
+    await user.type(port, String(backend().port));
+    expect(screen.queryByRole("alert")).toBeNull();
+    expect(screen.getByRole("option", { name: "local (localhost:" + backend().port + ")" })).toBeTruthy();
+    await user.click(submitButton());
+
+    await waitFor(() => expect(onLoggedIn).toHaveBeenCalledTimes(1));
+    expect(backend().requests.map((request) => request.url)).toEqual(["/health", "/curate?limit=1&offset=0"]);
+    expect(host.savedFile).toMatchObject({ connection: { localDirectPort: backend().port, localTunnelPort: 18800 } });
+  });
+
+  it("shows the port of the mode chosen, each mode its own", async () => {
+    const { user } = await renderLogin({ localTunnelPort: 2222 });
+    const port = () => screen.getByLabelText<HTMLInputElement>("Port").value;
+    expect(port()).toBe(String(backend().port));
+    await user.selectOptions(modeSelect(), "beta");
+    expect(port()).toBe("2222");
   });
 });
 
 describe("a failed sign-in", () => {
-  it.each<[string, (host: FakeHost) => void, string]>([
-    ["the probe's status", () => (backend().route = answerText("Wartung", 503)), "Sorterra /health HTTP 503"],
-    // the probe reads the settings itself; a host refusing without a word leaves no message
-    ["a failure without message", (host) => host.failures.set("store:get", ""), "Verbindung fehlgeschlagen"],
-  ])("shows %s, keeps the form and the stored record", async (_case, breakIt, message) => {
+  it("shows the probe's status, keeps the form and the stored record", async () => {
     const { host, onLoggedIn, user } = await renderLogin();
-    breakIt(host);
+    backend().route = answerText("Wartung", 503);
     await fillIn(user, "anna@orvalen.de", "geheim");
     await user.click(submitButton());
 
-    expect((await screen.findByRole("alert")).textContent).toBe(message);
+    expect((await screen.findByRole("alert")).textContent).toBe("Sorterra /health HTTP 503");
     expect(onLoggedIn).not.toHaveBeenCalled();
     expect(emailField().value).toBe("anna@orvalen.de");
     expect(passwordField().value).toBe("geheim");
     expect(submitButton().textContent).toBe("Anmelden");
     expect(host.credential).toBe("geheim");
     expect(host.savedFile).toMatchObject({ connection: { email: "anna@orvalen.de" } });
+  });
+
+  it("says that nothing listens on the port set here, and keeps the token for the next start", async () => {
+    const closed = await startTestBackend();
+    await closed.close();
+    const { host, user } = await renderLogin({ localDirectPort: closed.port });
+    await fillIn(user, "anna@orvalen.de", "geheim");
+    await user.click(submitButton());
+
+    expect((await screen.findByRole("alert")).textContent).toBe(
+      "Backend unter http://127.0.0.1:" + closed.port + " nicht erreichbar. Läuft es? Modus und Port oben prüfen (bei beta: SSH-Tunnel offen?).",
+    );
+    expect(host.credential).toBe("geheim");
+  });
+
+  it.each([401, 403])("refuses a token the backend answers with %i, and does not keep it", async (status) => {
+    const { host, onLoggedIn, user } = await renderLogin({ theme: "dunkel" });
+    backend().route = byPath({ "/health": answerJson(HEALTH), "/curate": answerText("Token ungültig", status) });
+    await fillIn(user, "anna@orvalen.de", "falsch");
+    await user.click(submitButton());
+
+    expect((await screen.findByRole("alert")).textContent).toBe(
+      "Sorterra hat das Drag-&-Drop-Passwort abgelehnt (HTTP " + status + "). Bitte prüfe es und melde dich erneut an.",
+    );
+    expect(onLoggedIn).not.toHaveBeenCalled();
+    await waitFor(() => expect(host.credential).toBeUndefined());
+    expect(host.savedFile).toMatchObject({ connection: { email: "anna@orvalen.de", theme: "dunkel" } });
+    expect(passwordField().value).toBe("falsch");
+  });
+
+  it("saves nothing when the stored settings cannot be read", async () => {
+    const { host, onLoggedIn, user } = await renderLogin();
+    host.failures.set("store:get", "Datei gesperrt");
+    await fillIn(user, "anna@orvalen.de", "geheim");
+    await user.click(submitButton());
+
+    expect((await screen.findByRole("alert")).textContent).toBe(
+      "Die Einstellungen konnten nicht geladen werden: Datei gesperrt Es wurde nichts gespeichert.",
+    );
+    expect(onLoggedIn).not.toHaveBeenCalled();
+    expect(host.calls.map((call) => call.command)).not.toContain("store:set");
+    expect(host.credential).toBeUndefined();
+  });
+
+  it("keeps the stored ports and members that the view could not load at first", async () => {
+    const stored = { email: "alt@orvalen.de", localDirectPort: backend().port, localTunnelPort: 2222, theme: "dunkel" };
+    const host = installFakeHost({ connection: stored });
+    host.failures.set("store:get", "belegt");
+    const onLoggedIn = vi.fn();
+    render(<LoginView onLoggedIn={onLoggedIn} />);
+    await waitFor(() => expect(host.calls.map((call) => call.command)).toContain("store:read_with_token"));
+    expect(screen.getByLabelText<HTMLInputElement>("Port").value).toBe("8800");
+    host.failures.clear();
+
+    const user = userEvent.setup();
+    await fillIn(user, "anna@orvalen.de", "geheim");
+    await user.click(submitButton());
+    await waitFor(() => expect(onLoggedIn).toHaveBeenCalledTimes(1));
+    expect(host.savedFile).toEqual({ connection: { ...stored, email: "anna@orvalen.de", mode: "local" } });
   });
 
   it("shows the error until the next submit", async () => {

@@ -1,12 +1,14 @@
 import { useEffect, useLayoutEffect, useRef, useState, type FormEvent } from "react";
-import { probeHealth } from "@client/backend";
-import { defaultSettings, loadSettings, saveSettings, type ConnectionSettings } from "@client/settings";
+import { defaultSettings, forgetToken, loadSettings, portMember, type ConnectionSettings } from "@client/settings";
 import { CapsText } from "@ui/components/CapsText";
-import { failureMessage } from "@ui/components/failure-message";
 import styles from "./LoginView.module.css";
 import { ModeSelect } from "@ui/components/ModeSelect";
+import { PortField } from "@ui/components/PortField";
 import { focusDropped, useFocusIntent } from "@ui/components/use-focus-intent";
-import { canSubmit, signInRecord } from "./sign-in-gate";
+import { signInWith, type SignInChoices } from "./sign-in";
+import { canSubmit } from "./sign-in-gate";
+import { tokenNotRemovedText } from "./token-removal";
+import type { TokenRemoval } from "./use-token-removal";
 
 interface LoginViewProps {
   /** The stored settings when they have been read already; else the view reads them. */
@@ -15,10 +17,20 @@ interface LoginViewProps {
   onLoggedIn: (email: string) => void;
   /** Shown in place of the layout, whose control had the focus (a sign-out). */
   replacesFocus?: boolean;
+  /** Removes a token that must not stay stored (a refused one), and says when it cannot. */
+  removal?: TokenRemoval;
 }
 
-export function LoginView({ loaded, onLoggedIn, replacesFocus = false }: LoginViewProps) {
-  const [record, setRecord] = useState<ConnectionSettings>(() => loaded ?? defaultSettings());
+// Without the app root's removal, a refused token is removed once, quietly.
+const removeOnce = () => forgetToken().catch(() => {});
+
+export function LoginView({ loaded, onLoggedIn, replacesFocus = false, removal }: LoginViewProps) {
+  // The record as last read; the defaults stand in until then, and are never saved.
+  const [stored, setStored] = useState<ConnectionSettings>(() => loaded ?? defaultSettings());
+  const [choices, setChoices] = useState<SignInChoices>({});
+  const [portValid, setPortValid] = useState(true);
+  const record: ConnectionSettings = { ...stored, ...choices };
+  const member = portMember(record.mode);
   const [email, setEmail] = useState(loaded?.email ?? "");
   // The stored token is never shown: the field always starts empty.
   const [password, setPassword] = useState("");
@@ -43,38 +55,39 @@ export function LoginView({ loaded, onLoggedIn, replacesFocus = false }: LoginVi
     if (loaded) return;
     let alive = true;
     loadSettings().then(
-      (stored) => {
+      (read) => {
         if (!alive) return;
-        setRecord(stored);
-        setEmail(stored.email);
+        setStored(read);
+        setEmail(read.email);
       },
-      () => {}, // the defaults stay; signing in will show what fails
+      () => {}, // the defaults stay on screen; signing in reads the store again
     );
     return () => {
       alive = false;
     };
   }, [loaded]);
 
-  // Reached only once the web view's own form check has passed.
+  // Reached only once the web view's own form check has passed. A removal of an
+  // earlier token stops here: the new one is about to be stored.
   async function signIn(event: FormEvent<HTMLFormElement>) {
     event.preventDefault();
+    removal?.cancel();
     setBusy(true);
     setError(null);
-    try {
-      // Stored before the backend is asked, and kept whatever it answers.
-      const next = signInRecord(record, email, password);
-      await saveSettings(next);
-      setRecord(next);
-      await probeHealth();
-      onLoggedIn(next.email);
-    } catch (reason) {
-      // The busy button lost the focus when it was disabled: it takes it back for
-      // the next attempt, the failure being said by its alert.
-      focusAfter(() => (focusDropped() ? submitButton.current : null));
-      setError(failureMessage(reason, "Verbindung fehlgeschlagen"));
-    } finally {
-      setBusy(false);
+    const outcome = await signInWith(choices, email, password, removal?.remove ?? removeOnce);
+    setBusy(false);
+    if ("signedIn" in outcome) {
+      onLoggedIn(outcome.signedIn.email);
+      return;
     }
+    if (outcome.stored) {
+      setStored(outcome.stored);
+      setChoices({});
+    }
+    // The busy button lost the focus when it was disabled: it takes it back for
+    // the next attempt, the failure being said by its alert.
+    focusAfter(() => (focusDropped() ? submitButton.current : null));
+    setError(outcome.failed);
   }
 
   return (
@@ -99,7 +112,25 @@ export function LoginView({ loaded, onLoggedIn, replacesFocus = false }: LoginVi
           id="login-mode"
           className={styles.field}
           record={record}
-          onChange={(mode) => setRecord({ ...record, mode })}
+          onChange={(mode) => {
+            setChoices((chosen) => ({ ...chosen, mode }));
+            setPortValid(true);
+          }}
+        />
+
+        <label className={styles.label} htmlFor="login-port">
+          <CapsText text="Port" />
+        </label>
+        {/* Keyed by mode: each mode's port is a field of its own. */}
+        <PortField
+          key={member}
+          id="login-port"
+          className={styles.field}
+          port={record[member]}
+          onPort={(port) => {
+            setPortValid(port !== undefined);
+            if (port !== undefined) setChoices((chosen) => ({ ...chosen, [member]: port }));
+          }}
         />
 
         <label className={styles.label} htmlFor="login-email">
@@ -142,11 +173,17 @@ export function LoginView({ loaded, onLoggedIn, replacesFocus = false }: LoginVi
           </div>
         )}
 
+        {removal?.failure !== undefined && (
+          <div className={styles.warning} role="alert">
+            {tokenNotRemovedText(removal.failure)}
+          </div>
+        )}
+
         <button
           ref={submitButton}
           type="submit"
           className={styles.submit}
-          disabled={!canSubmit(busy, email, password)}
+          disabled={!canSubmit(busy, email, password, portValid)}
           aria-busy={busy}
         >
           {busy ? "Verbinde…" : "Anmelden"}

@@ -1,6 +1,7 @@
 // Run by the page itself as soon as the parser has built the drawn views, before the
 // first paint (the page build inlines it after them): fills the view that what the
 // host knows leads to, so that the script's takeover changes nothing on screen.
+import { portMember } from "@client/settings";
 import { modeOptions } from "@ui/components/mode-options";
 import { greetingName } from "@ui/views/overview/overview-figures";
 import { DRAWN_EMAIL, drawnStart, LAYOUT_TEMPLATE_ID, type StartFacts } from "./first-view";
@@ -23,6 +24,8 @@ export function fillFirstView(document: Document, facts: StartFacts | undefined)
       option.textContent = labels.get(option.value) ?? option.textContent;
       option.defaultSelected = option.value === start.settings.mode;
     }
+    const port = root.querySelector<HTMLInputElement>("#login-port");
+    if (port) port.defaultValue = String(start.settings[portMember(start.settings.mode)]);
     const email = root.querySelector<HTMLInputElement>("#login-email");
     if (email) email.defaultValue = start.settings.email;
     root.dataset.drawn = "login";

@@ -1,3 +1,4 @@
+import { ClientFailure, failureKind } from "@client/backend";
 import type { ConnectionSettings } from "@client/settings";
 import { failureMessage } from "@ui/components/failure-message";
 
@@ -39,8 +40,23 @@ export function signInRecord(record: ConnectionSettings, email: string, password
   return { ...record, email: email.trim(), token: password };
 }
 
-export function canSubmit(busy: boolean, email: string, password: string): boolean {
-  return !busy && email !== "" && password !== "";
+export function canSubmit(busy: boolean, email: string, password: string, portValid = true): boolean {
+  return !busy && email !== "" && password !== "" && portValid;
+}
+
+// Why signing in failed, in the login view's terms: mode and port are set right
+// here, and a refused token is named as the password the user typed.
+export function signInFailureText(reason: unknown, baseUrl: string): string {
+  switch (failureKind(reason)) {
+    case "unreachable":
+      return "Backend unter " + baseUrl + " nicht erreichbar. Läuft es? Modus und Port oben prüfen (bei beta: SSH-Tunnel offen?).";
+    case "token-refused": {
+      const status = reason instanceof ClientFailure && reason.status !== undefined ? " (HTTP " + reason.status + ")" : "";
+      return "Sorterra hat das Drag-&-Drop-Passwort abgelehnt" + status + ". Bitte prüfe es und melde dich erneut an.";
+    }
+    default:
+      return failureMessage(reason, "Verbindung fehlgeschlagen");
+  }
 }
 
 // Shown instead of the login when the settings cannot be read at all (the host's

@@ -1,5 +1,6 @@
 import type { Ref } from "react";
 import styles from "./IconButton.module.css";
+import { useTooltip } from "./use-tooltip";
 
 interface IconButtonProps {
   /** One glyph ("×", "✎", "🗑"). */
@@ -14,16 +15,13 @@ interface IconButtonProps {
 }
 
 export function IconButton({ glyph, label, className, onClick, ref }: IconButtonProps) {
+  const { anchor, tooltip } = useTooltip<HTMLButtonElement>(label, ref);
   return (
-    <button
-      ref={ref}
-      type="button"
-      className={`${styles.button} ${className}`}
-      title={label}
-      aria-label={label}
-      onClick={onClick}
-    >
-      {glyph}
-    </button>
+    <>
+      <button {...anchor} type="button" className={`${styles.button} ${className}`} aria-label={label} onClick={onClick}>
+        {glyph}
+      </button>
+      {tooltip}
+    </>
   );
 }

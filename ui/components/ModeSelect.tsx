@@ -7,12 +7,19 @@ interface ModeSelectProps {
   className: string;
   record: ConnectionSettings;
   onChange: (mode: string) => void;
+  disabled?: boolean;
 }
 
 // The mode choice of the login and the connection view.
-export function ModeSelect({ id, className, record, onChange }: ModeSelectProps) {
+export function ModeSelect({ id, className, record, onChange, disabled = false }: ModeSelectProps) {
   return (
-    <select id={id} className={className + " " + styles.select} value={record.mode} onChange={(event) => onChange(event.target.value)}>
+    <select
+      id={id}
+      className={className + " " + styles.select}
+      value={record.mode}
+      disabled={disabled}
+      onChange={(event) => onChange(event.target.value)}
+    >
       {modeOptions(record).map((option) => (
         <option key={option.value} value={option.value}>
           {option.label}

@@ -1,6 +1,8 @@
 import type { KeyboardEvent } from "react";
 import type { KnowledgeUnit } from "@client/backend";
 import { CapsText } from "./CapsText";
+import { KeyHint } from "./KeyHint";
+import { CANCEL_EDIT, isControlWith, SAVE_EDIT } from "./key-shortcuts";
 import { canSaveEdit, savedEdit, showsQuestionField, type UnitEdit } from "./unit-edit";
 import styles from "./UnitEditor.module.css";
 
@@ -24,11 +26,16 @@ interface UnitEditorProps {
 export function UnitEditor(props: UnitEditorProps) {
   const { unit, text, question, saving } = props;
   const asksQuestion = showsQuestionField(unit, question);
-  // Escape leaves edit mode like "Abbrechen".
+  const saveable = canSaveEdit(text, saving);
+  // Escape leaves edit mode like "Abbrechen", Ctrl+Enter saves like "Speichern".
   function onKeyDown(event: KeyboardEvent) {
-    if (event.key !== "Escape") return;
-    event.preventDefault();
-    props.onCancel();
+    if (event.key === "Escape") {
+      event.preventDefault();
+      props.onCancel();
+    } else if (isControlWith(event, "Enter")) {
+      event.preventDefault();
+      if (saveable) props.onSave(savedEdit(text, question));
+    }
   }
   // The first field takes the focus from the ✎ button the editor replaced.
   return (
@@ -55,6 +62,7 @@ export function UnitEditor(props: UnitEditorProps) {
         onChange={(event) => props.onTextChange(event.target.value)}
       />
       <div className={styles.actions}>
+        <KeyHint className={styles.keys} uses={[SAVE_EDIT, CANCEL_EDIT]} />
         {/* Stays available while saving: it leaves edit mode, the save goes on. */}
         <button type="button" className={styles.cancel} onClick={props.onCancel}>
           Abbrechen
@@ -62,8 +70,9 @@ export function UnitEditor(props: UnitEditorProps) {
         <button
           type="button"
           className={styles.save}
-          disabled={!canSaveEdit(text, saving)}
+          disabled={!saveable}
           aria-busy={saving}
+          aria-keyshortcuts="Control+Enter"
           onClick={() => props.onSave(savedEdit(text, question))}
         >
           {saving ? "…" : "Speichern"}

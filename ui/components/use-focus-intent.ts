@@ -36,13 +36,21 @@ export function unitCardIn(list: HTMLElement | null, id: string): HTMLElement | 
 
 const FOCUSABLE = "button:not([disabled]), input:not([disabled]), select:not([disabled]), textarea, a[href], [tabindex='0']";
 
-/** The first control after `element` in document order, outside it. */
+/** The first control after `element` in document order, outside it and shown (a
+ *  narrow window's style hides some, such as the folded sidebar's items). */
 export function focusableAfter(element: HTMLElement): HTMLElement | null {
   const controls = [...document.querySelectorAll<HTMLElement>(FOCUSABLE)];
   return (
     controls.find(
       (control) =>
-        !element.contains(control) && (element.compareDocumentPosition(control) & Node.DOCUMENT_POSITION_FOLLOWING) !== 0,
+        !element.contains(control) &&
+        (element.compareDocumentPosition(control) & Node.DOCUMENT_POSITION_FOLLOWING) !== 0 &&
+        shown(control),
     ) ?? null
   );
+}
+
+// Where the engine cannot tell (jsdom), a control counts as shown.
+function shown(control: HTMLElement): boolean {
+  return typeof control.checkVisibility !== "function" || control.checkVisibility();
 }

@@ -3,10 +3,9 @@ import { loadSettings } from "@client/settings";
 import { focusDropped } from "@ui/components/use-focus-intent";
 import { ViewErrorBoundary } from "@ui/components/ViewErrorBoundary";
 import styles from "./MainLayout.module.css";
-import { NAV_ENTRIES, type ViewKey } from "@ui/components/navigation";
-import { NavItem } from "./NavItem";
+import type { ViewKey } from "@ui/components/navigation";
+import { Sidebar } from "./Sidebar";
 import { UpdateBanner } from "./UpdateBanner";
-import { VIEW_ICONS } from "@ui/components/view-icons";
 
 /** Creates the view of a key; the layout knows no view itself. */
 export type ViewFactory = (viewKey: ViewKey, email: string, navigate: (key: ViewKey) => void) => ReactNode;
@@ -26,12 +25,31 @@ export function MainLayout({ renderView, email: given, onLogout }: MainLayoutPro
   const [read, setRead] = useState("");
   const email = given ?? read;
   const main = useRef<HTMLElement>(null);
+  const headingNext = useRef(false);
 
   // Signing in replaced the login form that had the focus, or a control inside the
   // last view chose the next view: the new view's heading takes the focus.
   useLayoutEffect(() => {
     if (focusDropped()) focusHeading(main.current);
   }, [viewKey]);
+
+  // The folded menu closed over the item that had the focus, unless the new view
+  // has given it a place of its own.
+  useLayoutEffect(() => {
+    if (!headingNext.current) return;
+    headingNext.current = false;
+    if (!main.current?.contains(document.activeElement)) focusHeading(main.current);
+  });
+
+  function chooseView(key: ViewKey, folded: boolean) {
+    // The same view stays as it is: its heading is there already.
+    if (key === viewKey) {
+      if (folded) focusHeading(main.current);
+      return;
+    }
+    headingNext.current = folded;
+    setViewKey(key);
+  }
 
   // The skip link moves the focus, not the address: the window shows one document.
   function skipToContent(event: MouseEvent) {
@@ -60,36 +78,7 @@ export function MainLayout({ renderView, email: given, onLogout }: MainLayoutPro
       </a>
       <UpdateBanner />
       <div className={styles.row}>
-        <nav className={styles.sidebar} aria-label="Navigation">
-          <div className={styles.brandRow}>
-            <div className={styles.brandMark} aria-hidden="true">
-              O
-            </div>
-            <span className={styles.brandName}>Orvalen Studio</span>
-          </div>
-          {NAV_ENTRIES.map((entry) => (
-            <NavItem
-              key={entry.key}
-              label={entry.label}
-              active={entry.key === viewKey}
-              onClick={() => setViewKey(entry.key)}
-              icon={VIEW_ICONS[entry.key]}
-            />
-          ))}
-          <div className={styles.bottom}>
-            {email !== "" && (
-              <div className={styles.email} title={email}>
-                {email}
-              </div>
-            )}
-            {onLogout && (
-              <button type="button" className={styles.logout} onClick={onLogout}>
-                Abmelden
-              </button>
-            )}
-            <div className={styles.footer}>Orvalen · Null-Egress</div>
-          </div>
-        </nav>
+        <Sidebar viewKey={viewKey} email={email} onChoose={chooseView} onLogout={onLogout} />
         <main ref={main} id="main-content" className={styles.main} tabIndex={-1}>
           <ViewErrorBoundary key={viewKey}>{renderView(viewKey, email, setViewKey)}</ViewErrorBoundary>
         </main>

@@ -106,7 +106,9 @@ describe("the offer", () => {
     expect(within(shown).getByText("Update verfügbar")).toBeTruthy();
     expect(versionLine()).toBe("Version 0.2.0");
     expect(buttons()).toEqual(["Jetzt aktualisieren", "×"]);
-    expect(within(shown).getByRole("button", { name: "Später" }).title).toBe("Später");
+    // The × says what it does in its tooltip.
+    await userEvent.setup().hover(within(shown).getByRole("button", { name: "Später" }));
+    expect(document.querySelector("[data-tooltip]")?.textContent).toBe("Später");
     expect(host.calls).toEqual([{ command: "updater:check", args: {} }]);
   });
 

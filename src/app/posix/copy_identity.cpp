@@ -1,5 +1,7 @@
 #include "app/copy_identity.hpp"
 
+#include "app/application_config.hpp"
+
 namespace orvalen {
 
 // The Linux build ships as a Debian package only.
@@ -8,7 +10,8 @@ UpdateIdentity copyIdentity(std::string version) {
           .appName = "Orvalen Studio",
           .os = "linux",
           .arch = "x86_64",
-          .packageKind = "deb"};
+          .packageKind = "deb",
+          .identifier = kApplicationIdentifier};
 }
 
 }  // namespace orvalen

@@ -1,5 +1,7 @@
 #include "app/copy_identity.hpp"
 
+#include "app/application_config.hpp"
+
 #include "app/win32/package_mark.hpp"
 
 namespace orvalen {
@@ -9,7 +11,8 @@ UpdateIdentity copyIdentity(std::string version) {
           .appName = "Orvalen Studio",
           .os = "windows",
           .arch = "x86_64",
-          .packageKind = packageKindMark()};
+          .packageKind = packageKindMark(),
+          .identifier = kApplicationIdentifier};
 }
 
 }  // namespace orvalen

@@ -64,15 +64,7 @@ bool writeAll(int fd, std::string_view bytes) {
 
 }  // namespace
 
-Status replaceFile(const std::filesystem::path& requestedTarget, std::string_view contents) {
-  // A settings file that is a link (dotfile managers keep them so) stays one: the file
-  // it points to is replaced.
-  std::filesystem::path target = requestedTarget;
-  std::error_code ignored;
-  if (std::filesystem::is_symlink(target, ignored)) {
-    if (auto resolved = std::filesystem::canonical(target, ignored); !ignored) target = resolved;
-  }
-
+Status replaceFile(const std::filesystem::path& target, std::string_view contents) {
   std::string pattern = target.string() + ".XXXXXX.tmp";
   FileDescriptor file(::mkostemps(pattern.data(), 4, O_CLOEXEC));
   if (file.get() < 0) return failure("Die Zwischendatei konnte nicht angelegt werden", errno);

@@ -45,7 +45,7 @@ add_executable(orvalen_windows_tests ${WINDOWS_TESTS}
   "${ORVALEN_SRC}/updater/redirect_target_test.cpp"
   # The updater's signature check, working folder and archives, with the Windows
   # backends.
-  "${ORVALEN_SRC}/updater/base64_decode_test.cpp"
+  "${ORVALEN_SRC}/core/base64_decode_test.cpp"
   "${ORVALEN_SRC}/updater/minisign_verify_test.cpp"
   "${ORVALEN_SRC}/updater/signature_crypto_test.cpp"
   "${ORVALEN_SRC}/updater/updater_workdir_test.cpp"
@@ -63,6 +63,9 @@ add_executable(orvalen_windows_tests ${WINDOWS_TESTS}
   "${ORVALEN_SRC}/platform/secure_random_test.cpp"
   "${ORVALEN_SRC}/tunnel/tunnel_state_test.cpp"
   "${ORVALEN_SRC}/shell/webview2/rules/web_view_rules_test.cpp"
+  # Exports saved in the Downloads folder, and the folder opened.
+  "${ORVALEN_SRC}/downloads/saved_downloads_test.cpp"
+  "${ORVALEN_SRC}/downloads/download_names_test.cpp"
   # The bounded reader of bridge messages, which the WebView2 shell uses too.
   "${ORVALEN_SRC}/shell/bridge_message_test.cpp"
   "${CMAKE_SOURCE_DIR}/tools/orvalen-make-icons/icon_reader.cpp"

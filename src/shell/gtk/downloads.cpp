@@ -1,28 +1,21 @@
 #include "shell/gtk/downloads.hpp"
 
-#include <cstdlib>
 #include <system_error>
 
-#include "shell/download_names.hpp"
+#include "downloads/download_names.hpp"
+#include "platform/download_folder.hpp"
 
 namespace orvalen::gtk {
-
-std::filesystem::path downloadFolder() {
-  if (const char* configured = std::getenv("XDG_DOWNLOAD_DIR"); configured && *configured) {
-    return configured;
-  }
-  const char* home = g_get_home_dir();
-  if (const char* desktop = g_get_user_special_dir(G_USER_DIRECTORY_DOWNLOAD);
-      desktop != nullptr && std::filesystem::path(desktop) != std::filesystem::path(home)) {
-    return desktop;
-  }
-  return std::filesystem::path(home) / "Downloads";
-}
 
 namespace {
 
 gboolean decideDestination(WebKitDownload* download, const gchar* suggested, gpointer) {
-  const std::filesystem::path folder = downloadFolder();
+  const Result<std::filesystem::path> found = orvalen::downloadFolder();
+  if (!found) {
+    webkit_download_cancel(download);
+    return TRUE;
+  }
+  const std::filesystem::path& folder = found.value();
   std::error_code ignored;
   std::filesystem::create_directories(folder, ignored);
   const std::filesystem::path target =

@@ -6,10 +6,6 @@
 
 namespace orvalen::gtk {
 
-// The user's download folder: XDG_DOWNLOAD_DIR, else the desktop's configured one,
-// else ~/Downloads.
-std::filesystem::path downloadFolder();
-
 // Saves every download the page starts into the download folder under its suggested
 // name, or a free variant of it when that file exists.
 void saveDownloadsToDownloadFolder(WebKitWebContext* context);

@@ -81,7 +81,7 @@ gboolean ScriptBridge::onMessage(WebKitUserContentManager*, JSCValue* value,
   };
 
   const auto refuse = [&respond](const std::string& text) {
-    respond(Result<Json>::failure(text));
+    respond(Result<Json>::failure(ErrorKind::Refused, text));
     return TRUE;
   };
   // The relay's envelope: the sending document as its own world sees it, and the

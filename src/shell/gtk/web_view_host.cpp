@@ -20,6 +20,7 @@
 #include "shell/gtk/page_guard.hpp"
 #include "shell/gtk/scheme_handler.hpp"
 #include "shell/gtk/script_bridge.hpp"
+#include "shell/gtk/zoom_control.hpp"
 
 namespace orvalen::gtk {
 namespace {
@@ -121,8 +122,9 @@ Result<int> runWebViewWindow(ShellBuilder& builder, const AppContext& app,
                              const ShellOptions& options, GtkApplicationControl& control) {
   if (!gtk_init_check(nullptr, nullptr)) {
     const char* display = std::getenv("DISPLAY");
-    return Result<int>::failure(std::string("cannot open display: ") +
-                                (display != nullptr ? display : "(DISPLAY is not set)"));
+    return Result<int>::failure(ErrorKind::Unavailable,
+                                std::string("cannot open display: ") +
+                                    (display != nullptr ? display : "(DISPLAY is not set)"));
   }
 
   for (const std::string& name : builder.services().names()) {
@@ -154,6 +156,7 @@ Result<int> runWebViewWindow(ShellBuilder& builder, const AppContext& app,
   const PageGuard guard(view, origins, !options.foreignPagesAllowed);
   ScriptBridge bridge(view, content.get(), router, app.config.mainWindow.label, guard);
   const FileDropBridge fileDrops(view, guard);
+  const ZoomControl zoom(view, builder.zoomKeeping());
 
   GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   applyWindowConfig(GTK_WINDOW(window), app);

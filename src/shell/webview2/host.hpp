@@ -13,6 +13,7 @@
 #include "shell/app_addresses.hpp"
 #include "shell/app_context.hpp"
 #include "shell/command_router.hpp"
+#include "shell/page_zoom.hpp"
 #include "shell/shell_builder.hpp"
 #include "shell/shell_options.hpp"
 #include "shell/webview2/application_control.hpp"
@@ -49,7 +50,8 @@ struct Host {
         control(control),
         router(app.permissions, builder.commands()),
         origins(applicationOrigins(app)),
-        nonces(secureNonceSource()) {}
+        nonces(secureNonceSource()),
+        zoom(builder.zoomKeeping()) {}
   Host(const Host&) = delete;
   Host& operator=(const Host&) = delete;
   ~Host() {
@@ -62,6 +64,8 @@ struct Host {
   const CommandRouter router;
   const ApplicationOrigins origins;
   const NonceSource nonces;
+  // The web view's zoom, kept between runs.
+  PageZoom zoom;
   // Shared with the commands' responders, which may answer after the window has gone.
   const std::shared_ptr<UiThread> ui = std::make_shared<UiThread>();
   MainFrameState mainFrame;

@@ -26,7 +26,8 @@ Status requireWebView2Runtime() {
   const HRESULT hr = GetAvailableCoreWebView2BrowserVersionString(nullptr, version.put());
   if (SUCCEEDED(hr) && *version.get() != L'\0') return success();
   showErrorBox(kMissingRuntimeText);
-  return Failure{hresultText("the Microsoft Edge WebView2 Runtime is not installed", hr)};
+  return Failure{ErrorKind::Unavailable,
+                 hresultText("the Microsoft Edge WebView2 Runtime is not installed", hr)};
 }
 
 }  // namespace orvalen::webview2

@@ -91,7 +91,7 @@ HRESULT onBridgeMessage(Host& host, ICoreWebView2WebMessageReceivedEventArgs* ar
     }
   };
   const auto refuse = [&respond](const std::string& why) {
-    respond(Result<Json>::failure(why));
+    respond(Result<Json>::failure(ErrorKind::Refused, why));
     return S_OK;
   };
   if (!envelope) return refuse(envelope.error());

@@ -20,6 +20,7 @@
 #include "shell/webview2/scheme_handler.hpp"
 #include "shell/webview2/script_bridge.hpp"
 #include "shell/webview2/window.hpp"
+#include "shell/webview2/zoom_control.hpp"
 
 namespace orvalen::webview2 {
 namespace {
@@ -197,7 +198,9 @@ HRESULT onControllerCreated(Host& host, HRESULT result, ICoreWebView2Controller*
     settings->put_AreDevToolsEnabled(host.options.development || host.options.automation);
     settings->put_IsStatusBarEnabled(FALSE);
     settings->put_IsWebMessageEnabled(TRUE);
+    settings->put_IsZoomControlEnabled(TRUE);
   }
+  followZoom(host);
   subscribe(host);
   // The bridge, its relay, the service object and the link interceptor, in every
   // document before the page's own scripts.
@@ -235,7 +238,7 @@ HRESULT onEnvironmentCreated(Host& host, HRESULT result, ICoreWebView2Environmen
 Result<int> runWebViewWindow(ShellBuilder& builder, const AppContext& app,
                              const ShellOptions& options, Win32ApplicationControl& control) {
   if (const Status runtime = requireWebView2Runtime(); !runtime) {
-    return Result<int>::failure(runtime.error());
+    return Result<int>(runtime.failed());
   }
   for (const std::string& name : builder.services().names()) {
     const auto entry = app.config.serviceConfig.find(name);
@@ -244,13 +247,14 @@ Result<int> runWebViewWindow(ShellBuilder& builder, const AppContext& app,
 
   const ComApartment apartment;
   if (FAILED(apartment.result())) {
-    return Result<int>::failure(hresultText("cannot start COM", apartment.result()));
+    return Result<int>::failure(ErrorKind::Internal,
+                                hresultText("cannot start COM", apartment.result()));
   }
   const WindowClass windowClass(
       parseHexColour(app.config.mainWindow.backgroundColor).value_or(Colour{}));
   if (!windowClass.registered()) {
-    return Result<int>::failure("cannot register the window class: " +
-                                win32::systemMessage(GetLastError()));
+    return Result<int>::failure(ErrorKind::Internal, "cannot register the window class: " +
+                                                         win32::systemMessage(GetLastError()));
   }
 
   Host host(builder, app, options, control);
@@ -281,7 +285,7 @@ Result<int> runWebViewWindow(ShellBuilder& builder, const AppContext& app,
   }
   if (!host.failure.empty()) {
     showErrorBox(webViewFailureText(host.failureCode));
-    return Result<int>::failure(host.failure);
+    return Result<int>::failure(ErrorKind::Unavailable, host.failure);
   }
   return control.exitCode();
 }

@@ -104,8 +104,8 @@ Result<HWND> createWindow(Host& host) {
                                       bounds.left, bounds.top, bounds.width, bounds.height, nullptr,
                                       nullptr, GetModuleHandleW(nullptr), &host);
   if (window == nullptr) {
-    return Result<HWND>::failure("cannot create the window: " +
-                                 win32::systemMessage(GetLastError()));
+    return Result<HWND>::failure(
+        ErrorKind::Internal, "cannot create the window: " + win32::systemMessage(GetLastError()));
   }
   if (config.darkTheme) {
     const BOOL dark = TRUE;

@@ -7,6 +7,8 @@
 //   ORVALEN_UPDATE_ENDPOINT   the release manifest's address
 //   ORVALEN_UPDATE_TAMPERED   a manifest whose packages were altered after signing
 //   ORVALEN_UPDATE_ROLLBACK   a manifest offering as 9.9.9 the packages signed as 0.1.0
+//   ORVALEN_UPDATE_OTHER_PROGRAM       one offering the release signed for another program
+//   ORVALEN_UPDATE_OTHER_ARCHITECTURE  one offering it signed for another processor
 //   ORVALEN_UPDATE_ENDLESS    a manifest whose package never ends
 //   ORVALEN_UPDATE_ENDLESS_MANIFEST  a manifest that never ends
 //   ORVALEN_UPDATE_CA         the server's CA certificate (PEM)
@@ -100,7 +102,8 @@ class UpdatePath : public ::testing::Test {
                                               .appName = "Orvalen Studio",
                                               .os = "windows",
                                               .arch = "x86_64",
-                                              .packageKind = setting("ORVALEN_UPDATE_KIND")},
+                                              .packageKind = setting("ORVALEN_UPDATE_KIND"),
+                                              .identifier = "com.orvalen.studio"},
                                  .caFile = setting("ORVALEN_UPDATE_CA"),
                                  .forwardedArguments = forwardedArguments(),
                                  // Far above the release's installers; the run measures
@@ -184,6 +187,28 @@ TEST_F(UpdatePath, RefusesAPackageSignedAsAnOlderRelease) {
             std::string::npos)
       << answer.error();
   EXPECT_EQ(application_.calls, 0) << "the application was ended for a refused package";
+}
+
+// The release's own installers, signed with the release key for another program of
+// the same publisher and for another processor.
+TEST_F(UpdatePath, RefusesAPackageSignedForAnotherProgramOrProcessor) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"ORVALEN_UPDATE_OTHER_PROGRAM",
+       "für das Programm \"com.orvalen.konverter\", nicht für \"com.orvalen.studio\""},
+      {"ORVALEN_UPDATE_OTHER_ARCHITECTURE",
+       "für die Architektur \"aarch64\", diese Installation läuft auf \"x86_64\""},
+  };
+  for (const auto& [endpoint, refusal] : cases) {
+    SCOPED_TRACE(endpoint);
+    useEndpoint(setting(endpoint));
+    const Json rid = checkFindsTheRelease();
+    ASSERT_FALSE(rid.is_null());
+    const Result<Json> answer =
+        call("download_and_install", {{"rid", rid}, {"onEvent", {{"__orvalenChannel", 1}}}});
+    ASSERT_FALSE(answer.ok());
+    EXPECT_NE(answer.error().find(refusal), std::string::npos) << answer.error();
+    EXPECT_EQ(application_.calls, 0) << "the application was ended for a refused package";
+  }
 }
 
 TEST_F(UpdatePath, RefusesAnEndlessManifestAtItsCeiling) {

@@ -1,7 +1,9 @@
 // The page's backend client against the real development backend: a file goes in
 // as a stream, its units are committed, found, edited, asked about and deleted.
 import { afterAll, beforeAll, describe, expect, it, vi } from "vitest";
+import { failed } from "@client/test-support/failures";
 import {
+  checkToken,
   askQuestion,
   commitUnits,
   deleteUnit,
@@ -100,11 +102,20 @@ describe("client with sorterra-dev", () => {
     expect((await listUnits(500, 0)).items.some((u) => u.id === first.id)).toBe(false);
   });
 
-  it("is refused with a wrong token", async () => {
+  it("is refused with a wrong token, by the list call and by the token check alike", async () => {
     installFakeHost({
       connection: { mode: "local", email: "anna@example.com", localDirectPort: backend.port },
       credential: "falsch",
     });
     await expect(listUnits(500, 0)).rejects.toMatchObject({ kind: "token-refused", status: 401, message: "KB laden fehlgeschlagen (HTTP 401)" });
+    await expect(checkToken()).rejects.toMatchObject(failed("Sorterra hat das Token abgelehnt (HTTP 401).", "token-refused"));
+  });
+
+  it("takes the right token at the token check", async () => {
+    installFakeHost({
+      connection: { mode: "local", email: "anna@example.com", localDirectPort: backend.port },
+      credential: backend.token,
+    });
+    await expect(checkToken()).resolves.toBeUndefined();
   });
 });

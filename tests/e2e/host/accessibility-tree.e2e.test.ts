@@ -1,7 +1,7 @@
 // The real window as a screen reader meets it: its accessibility tree read over
-// AT-SPI (python3-pyatspi) on the login view and the knowledge base, names and roles
-// as written, the windowed list with its full size, and the commit result of an
-// ingest in the polite live region.
+// AT-SPI (python3-pyatspi) on the login view and the knowledge base: names and roles
+// as written, and the windowed list with its full size. What it announces is heard by
+// an event listener (announcements.e2e.test.ts).
 import { execFile } from "node:child_process";
 import { join } from "node:path";
 import { promisify } from "node:util";
@@ -39,7 +39,7 @@ describe("the window's accessibility tree over AT-SPI", () => {
   let app: RunningApp;
 
   beforeAll(async () => {
-    backend = await startScriptedBackend({ ...wellBehaved(), "/curate": json(units), "/commit": json({ added: 1 }) });
+    backend = await startScriptedBackend({ ...wellBehaved(), "/curate": json(units) });
     home = isolatedEnvironment().home;
     writeSettingsFile(home, { connection: { email: "", localDirectPort: backend.port, token: "" } });
     app = await startApp({}, home);
@@ -96,26 +96,5 @@ describe("the window's accessibility tree over AT-SPI", () => {
     for (const name of ["Als Markdown exportieren – .md", "Als JSON exportieren – .json", "Bearbeiten", "Löschen"]) {
       expect(tree.find((node) => node.role === "push button" && node.name === name), name).toBeDefined();
     }
-  });
-
-  it("announces the commit result in the live region", async () => {
-    await clickButton(app, "Wissen einspielen");
-    // A file as a drop delivers it, straight to the zone's drop handler.
-    await app.session.execute(`
-      const data = new DataTransfer();
-      data.items.add(new File(["Notiz"], "notiz.txt", { type: "text/plain" }));
-      const zone = [...document.querySelectorAll("[role=button]")].find((e) => e.textContent.startsWith("Dateien hierher"));
-      zone.dispatchEvent(new DragEvent("drop", { dataTransfer: data, bubbles: true, cancelable: true }));`);
-    await app.session.waitForText("In KB übernehmen (1)");
-    await clickButton(app, "In KB übernehmen (1)");
-    await app.session.waitForText("✓ 1 Einheit in der Knowledge Base.");
-
-    // What a screen reader reads from the polite live region, as the window exposes it.
-    const said = await until("the announcement in the live region", async () => {
-      const region = (await nodes()).find((node) => node.role === "status bar" && node.attributes.live === "polite");
-      const text = region && flat(region).map((node) => node.text ?? "").join(" ");
-      return text?.includes("notiz.txt: ✓ 1 Einheit in der Knowledge Base.") ? region : undefined;
-    });
-    expect(said.attributes.atomic).toBe("true");
   });
 });

@@ -139,12 +139,12 @@ async function windowShows(what: string, shown: RegExp): Promise<string> {
   }
 }
 
-// Tab to the e-mail field (after the mode), type, Tab to the password, type, Enter.
+// Tab to the e-mail field (after the mode and its port), type, Tab to the password, type, Enter.
 function signIn(token: string) {
   const window = applicationWindowId(display);
   const xdotool = (...args: string[]) => execFileSync("xdotool", args, { env: { ...process.env, ...display } });
   xdotool("windowfocus", "--sync", window);
-  xdotool("key", "--window", window, "Tab", "Tab");
+  xdotool("key", "--window", window, "Tab", "Tab", "Tab");
   xdotool("type", "--window", window, "--delay", "20", "carla@example.com");
   xdotool("key", "--window", window, "Tab");
   xdotool("type", "--window", window, "--delay", "20", token);

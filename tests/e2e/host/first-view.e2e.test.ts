@@ -61,6 +61,7 @@ describe("the first view in the application window", () => {
       "local (localhost:8801)",
       "beta (SSH-Tunnel localhost:18801)",
     ]);
+    expect(await session.execute("return document.getElementById('login-port').value")).toBe("18801");
     expect(await session.execute("return document.getElementById('login-email').value")).toBe("anna@orvalen.de");
     expect(await complaintsSoFar(session, console)).toEqual([]);
   });

@@ -176,7 +176,7 @@ describe("a new user's journey in the application window", () => {
     await untilText("the token removed", async () => storedToken() === "");
     await clickButton(app, "Wissensdatenbank");
     await clickButton(app, "Aktualisieren");
-    await session.waitForText("Nicht angemeldet (kein Token).");
+    await session.waitForText("Kein Token gespeichert.");
     await shot("no-token");
 
     // Sign out, start again: the login view with the stored e-mail.

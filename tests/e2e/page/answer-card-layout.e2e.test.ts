@@ -8,7 +8,7 @@ import { join } from "node:path";
 import type { Browser, Page } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { bundleReactPage } from "../../../bench/react-page.mjs";
-import { BLOCKS_PER_CHAPTER, LINES_PER_BLOCK } from "@ui/views/ask/answer-text";
+import { BLOCKS_PER_CHAPTER, LINES_PER_BLOCK } from "@client/conversation";
 import { launchChromium } from "../support/chromium";
 
 const lines = (count: number, from = 0) => Array.from({ length: count }, (_, i) => `Zeile ${from + i}\n`);

@@ -4,7 +4,7 @@ import "@ui/theme/global.css";
 import { flushSync } from "react-dom";
 import { createRoot } from "react-dom/client";
 import { AnswerCard } from "@ui/views/ask/AnswerCard";
-import { answerString, NO_ANSWER, withPiece } from "@ui/views/ask/answer-text";
+import { answerString, NO_ANSWER, withPiece } from "@client/conversation";
 
 declare global {
   interface Window {

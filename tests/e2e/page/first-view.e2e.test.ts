@@ -103,15 +103,16 @@ describe("the first views drawn at build time", () => {
   });
 
   // The login view by its chosen mode and the e-mail field; the layout by its texts.
-  type Shown = { mode: string; email: string } | { text: string[] };
+  type Shown = { mode: string; port: string; email: string } | { text: string[] };
   it.each<[string, Start | undefined, Shown]>([
-    ["outside the host", undefined, { mode: "local (localhost:8800)", email: "" }],
-    ["nothing stored", { host: nothingStored }, { mode: "local (localhost:8800)", email: "" }],
-    ["another direct port", stored({ localDirectPort: 8801 }), { mode: "local (localhost:8801)", email: "" }],
-    ["mode beta with its own tunnel port", stored({ mode: "beta", localTunnelPort: 18801 }), { mode: "beta (SSH-Tunnel localhost:18801)", email: "" }],
-    ["an e-mail kept after signing out", stored({ email: "anna@orvalen.de" }), { mode: "local (localhost:9)", email: "anna@orvalen.de" }],
-    ["a mode the options do not name", stored({ mode: "anders" }), { mode: "local (localhost:9)", email: "" }],
-    ["a damaged record", stored({ localDirectPort: "abc", email: 7 }), { mode: "local (localhost:8800)", email: "" }],
+    ["outside the host", undefined, { mode: "local (localhost:8800)", port: "8800", email: "" }],
+    ["nothing stored", { host: nothingStored }, { mode: "local (localhost:8800)", port: "8800", email: "" }],
+    ["another direct port", stored({ localDirectPort: 8801 }), { mode: "local (localhost:8801)", port: "8801", email: "" }],
+    ["mode beta with its own tunnel port", stored({ mode: "beta", localTunnelPort: 18801 }), { mode: "beta (SSH-Tunnel localhost:18801)", port: "18801", email: "" }],
+    ["an e-mail kept after signing out", stored({ email: "anna@orvalen.de" }), { mode: "local (localhost:9)", port: "9", email: "anna@orvalen.de" }],
+    ["a mode the options do not name", stored({ mode: "anders" }), { mode: "local (localhost:9)", port: "9", email: "" }],
+    ["a port out of range", stored({ localDirectPort: 70000 }), { mode: "local (localhost:8800)", port: "8800", email: "" }],
+    ["a damaged record", stored({ localDirectPort: "abc", email: 7 }), { mode: "local (localhost:8800)", port: "8800", email: "" }],
     ["signed in", stored({ email: "anna@orvalen.de" }, "tok"), { text: ["Willkommen, anna 👋", "anna@orvalen.de"] }],
     ["signed in with an address of odd characters", stored({ email: 'a<b>&"c\'@x.de' }, "tok"), { text: ['Willkommen, a<b>&"c\' 👋', 'a<b>&"c\'@x.de'] }],
     ["signed in with an address without an at sign", stored({ email: "anna" }, "tok"), { text: ["Willkommen, anna 👋"] }],
@@ -122,6 +123,7 @@ describe("the first views drawn at build time", () => {
       for (const text of shown.text) expect(await page.getByText(text, { exact: true }).first().isVisible()).toBe(true);
     } else {
       expect(await page.locator("#login-mode").evaluate((select: HTMLSelectElement) => select.selectedOptions[0]?.text)).toBe(shown.mode);
+      expect(await page.getByLabel("Port", { exact: true }).inputValue()).toBe(shown.port);
       expect(await page.getByLabel("E-Mail").inputValue()).toBe(shown.email);
     }
     const before = await settledPicture(page);

@@ -1,13 +1,13 @@
 // The journey with the keyboard alone (Tab and Shift+Tab, Enter, Space, Escape, the
 // arrows) in Chromium against a scripted backend: after every action the focus lands
-// on the natural next place, never on the document, and the results are said in the
-// live region.
+// on the natural next place, never on the document, and the results away from it are
+// said in the live region.
 import type { Browser, Page } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { launchChromium } from "../support/chromium";
-import { fakeBridgeScript } from "../support/fake-bridge";
 import { events, json, startScriptedBackend, wellBehaved, type ScriptedBackend } from "../support/scripted-backend";
 import { servePageBuild, type PageServer } from "../support/static-server";
+import { prepareWalk } from "../support/view-walk";
 
 const units = [
   { id: "u1", kind: "fakt", text: "Wasser siedet auf Meereshöhe bei 100 °C.", question: null, tags: ["physik"] },
@@ -21,14 +21,6 @@ const reviewed = [
   { id: "r2", kind: "fakt", text: "Notiz zwei.", question: null, tags: [] },
   { id: "r3", kind: "fakt", text: "Notiz drei.", question: null, tags: [] },
 ];
-
-// The update check answers with an offer, so the banner shows.
-const updateOffer = `(() => {
-  const bridge = window.__ORVALEN_IPC__;
-  const invoke = bridge.invoke.bind(bridge);
-  bridge.invoke = (command, args) =>
-    command === "updater:check" ? Promise.resolve({ rid: 1, version: "9.9.0", body: "Neu" }) : invoke(command, args);
-})();`;
 
 describe("the journey by keyboard in Chromium", () => {
   let browser: Browser;
@@ -84,14 +76,8 @@ describe("the journey by keyboard in Chromium", () => {
 
   it("reaches and operates every step, and the focus follows each action", async () => {
     const context = await browser.newContext({ viewport: { width: 1280, height: 820 } });
-    await context.addInitScript(
-      fakeBridgeScript({
-        store: { connection: { mode: "local", email: "", localDirectPort: backend.port, localTunnelPort: 18800 } },
-        savedFile: null,
-        credential: null,
-      }),
-    );
-    await context.addInitScript(updateOffer);
+    // Nobody signed in, an update offered (the banner shows).
+    await prepareWalk(context, backend);
     const page = await context.newPage();
     try {
       await page.goto(server.url);
@@ -104,6 +90,8 @@ describe("the journey by keyboard in Chromium", () => {
         response.end();
       };
       await tabTo(page, "select Modus");
+      await page.keyboard.press("Tab");
+      expect(await focused(page)).toBe("input Port");
       await page.keyboard.press("Tab");
       await page.keyboard.type("anna@example.com");
       await page.keyboard.press("Tab");
@@ -163,10 +151,15 @@ describe("the journey by keyboard in Chromium", () => {
         "button alle",
         "button #vertrieb 1",
       ]);
+      // A card's tags come after its text, each a stop of its own.
+      await page.keyboard.press("Tab");
+      expect(await focused(page)).toBe("button #physik – nach diesem Tag eingrenzen");
       await page.keyboard.press("Tab");
       expect(await focused(page)).toBe("button Bearbeiten");
       await page.keyboard.press("Shift+Tab");
+      await page.keyboard.press("Shift+Tab");
       expect(await focused(page)).toBe("button #vertrieb 1");
+      await page.keyboard.press("Tab");
       await page.keyboard.press("Tab");
       expect(await focused(page)).toBe("button Bearbeiten");
 
@@ -196,7 +189,7 @@ describe("the journey by keyboard in Chromium", () => {
       await expect.poll(() => liveRegion(page), ANNOUNCED).toBe("2 Wissens-Einheiten");
 
       // Ingest: the chooser opens from the drop zone; the commit's outcome takes the
-      // focus and is announced.
+      // focus.
       // The navigation's entry stays where it is, and keeps the focus.
       await tabTo(page, "button Wissen einspielen", "Shift+Tab", 40);
       await page.keyboard.press("Enter");
@@ -231,7 +224,8 @@ describe("the journey by keyboard in Chromium", () => {
       await tabTo(page, "button In KB übernehmen (2)");
       await page.keyboard.press("Enter");
       await expect.poll(() => focused(page)).toBe("div ✓ 1 Einheit in der Knowledge Base.");
-      await expect.poll(() => liveRegion(page), ANNOUNCED).toBe("notiz.txt: ✓ 1 Einheit in der Knowledge Base.");
+      // The focus reads the outcome; the live region does not say it again.
+      expect(await liveRegion(page)).toBe("2 Wissens-Einheiten");
     } finally {
       await context.close();
     }

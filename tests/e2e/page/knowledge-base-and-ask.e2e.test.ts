@@ -1,17 +1,16 @@
 // The knowledge base and the ask view in Chromium against sorterra-dev: a base of
-// 600 units (the view loads 500), narrowing by text and tag, the list mounting only
+// 600 units (the view pages through all), narrowing by text and tag, the list mounting only
 // the cards near the view, search by meaning,
-// editing and deleting with the backend's state checked, both exports as downloads,
+// editing and deleting with the backend's state checked, both exports saved by the host,
 // and a sample question answered piece by piece with its sources.
 import type { Browser, BrowserContext, Page } from "playwright-core";
-import { readFileSync } from "node:fs";
 import { join } from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import type { KnowledgeUnit } from "@client/backend";
 import { artifactFolder } from "../support/app";
 import { cardsInSight } from "../support/cards-in-sight";
 import { launchChromium } from "../support/chromium";
-import { fakeBridgeScript } from "../support/fake-bridge";
+import { fakeBridgeScript, fakeHostStateScript, type FakeHostState } from "../support/fake-bridge";
 import { startDevBackend, type DevBackend } from "../support/sorterra-dev";
 import { servePageBuild, type PageServer } from "../support/static-server";
 
@@ -23,7 +22,7 @@ const filler = Array.from({ length: 597 }, (_, i) => ({
   tags: [`halle${i % 7}`],
   source: { source_name: `inventar-${i % 3}.txt` },
 }));
-// Committed last, so they are among the 500 newest that the view loads.
+// Committed last, so they are listed first.
 const known: KnowledgeUnit[] = [
   { id: "k1", kind: "fakt", text: "Nach einem Angebot sollte man nach drei Tagen telefonisch nachfassen.", question: null, tags: ["vertrieb"], source: { source_name: "vertrieb.md" } },
   { id: "k2", kind: "frage", text: "Mit Rückfragen statt Gegenargumenten.", question: "Wie behandelt man Einwände?", tags: ["vertrieb"], source: { source_name: "vertrieb.md" } },
@@ -70,31 +69,31 @@ describe("knowledge base and asking in Chromium against sorterra-dev", () => {
     await backend?.stop();
   });
 
-  it("loads 500 of 600 units and narrows them by text and by tag", async () => {
+  it("loads all 600 units and narrows them by text and by tag", async () => {
     await page.getByRole("button", { name: "Wissensdatenbank", exact: true }).click();
-    await expect.poll(subtitle).toBe("500 Wissens-Einheiten");
+    await expect.poll(subtitle).toBe("600 Wissens-Einheiten");
     const search = page.getByLabel("Suche");
 
     // Capitals in the query, a match only in the source name, then a tag alone.
     await search.fill("TELEFONISCH");
-    await expect.poll(subtitle).toBe("1 von 500 Wissens-Einheiten");
+    await expect.poll(subtitle).toBe("1 von 600 Wissens-Einheiten");
     await search.fill("jahresabschluss-übersicht");
-    await expect.poll(subtitle).toBe("1 von 500 Wissens-Einheiten");
+    await expect.poll(subtitle).toBe("1 von 600 Wissens-Einheiten");
     await expect.poll(() => cards().first().textContent()).toContain("Urlaubsrückstellungen");
     await search.fill("");
     await page.getByRole("toolbar", { name: "Tags" }).getByRole("button", { name: /^#vertrieb / }).click();
     await expect.poll(subtitle).toBe("2 Wissens-Einheiten");
     await search.fill("einwände");
-    await expect.poll(subtitle).toBe("1 von 500 Wissens-Einheiten");
+    await expect.poll(subtitle).toBe("1 von 600 Wissens-Einheiten");
     await page.screenshot({ path: join(artifactFolder, "kb-01-narrowed.png") });
     await search.fill("");
     await page.getByRole("toolbar", { name: "Tags" }).getByRole("button", { name: "alle", exact: true }).click();
-    await expect.poll(subtitle).toBe("500 Wissens-Einheiten");
+    await expect.poll(subtitle).toBe("600 Wissens-Einheiten");
   });
 
   it("mounts only the cards near the view, each card once scrolled to, and keeps an edit out of sight", async () => {
-    await expect.poll(subtitle).toBe("500 Wissens-Einheiten");
-    const listed = (await (await api("/curate?limit=500")).json()) as KnowledgeUnit[];
+    await expect.poll(subtitle).toBe("600 Wissens-Einheiten");
+    const listed = (await (await api("/curate?limit=600")).json()) as KnowledgeUnit[];
     const view = page.locator("main");
     const mounted = async () => {
       const count = await cards().count();
@@ -108,7 +107,7 @@ describe("knowledge base and asking in Chromium against sorterra-dev", () => {
     await cards().first().getByRole("button", { name: "Bearbeiten" }).click();
     await page.getByLabel("Text", { exact: true }).fill("Noch nicht gespeichert.");
     await view.evaluate((main) => main.scrollTo(0, main.scrollHeight));
-    const last = cards().filter({ hasText: listed[499].text });
+    const last = cards().filter({ hasText: listed[599].text });
     await expect.poll(() => last.isVisible()).toBe(true);
     await mounted();
     await expect.poll(cardsApart).toBe(true);
@@ -116,9 +115,10 @@ describe("knowledge base and asking in Chromium against sorterra-dev", () => {
     await expect.poll(() => page.getByLabel("Text", { exact: true }).inputValue()).toBe("Noch nicht gespeichert.");
     await page.getByRole("button", { name: "Abbrechen" }).click();
 
-    // The keyboard walks from card to card past the ones mounted at first.
+    // The keyboard walks from card to card past the ones mounted at first: each card
+    // is three stops, its tag, ✎ and 🗑.
     await cards().first().getByRole("button", { name: "Bearbeiten" }).focus();
-    for (let i = 0; i < 80; i++) await page.keyboard.press("Tab");
+    for (let i = 0; i < 120; i++) await page.keyboard.press("Tab");
     expect(await page.evaluate(() => document.activeElement?.closest("article")?.textContent ?? "")).toContain(listed[40].text);
     expect(await page.evaluate(() => document.activeElement?.getAttribute("aria-label"))).toBe("Bearbeiten");
     await view.evaluate((main) => main.scrollTo(0, 0));
@@ -133,7 +133,7 @@ describe("knowledge base and asking in Chromium against sorterra-dev", () => {
     await page.screenshot({ path: join(artifactFolder, "kb-02-by-meaning.png") });
     await page.getByLabel("Suche").fill("");
     await page.getByRole("button", { name: "Text", exact: true }).click();
-    await expect.poll(subtitle).toBe("500 Wissens-Einheiten");
+    await expect.poll(subtitle).toBe("600 Wissens-Einheiten");
   });
 
   it("edits and deletes units in the backend", async () => {
@@ -149,18 +149,22 @@ describe("knowledge base and asking in Chromium against sorterra-dev", () => {
     );
 
     await search.fill("Lagerplatz 596 ");
-    await expect.poll(subtitle).toBe("1 von 500 Wissens-Einheiten");
+    await expect.poll(subtitle).toBe("1 von 600 Wissens-Einheiten");
     await cards().first().getByRole("button", { name: "Löschen" }).click();
     await cards().first().getByRole("button", { name: "löschen" }).click();
-    await expect.poll(subtitle).toBe("0 von 499 Wissens-Einheiten");
+    await expect.poll(subtitle).toBe("0 von 599 Wissens-Einheiten");
     await expect.poll(async () => (await storedUnits()).some((unit) => unit.id === "f596")).toBe(false);
     await search.fill("");
   });
 
-  it("exports both formats as downloads", async () => {
+  it("exports both formats into the download folder and says where", async () => {
     const download = async (title: string) => {
-      const [file] = await Promise.all([page.waitForEvent("download"), page.getByTitle(title).click()]);
-      return { name: file.suggestedFilename(), text: readFileSync((await file.path()), "utf8") };
+      await page.getByTitle(title).click();
+      const notice = page.getByRole("status").filter({ hasText: "Gespeichert unter" });
+      await notice.waitFor();
+      const path = /Gespeichert unter (.+?)Ordner öffnen/.exec((await notice.textContent())!)![1];
+      const saved = (await page.evaluate<FakeHostState>(fakeHostStateScript)).downloads![path];
+      return { name: path.split("/").at(-1), text: Buffer.from(saved, "latin1").toString("utf8") };
     };
     const markdown = await download("Als Markdown exportieren");
     expect(markdown.name).toBe("orvalen-wissen.md");

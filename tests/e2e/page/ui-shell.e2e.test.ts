@@ -78,8 +78,10 @@ describe("user interface shell in Chromium", () => {
         await expect.poll(() => signIn.isDisabled()).toBe(true);
         await shot(page, `shell-${scheme}-login`);
         expect(await unnamedControls(page)).toEqual([]);
-        // Signed in with the keyboard alone: Tab through the form, Enter submits.
+        // Signed in with the keyboard alone: Tab through the form past the port,
+        // Enter submits.
         await page.getByLabel("Modus").focus();
+        await page.keyboard.press("Tab");
         await page.keyboard.press("Tab");
         await page.keyboard.type("  anna@example.com ");
         await page.keyboard.press("Tab");

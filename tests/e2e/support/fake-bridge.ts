@@ -1,11 +1,14 @@
 // A stand-in for the desktop host's bridge inside a browser page: the settings store,
-// the token credential and the review drafts, kept in the page's localStorage so that
-// a reload (a "restart") finds what was saved.
+// the token credential, the review drafts, the conversations and the saved downloads,
+// kept in the page's localStorage so that a reload (a "restart") finds what was saved.
 export interface FakeHostState {
   store: Record<string, unknown>;
   savedFile: Record<string, unknown> | null;
   credential: string | null;
   drafts?: Record<string, unknown[]>;
+  conversations?: Record<string, { id: string; exchanges: { id: string }[] }[]>;
+  /** Files saved in the download folder: path → their bytes as a Latin-1 text. */
+  downloads?: Record<string, string>;
 }
 
 export function fakeBridgeScript(initial: FakeHostState): string {
@@ -33,7 +36,35 @@ export function fakeBridgeScript(initial: FakeHostState): string {
         write(s);
         return null;
       },
+      "conversations:load": (args) => (read().conversations ?? {})[args.backend + " " + args.account] ?? [],
+      "conversations:keep": (args) => {
+        const s = read();
+        s.conversations = s.conversations ?? {};
+        const key = args.backend + " " + args.account;
+        const history = s.conversations[key] ?? [];
+        const before = history.find((c) => c.id === args.conversation);
+        const exchanges = (before?.exchanges ?? []).filter((e) => e.id !== args.exchange.id);
+        const at = (before?.exchanges ?? []).findIndex((e) => e.id === args.exchange.id);
+        exchanges.splice(at < 0 ? exchanges.length : at, 0, args.exchange);
+        s.conversations[key] = [...history.filter((c) => c !== before), { id: args.conversation, exchanges }];
+        write(s);
+        return { dropped: [] };
+      },
+      "conversations:forget": (args) => { const s = read(); delete (s.conversations ?? {})[args.backend + " " + args.account]; write(s); return null; },
+      "downloads:begin": (args) => { open.push({ name: args.name, bytes: "" }); return { download: open.length }; },
+      "downloads:append": (args) => { open[args.download - 1].bytes += atob(args.bytes); return null; },
+      "downloads:finish": (args) => {
+        const s = read();
+        s.downloads = s.downloads ?? {};
+        const path = "/home/kim/Downloads/" + open[args.download - 1].name;
+        s.downloads[path] = open[args.download - 1].bytes;
+        write(s);
+        return { path, name: open[args.download - 1].name };
+      },
+      "downloads:cancel": () => null,
+      "downloads:open_folder": () => null,
     };
+    const open = [];
     window.__ORVALEN_IPC__ = {
       invoke(command, args) {
         const answer = answers[command];

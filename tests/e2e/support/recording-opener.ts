@@ -7,7 +7,8 @@ import { join } from "node:path";
 const SCHEMES = ["http", "https", "mailto"];
 
 // For the home of isolatedEnvironment(); returns the addresses handed over so far.
-export function installRecordingOpener(home: string): () => string[] {
+// `alsoFor`: further content types it stands in for ("inode/directory": folders).
+export function installRecordingOpener(home: string, alsoFor: string[] = []): () => string[] {
   const record = join(home, "opened");
   const program = join(home, "recording-opener");
   writeFileSync(program, `#!/bin/sh\nprintf '%s\\n' "$@" >>"${record}"\n`);
@@ -15,7 +16,7 @@ export function installRecordingOpener(home: string): () => string[] {
 
   const applications = join(home, "data", "applications");
   mkdirSync(applications, { recursive: true });
-  const types = SCHEMES.map((scheme) => `x-scheme-handler/${scheme}`);
+  const types = [...SCHEMES.map((scheme) => `x-scheme-handler/${scheme}`), ...alsoFor];
   writeFileSync(
     join(applications, "recording-opener.desktop"),
     ["[Desktop Entry]", "Type=Application", "Name=Aufzeichnung", `Exec=${program} %u`, `MimeType=${types.join(";")};`, ""].join("\n"),

@@ -85,10 +85,11 @@ export function buildDebianPackage(folder: string, version: string): string {
 }
 
 // The manifest form of a signature: base64 of the minisign signature file, made with
-// the build's test key; its trusted comment states the release's version and kind.
+// the build's test key; its trusted comment states the release's version and kind, the
+// program and the architecture.
 export function signWithTestKey(file: string, version: string, kind = "deb"): string {
   const signature = `${file}.minisig`;
-  const comment = `version:${version} kind:${kind}`;
+  const comment = `version:${version} kind:${kind} app:com.orvalen.studio arch:x86_64`;
   execFileSync(
     "minisign",
     ["-S", "-s", join(updateTestFolder, "minisign.key"), "-m", file, "-x", signature, "-t", comment],

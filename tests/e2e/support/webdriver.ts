@@ -124,6 +124,17 @@ export class WebDriverSession {
     return { id: found[ELEMENT_KEY] ?? "" };
   }
 
+  // The first enabled button (or element acting as one) whose text is exactly `text`.
+  async findButton(text: string): Promise<Element> {
+    const found = await this.execute<Record<string, string> | null>(
+      `return [...document.querySelectorAll("button, [role=button]")]
+         .find((button) => button.textContent.trim() === arguments[0] && !button.disabled) ?? null;`,
+      text,
+    );
+    if (!found) throw new Error(`no enabled button "${text}"`);
+    return { id: found[ELEMENT_KEY] ?? "" };
+  }
+
   text(element: Element): Promise<string> {
     return this.command<string>("GET", `/element/${element.id}/text`);
   }

@@ -28,6 +28,12 @@ bool matches(const wchar_t* pattern, const wchar_t* text) {
   return *text == *pattern && matches(pattern + 1, text + 1);
 }
 
+std::string zoomText(double factor) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", factor);
+  return text;
+}
+
 // One line of the log for text that may hold line breaks.
 std::string oneLine(std::string text) {
   for (char& c : text) {
@@ -308,6 +314,23 @@ HRESULT WebView::add_WebResourceRequested(ICoreWebView2WebResourceRequestedEvent
 HRESULT WebView::get_Environment(ICoreWebView2Environment** environment) {
   STAND_IN_ON_UI_THREAD(runtime_, "ICoreWebView2_2::get_Environment");
   return give(ComPtr<ICoreWebView2Environment>(runtime_.environment).release(), environment);
+}
+
+// As the runtime does, the event follows every change, the program's own included.
+HRESULT Controller::put_ZoomFactor(double zoom) {
+  STAND_IN_ON_UI_THREAD(runtime_, "ICoreWebView2Controller::put_ZoomFactor");
+  if (!(zoom > 0)) return E_INVALIDARG;
+  runtime_.recorder.line("zoom-factor " + zoomText(zoom));
+  if (zoom == zoom_) return S_OK;
+  zoom_ = zoom;
+  zoomChanged_.raise(static_cast<ICoreWebView2Controller*>(this), static_cast<IUnknown*>(nullptr));
+  return S_OK;
+}
+
+void Controller::zoomByUser(double factor) {
+  runtime_.recorder.line("zoom-by-user " + zoomText(factor));
+  zoom_ = factor;
+  zoomChanged_.raise(static_cast<ICoreWebView2Controller*>(this), static_cast<IUnknown*>(nullptr));
 }
 
 HRESULT Controller::put_IsVisible(BOOL visible) {

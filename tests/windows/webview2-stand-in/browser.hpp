@@ -210,7 +210,14 @@ class Controller final : public ComObject<ICoreWebView2Controller2, IID_ICoreWeb
                                           IID_ICoreWebView2Controller2> {
  public:
   Controller(Runtime& runtime, HWND parent)
-      : runtime_(runtime), parent_(parent), view_(make<WebView>(runtime)) {}
+      : runtime_(runtime), parent_(parent), view_(make<WebView>(runtime)) {
+    runtime_.controller = this;
+  }
+  ~Controller() override {
+    if (runtime_.controller == this) runtime_.controller = nullptr;
+  }
+  // The user zoomed with the runtime's own keys or wheel (the script's "zoom").
+  void zoomByUser(double factor);
   HRESULT STDMETHODCALLTYPE get_IsVisible(BOOL* visible) override {
     return give(visible_, visible);
   }
@@ -220,11 +227,19 @@ class Controller final : public ComObject<ICoreWebView2Controller2, IID_ICoreWeb
     bounds_ = bounds;
     return S_OK;
   }
-  HRESULT STDMETHODCALLTYPE get_ZoomFactor(double* zoom) override { return give(1.0, zoom); }
-  STAND_IN_UNUSED(put_ZoomFactor, double)
-  STAND_IN_UNUSED(add_ZoomFactorChanged, ICoreWebView2ZoomFactorChangedEventHandler*,
-                  EventRegistrationToken*)
-  STAND_IN_UNUSED(remove_ZoomFactorChanged, EventRegistrationToken)
+  HRESULT STDMETHODCALLTYPE get_ZoomFactor(double* zoom) override {
+    STAND_IN_ON_UI_THREAD(runtime_, "ICoreWebView2Controller::get_ZoomFactor");
+    return give(zoom_, zoom);
+  }
+  HRESULT STDMETHODCALLTYPE put_ZoomFactor(double zoom) override;
+  HRESULT STDMETHODCALLTYPE add_ZoomFactorChanged(
+      ICoreWebView2ZoomFactorChangedEventHandler* handler, EventRegistrationToken* token) override {
+    STAND_IN_ON_UI_THREAD(runtime_, "ICoreWebView2Controller::add_ZoomFactorChanged");
+    return zoomChanged_.add(handler, token);
+  }
+  HRESULT STDMETHODCALLTYPE remove_ZoomFactorChanged(EventRegistrationToken token) override {
+    return zoomChanged_.remove(token);
+  }
   STAND_IN_UNUSED(SetBoundsAndZoomFactor, RECT, double)
   HRESULT STDMETHODCALLTYPE MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON) override { return S_OK; }
   STAND_IN_UNUSED(add_MoveFocusRequested, ICoreWebView2MoveFocusRequestedEventHandler*,
@@ -255,6 +270,8 @@ class Controller final : public ComObject<ICoreWebView2Controller2, IID_ICoreWeb
   ComPtr<WebView> view_;
   BOOL visible_ = FALSE;
   RECT bounds_{};
+  double zoom_ = 1.0;
+  EventHandlers<ICoreWebView2ZoomFactorChangedEventHandler> zoomChanged_;
   COREWEBVIEW2_COLOR background_{255, 255, 255, 255};
   bool closed_ = false;
 };

@@ -16,6 +16,7 @@
 namespace stand_in {
 
 class WebView;
+class Controller;
 
 // What the whole stand-in shares: the log, the event loop's helper, the custom schemes
 // the program registered when it created the environment, and the rules of the runtime
@@ -29,6 +30,7 @@ struct Runtime {
   std::vector<std::string> script;
   ComPtr<ICoreWebView2Environment> environment;
   WebView* view = nullptr;
+  Controller* controller = nullptr;
   HWND parent = nullptr;
   // The thread that created the environment: the program's UI thread.
   DWORD uiThread = 0;

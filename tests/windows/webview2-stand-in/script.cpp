@@ -127,6 +127,12 @@ void step(Runtime& runtime, std::size_t index) {
   } else if (verb == "download") {
     const auto [uri, name] = split(rest);
     view->download(widen(uri), widen(name));
+  } else if (verb == "zoom") {
+    if (runtime.controller == nullptr) {
+      runtime.recorder.line("no controller for zoom");
+      return closeWindow(runtime);
+    }
+    runtime.controller->zoomByUser(std::stod(rest));
   } else if (verb == "note") {
     runtime.recorder.line("note " + rest);
   } else {

@@ -6,6 +6,7 @@ import { describe, expect, it } from "vitest";
 import { CONNECTION_BROKEN, EVENT_TOO_LARGE } from "@client/backend";
 import { breakOffAfter, endlessEvent } from "@client/backend/test-bad-answers";
 import { answerText, type Route } from "@client/backend/test-server";
+import { ConversationKeeper } from "@client/conversation";
 import { installFakeHost } from "@client/settings/test-host";
 import { backendForEachTest } from "@ui/components/test-backend";
 import { AskView } from "./AskView";
@@ -21,10 +22,17 @@ const endsWith =
   };
 const answersWell = endsWith('data: {"type":"token","text":"Alle drei Tage."}\n\n');
 
+async function renderView() {
+  const keeper = new ConversationKeeper();
+  render(<AskView keeper={keeper} />);
+  await waitFor(() => expect(keeper.current().loading).toBe(false));
+}
+
 const field = () => screen.getByRole<HTMLInputElement>("textbox", { name: "Frage" });
 const askButton = () => screen.getByRole<HTMLButtonElement>("button", { name: /^(Fragen|…)$/ });
-const answerCard = () => screen.queryByRole("region", { name: "Antwort" });
-const alertText = () => screen.queryByRole("alert")?.textContent;
+// The latest answer's card and alert.
+const answerCard = () => screen.queryAllByRole("region", { name: "Antwort" }).at(-1) ?? null;
+const alertText = () => screen.queryAllByRole("alert").at(-1)?.textContent;
 
 const sourcesFirst = 'data: {"type":"sources","sources":[{"id":"u1","kind":"fakt","text":"Alle drei Tage nachfassen."}]}\n\n';
 
@@ -37,8 +45,8 @@ describe("an answer that breaks off", () => {
   ])("%s: keeps what arrived with the notice under it, and the next question is answered", async (_case, bad, message) => {
     let answer = bad();
     backend().route = (request, response) => answer(request, response);
-    installFakeHost({ connection: { localDirectPort: backend().port }, credential: "tok" });
-    render(<AskView />);
+    installFakeHost({ connection: { localDirectPort: backend().port }, credential: "tok", conversations: {} });
+    await renderView();
     const user = userEvent.setup();
 
     await user.type(field(), "Wie oft nachfassen?{Enter}");
@@ -53,14 +61,15 @@ describe("an answer that breaks off", () => {
     answer = answersWell;
     await user.click(askButton());
     await waitFor(() => expect(askButton().textContent).toBe("Fragen"));
-    expect(alertText()).toBeUndefined();
+    // The next answer comes below, whole; the broken one stays with its notice.
     expect(within(answerCard()!).getByText("Alle drei Tage.")).toBeTruthy();
+    expect(screen.getAllByRole("alert")).toHaveLength(1);
   }, 60_000);
 
   it("that breaks off before anything arrived shows the notice alone", async () => {
     backend().route = breakOffAfter("");
-    installFakeHost({ connection: { localDirectPort: backend().port }, credential: "tok" });
-    render(<AskView />);
+    installFakeHost({ connection: { localDirectPort: backend().port }, credential: "tok", conversations: {} });
+    await renderView();
     await userEvent.setup().type(field(), "Wie oft nachfassen?{Enter}");
     await waitFor(() => expect(alertText()).toBe(CONNECTION_BROKEN));
     expect(answerCard()).toBeNull();
@@ -68,8 +77,8 @@ describe("an answer that breaks off", () => {
 
   it("that carries an error event still shows the notice alone", async () => {
     backend().route = endsWith(firstPiece + 'data: {"type":"error","error":"Ollama antwortet nicht"}\n\n');
-    installFakeHost({ connection: { localDirectPort: backend().port }, credential: "tok" });
-    render(<AskView />);
+    installFakeHost({ connection: { localDirectPort: backend().port }, credential: "tok", conversations: {} });
+    await renderView();
     await userEvent.setup().type(field(), "Wie oft nachfassen?{Enter}");
     await waitFor(() => expect(alertText()).toBe("Ollama antwortet nicht"));
     expect(answerCard()).toBeNull();
@@ -80,8 +89,8 @@ describe("sources of which one cannot be read", () => {
   it("shows the others and says one was left out", async () => {
     const sources = [{ id: "u1", kind: "fakt", text: "Lesbar." }, { id: "u2", kind: "fakt", text: 7 }];
     backend().route = endsWith("data: " + JSON.stringify({ type: "sources", sources }) + "\n\n" + firstPiece);
-    installFakeHost({ connection: { localDirectPort: backend().port }, credential: "tok" });
-    render(<AskView />);
+    installFakeHost({ connection: { localDirectPort: backend().port }, credential: "tok", conversations: {} });
+    await renderView();
     await userEvent.setup().type(field(), "Wie oft nachfassen?{Enter}");
     await waitFor(() => expect(askButton().textContent).toBe("Fragen"));
     expect(within(screen.getByRole("region", { name: "Quellen" })).getByText("Lesbar.")).toBeTruthy();

@@ -1,11 +1,13 @@
-import { act, render, screen, waitFor, within } from "@testing-library/react";
+import { render, screen, waitFor, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import type { ServerResponse } from "node:http";
 import { describe, expect, it } from "vitest";
 import type { KnowledgeUnit } from "@client/backend";
 import { answerText, type Route } from "@client/backend/test-server";
-import { installFakeHost } from "@client/settings/test-host";
+import { ConversationKeeper } from "@client/conversation";
+import { installFakeHost, type FakeHost, type StoredConversation } from "@client/settings/test-host";
 import { backendForEachTest } from "@ui/components/test-backend";
+import { Announcer } from "@ui/components/Announcer";
 import { AskView } from "./AskView";
 
 // An answer stream the test writes event by event.
@@ -55,30 +57,40 @@ const SOURCES: KnowledgeUnit[] = [
 
 const backend = backendForEachTest(answerText("", 404));
 
-function renderAsk(route: Route, credential = "tok") {
+// The view on a keeper of its own, as the main layout holds one; `conversations` is
+// the host's file, kept across keepers (a restart).
+async function renderAsk(route: Route, credential = "tok", conversations: Record<string, StoredConversation[]> = {}) {
   backend().route = route;
-  installFakeHost({ connection: { localDirectPort: backend().port }, credential });
-  const view = render(<AskView />);
-  return { view, user: userEvent.setup() };
+  const host = installFakeHost({ connection: { localDirectPort: backend().port }, credential, conversations });
+  const keeper = new ConversationKeeper();
+  const view = render(<AskView keeper={keeper} />);
+  // The history is read first; nothing is asked before.
+  await waitFor(() => expect(keeper.current().loading).toBe(false));
+  return { view, user: userEvent.setup(), keeper, host, conversations };
 }
 
 const field = () => screen.getByRole<HTMLInputElement>("textbox", { name: "Frage" });
 const askButton = () => screen.getByRole<HTMLButtonElement>("button", { name: /^(Fragen|…)$/ });
 const samples = () => screen.queryAllByRole("button", { name: /^Wie / }).map((button) => button.textContent);
-const answerCard = () => screen.queryByRole("region", { name: "Antwort" });
+// The latest answer's card, and the sources under it.
+const answerCard = () => screen.queryAllByRole("region", { name: "Antwort" }).at(-1) ?? null;
 const shownAnswer = () => within(answerCard()!).getByText("Antwort aus deinem Wissen").parentElement!.nextElementSibling!;
 // The heading's drawn capitals are hidden too.
 const caret = () => answerCard()?.querySelector("[aria-hidden='true']:not(.caps-drawn)") ?? null;
 const sourceBoxes = () => {
-  const list = screen.queryByRole("region", { name: "Quellen" });
+  const list = screen.queryAllByRole("region", { name: "Quellen" }).at(-1);
   return list ? [...list.children[1].children].map((box) => [...box.children].map((line) => line.textContent)) : [];
 };
-const alertText = () => screen.queryByRole("alert")?.textContent;
+const alertText = () => screen.queryAllByRole("alert").at(-1)?.textContent;
+const questionsShown = () =>
+  within(screen.getByRole("list", { name: "Unterhaltung" }))
+    .queryAllByRole("listitem")
+    .map((item) => item.firstElementChild!.textContent);
 const questionsSent = () => backend().requests.map((request) => [request.url, JSON.parse(request.body.toString()) as unknown]);
 
 describe("before the first question", () => {
   it("shows the title, the subtitle and the three samples, and asks nothing for blanks", async () => {
-    const { user } = renderAsk(answeredWith());
+    const { user } = await renderAsk(answeredWith());
     expect(screen.getByRole("heading").textContent).toBe("Frag dein Wissen");
     expect(screen.getByText("ausschließlich").tagName).toBe("B");
     expect(screen.getByText("ausschließlich").parentElement!.textContent).toBe(
@@ -103,7 +115,7 @@ describe("before the first question", () => {
 describe("a streamed answer", () => {
   it("grows piece by piece with the caret, lists the sources, and ends without the caret", async () => {
     const stream = answerStream();
-    const { user } = renderAsk(stream.route);
+    const { user } = await renderAsk(stream.route);
     await user.click(screen.getByRole("button", { name: "Wie oft sollte man nachfassen?" }));
 
     expect(field().value).toBe("Wie oft sollte man nachfassen?");
@@ -143,7 +155,7 @@ describe("a streamed answer", () => {
   });
 
   it("sends a typed question trimmed on Enter and leaves the field as typed", async () => {
-    const { user } = renderAsk(answeredWith({ type: "token", text: "Drei Tage." }));
+    const { user } = await renderAsk(answeredWith({ type: "token", text: "Drei Tage." }));
     await user.type(field(), "  Wie oft?  {Enter}");
 
     await waitFor(() => expect(shownAnswer().textContent).toBe("Drei Tage."));
@@ -152,7 +164,7 @@ describe("a streamed answer", () => {
   });
 
   it("leaves the card with its heading alone when no text comes", async () => {
-    const { user } = renderAsk(answeredWith({ type: "sources", sources: [] }));
+    const { user } = await renderAsk(answeredWith({ type: "sources", sources: [] }));
     await user.type(field(), "Wie oft?");
     await user.click(askButton());
     // The button is disabled while the answer comes: the question takes its focus.
@@ -165,7 +177,7 @@ describe("a streamed answer", () => {
   });
 
   it("replaces the sources with each list that arrives", async () => {
-    const { user } = renderAsk(
+    const { user } = await renderAsk(
       answeredWith({ type: "sources", sources: SOURCES }, { type: "sources", sources: [SOURCES[1]] }),
     );
     await user.type(field(), "Wie oft?{Enter}");
@@ -174,18 +186,21 @@ describe("a streamed answer", () => {
     expect(sourceBoxes()).toEqual([["Einwände sind Fragen."]]);
   });
 
-  it("replaces the previous answer and its sources with the next question", async () => {
-    const { user } = renderAsk(answeredWith({ type: "sources", sources: SOURCES }, { type: "token", text: "Eins." }));
+  it("keeps the previous answer and its sources, and adds the next question below them", async () => {
+    const { user } = await renderAsk(answeredWith({ type: "sources", sources: SOURCES }, { type: "token", text: "Eins." }));
     await user.type(field(), "Erste?{Enter}");
     await waitFor(() => expect(askButton().textContent).toBe("Fragen"));
     expect(sourceBoxes()).toHaveLength(2);
 
     const stream = answerStream();
     backend().route = stream.route;
+    await user.clear(field());
+    await user.type(field(), "Zweite?");
     await user.click(askButton());
+    expect(questionsShown()).toEqual(["Erste?", "Zweite?"]);
     expect(shownAnswer().textContent).toBe("");
     expect(caret()).not.toBeNull();
-    expect(sourceBoxes()).toEqual([]);
+    expect(screen.getAllByRole("region", { name: "Antwort" })[0].textContent).toContain("Eins.");
 
     await stream.opened;
     stream.send({ type: "token", text: "Zwei." });
@@ -195,7 +210,7 @@ describe("a streamed answer", () => {
 
   it("asks one question at a time", async () => {
     const stream = answerStream();
-    const { user } = renderAsk(stream.route);
+    const { user } = await renderAsk(stream.route);
     await user.type(field(), "Erste?{Enter}");
     await stream.opened;
     await user.type(field(), "{Enter}");
@@ -210,7 +225,7 @@ describe("a streamed answer", () => {
 describe("a failed question", () => {
   it("hides the answer that had arrived and shows only the notice", async () => {
     const stream = answerStream();
-    const { user } = renderAsk(stream.route);
+    const { user } = await renderAsk(stream.route);
     await user.type(field(), "Wie oft?{Enter}");
     await stream.opened;
     stream.send({ type: "sources", sources: SOURCES });
@@ -231,39 +246,201 @@ describe("a failed question", () => {
     ["the status when the backend says nothing", answerText("", 503), "tok", "Frage fehlgeschlagen (HTTP 503)"],
     ["the missing token", answeredWith(), "", "Nicht angemeldet (kein Token)."],
   ])("shows %s", async (_case, route, credential, message) => {
-    const { user } = renderAsk(route, credential);
+    const { user } = await renderAsk(route, credential);
     await user.type(field(), "Wie oft?{Enter}");
     await waitFor(() => expect(alertText()).toBe(message));
     expect(answerCard()).toBeNull();
   });
 
-  it("is cleared by the next question", async () => {
-    const { user } = renderAsk(answerText("", 500));
+  it("stays with its question, and the next question gets its answer", async () => {
+    const { user } = await renderAsk(answerText("", 500));
     await user.type(field(), "Wie oft?{Enter}");
     await waitFor(() => expect(alertText()).toBe("Frage fehlgeschlagen (HTTP 500)"));
 
     backend().route = answeredWith({ type: "token", text: "Jetzt klappt es." });
     await user.click(askButton());
     await waitFor(() => expect(shownAnswer().textContent).toBe("Jetzt klappt es."));
-    expect(alertText()).toBeUndefined();
+    expect(questionsShown()).toEqual(["Wie oft?", "Wie oft?"]);
+    expect(screen.getAllByRole("alert").map((alert) => alert.textContent)).toEqual(["Frage fehlgeschlagen (HTTP 500)"]);
     expect(samples()).toEqual([]);
   });
 });
 
 describe("leaving the view", () => {
-  it("forgets the question and answer, and drops what the old call still delivers", async () => {
+  it("lets the answer stream on, and shows it whole on return", async () => {
     const stream = answerStream();
-    const { user, view } = renderAsk(stream.route);
+    const { user, view, keeper } = await renderAsk(stream.route);
     await user.type(field(), "Wie oft?{Enter}");
     await stream.opened;
+    stream.send({ type: "token", text: "Nach drei " });
+    await waitFor(() => expect(shownAnswer().textContent).toBe("Nach drei "));
     view.unmount();
 
-    render(<AskView />);
-    stream.send({ type: "token", text: "zu spät" });
+    stream.send({ type: "token", text: "Tagen." });
     stream.end();
-    await act(() => new Promise((resolve) => setTimeout(resolve, 50)));
+    await waitFor(() => expect(keeper.current().busy).toBe(false));
+    render(<AskView keeper={keeper} />);
+    expect(questionsShown()).toEqual(["Wie oft?"]);
+    expect(shownAnswer().textContent).toBe("Nach drei Tagen.");
+    expect(caret()).toBeNull();
+    expect(samples()).toEqual([]);
+    // The field is the view's own: it starts empty again.
     expect(field().value).toBe("");
+  });
+});
+
+describe("the conversations kept by the host", () => {
+  const SIGN_IN = () => `http://127.0.0.1:${backend().port} `;
+
+  it("come back after a restart, the latest on screen, each kept with its answer", async () => {
+    const first = await renderAsk(answeredWith({ type: "sources", sources: SOURCES }, { type: "token", text: "Drei Tage." }));
+    await first.user.type(field(), "Wie oft?{Enter}");
+    await waitFor(() => expect(askButton().textContent).toBe("Fragen"));
+    await waitFor(() => expect(first.conversations[SIGN_IN()]?.[0].exchanges[0]).toMatchObject({ state: "answered" }));
+    const [stored] = first.conversations[SIGN_IN()];
+    expect(stored.exchanges[0]).toMatchObject({ question: "Wie oft?", answer: "Drei Tage.", sources: SOURCES });
+    first.view.unmount();
+
+    // A new keeper on the same file: the application started anew.
+    await renderAsk(answeredWith(), "tok", first.conversations);
+    await waitFor(() => expect(questionsShown()).toEqual(["Wie oft?"]));
+    expect(shownAnswer().textContent).toBe("Drei Tage.");
+    expect(sourceBoxes()).toHaveLength(2);
+  });
+
+  it("start anew with \"Neue Unterhaltung\", and the earlier one can be chosen again", async () => {
+    const { user } = await renderAsk(answeredWith({ type: "token", text: "Eins." }));
+    await user.type(field(), "Erste?{Enter}");
+    await waitFor(() => expect(askButton().textContent).toBe("Fragen"));
+    await user.click(screen.getByRole("button", { name: "Neue Unterhaltung" }));
+    expect(questionsShown()).toEqual([]);
     expect(samples()).toHaveLength(3);
-    expect(answerCard()).toBeNull();
+    expect(document.activeElement).toBe(field());
+
+    await user.click(screen.getByRole("button", { name: "Wie oft sollte man nachfassen?" }));
+    await waitFor(() => expect(askButton().textContent).toBe("Fragen"));
+    const choice = screen.getByRole<HTMLSelectElement>("combobox", { name: "Unterhaltung" });
+    // The latest first.
+    expect([...choice.options].map((option) => option.text.replace(/^.* — /, ""))).toEqual([
+      "Wie oft sollte man nachfassen? (1)",
+      "Erste? (1)",
+    ]);
+    await user.selectOptions(choice, choice.options[1]);
+    expect(questionsShown()).toEqual(["Erste?"]);
+  });
+
+  it("are read first: a question asked meanwhile is asked once they are there, below them", async () => {
+    backend().route = answeredWith({ type: "token", text: "Zwei." });
+    let release = () => {};
+    const host = installFakeHost({
+      connection: { localDirectPort: backend().port },
+      credential: "tok",
+      conversations: {
+        [SIGN_IN()]: [{ id: "c1", exchanges: [{ id: "e1", askedAt: "2026-05-01T09:00:00Z", question: "Erste?", answer: "Eins.", sources: [], state: "answered" }] }],
+      },
+    });
+    host.holds.set("conversations:load", new Promise<void>((resolve) => (release = resolve)));
+    render(<AskView keeper={new ConversationKeeper()} />);
+    const user = userEvent.setup();
+    await user.type(field(), "Zweite?{Enter}");
+    expect(backend().requests).toEqual([]);
+
+    release();
+    await waitFor(() => expect(questionsShown()).toEqual(["Erste?", "Zweite?"]));
+    await waitFor(() => expect(shownAnswer().textContent).toBe("Zwei."));
+  });
+
+  it("are removed with \"Verlauf löschen\" only once it is confirmed", async () => {
+    const { user, conversations } = await renderAsk(answeredWith({ type: "token", text: "Eins." }));
+    await user.type(field(), "Erste?{Enter}");
+    await waitFor(() => expect(conversations[SIGN_IN()]?.[0].exchanges[0]).toMatchObject({ state: "answered" }));
+
+    await user.click(screen.getByRole("button", { name: "Verlauf löschen" }));
+    const dialog = screen.getByRole("alertdialog", { name: "Verlauf löschen" });
+    expect(document.activeElement?.textContent).toBe("Abbrechen");
+    await user.keyboard("{Escape}");
+    expect(screen.queryByRole("alertdialog")).toBeNull();
+    expect(document.activeElement?.textContent).toBe("Verlauf löschen");
+    expect(questionsShown()).toEqual(["Erste?"]);
+
+    await user.click(screen.getByRole("button", { name: "Verlauf löschen" }));
+    expect(dialog.isConnected).toBe(false);
+    await user.click(within(screen.getByRole("alertdialog")).getByRole("button", { name: "Löschen" }));
+    await waitFor(() => expect(questionsShown()).toEqual([]));
+    expect(conversations[SIGN_IN()]).toBeUndefined();
+    expect(samples()).toHaveLength(3);
+  });
+});
+
+describe("an answer taken along", () => {
+  it("is copied with its question and sources in one action", async () => {
+    const { user } = await renderAsk(answeredWith({ type: "sources", sources: SOURCES }, { type: "token", text: "Drei Tage." }));
+    await user.type(field(), "Wie oft?{Enter}");
+    await waitFor(() => expect(askButton().textContent).toBe("Fragen"));
+    await user.click(screen.getByRole("button", { name: "Antwort mit Quellen kopieren" }));
+    await waitFor(() => expect(screen.getByText("Kopiert")).toBeTruthy());
+    expect(await navigator.clipboard.readText()).toBe(
+      [
+        "**Frage:** Wie oft?",
+        "",
+        "Drei Tage.",
+        "",
+        "**Quellen**",
+        "",
+        "1. **Leitfaden.pdf — Wie oft nachfassen?**: Nach drei Tagen nachfassen.",
+        "2. Einwände sind Fragen.",
+        "",
+      ].join("\n"),
+    );
+  });
+
+  it("is exported with its conversation as Markdown, and the notice says where it went", async () => {
+    const saved = new Map<string, Uint8Array>();
+    backend().route = answeredWith({ type: "token", text: "Drei Tage." });
+    const host: FakeHost = installFakeHost({
+      connection: { localDirectPort: backend().port },
+      credential: "tok",
+      conversations: {},
+      downloads: saved,
+    });
+    host.commands.set("downloads:open_folder", () => null);
+    render(<AskView keeper={new ConversationKeeper()} />);
+    const user = userEvent.setup();
+    expect(screen.getByRole<HTMLButtonElement>("button", { name: "Als Markdown exportieren" }).disabled).toBe(true);
+    await user.type(field(), "Wie oft?{Enter}");
+    await waitFor(() => expect(askButton().textContent).toBe("Fragen"));
+
+    await user.click(screen.getByRole("button", { name: "Als Markdown exportieren" }));
+    await waitFor(() => expect(screen.getByText(/^Gespeichert unter/)).toBeTruthy());
+    expect(screen.getByText(/^Gespeichert unter/).textContent).toBe(
+      "Gespeichert unter /home/anna/Downloads/orvalen-unterhaltung.md",
+    );
+    const markdown = new TextDecoder().decode(saved.get("/home/anna/Downloads/orvalen-unterhaltung.md"));
+    expect(markdown).toMatch(/^# Unterhaltung vom .+\n\n## Wie oft\?\n\n\*Gefragt am .+\*\n\nDrei Tage\.\n$/);
+
+    await user.click(screen.getByRole("button", { name: "Ordner öffnen" }));
+    // The page names no folder: the host opens the one it saved into.
+    expect(host.calls.filter((call) => call.command === "downloads:open_folder")).toEqual([
+      { command: "downloads:open_folder", args: {} },
+    ]);
+  });
+});
+
+describe("what a screen reader hears", () => {
+  const spoken = () => [...document.querySelectorAll("[data-live-region] p")].map((said) => said.textContent);
+
+  it("the answer once it is complete, and nothing for pieces on the way", async () => {
+    backend().route = answeredWith({ type: "token", text: "Drei " }, { type: "token", text: "Tage." });
+    installFakeHost({ connection: { localDirectPort: backend().port }, credential: "tok", conversations: {} });
+    const keeper = new ConversationKeeper();
+    render(
+      <Announcer>
+        <AskView keeper={keeper} />
+      </Announcer>,
+    );
+    await waitFor(() => expect(keeper.current().loading).toBe(false));
+    await userEvent.setup().type(field(), "Wie oft?{Enter}");
+    await waitFor(() => expect(askButton().textContent).toBe("Fragen"));
+    await waitFor(() => expect(spoken()).toEqual(["Antwort: Drei Tage."]));
   });
 });

@@ -32,9 +32,10 @@ describe("the connection test against a misbehaving backend", () => {
 
   it("goes on saving and testing while a probe is never answered", async () => {
     let probes = 0;
-    const { host, user } = await renderConnection((request, response) =>
-      (probes++ === 0 ? neverAnswer : answerJson(HEALTH))(request, response),
-    );
+    const { host, user } = await renderConnection((request, response) => {
+      if (request.url !== "/health") return answerJson([])(request, response);
+      return (probes++ === 0 ? neverAnswer : answerJson(HEALTH))(request, response);
+    });
     await user.click(testButton());
     expect(await screen.findByText("Teste…")).toBeTruthy();
 

@@ -1,9 +1,9 @@
-import { act, fireEvent, render, screen, waitFor } from "@testing-library/react";
+import { act, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { answerJson, answerText } from "@client/backend/test-server";
 import { installFakeHost, type FakeHost } from "@client/settings/test-host";
-import { backendForEachTest, HEALTH, held } from "@ui/components/test-backend";
+import { backendForEachTest, byPath, HEALTH, held } from "@ui/components/test-backend";
 import { Announcer } from "@ui/components/Announcer";
 import { ConnectionView } from "./ConnectionView";
 
@@ -97,6 +97,61 @@ describe("changes are stored at once", () => {
   });
 });
 
+describe("ports", () => {
+  const portField = (label: string) => screen.getByLabelText<HTMLInputElement>(label);
+
+  it("stores the port of each mode as typed, and the next call goes to it", async () => {
+    const host = await renderConnection({ localDirectPort: 9 });
+    const user = userEvent.setup();
+    expect([portField("Port für local").value, portField("Port für beta (SSH-Tunnel)").value]).toEqual(["9", "18800"]);
+
+    await user.clear(portField("Port für local"));
+    await user.type(portField("Port für local"), String(backend().port));
+    await waitFor(() => expect(host.savedFile).toMatchObject({ connection: { localDirectPort: backend().port } }));
+    expect(screen.getByRole("option", { name: "local (localhost:" + backend().port + ")" })).toBeTruthy();
+
+    await user.clear(portField("Port für beta (SSH-Tunnel)"));
+    await user.type(portField("Port für beta (SSH-Tunnel)"), "2222");
+    await waitFor(() => expect(host.savedFile).toMatchObject({ connection: { localTunnelPort: 2222 } }));
+
+    await user.click(screen.getByRole("button", { name: "Verbindung testen" }));
+    expect(await shownResult(/^OK · /)).toBeTruthy();
+    expect(backend().requests.map((request) => request.url)).toContain("/health");
+  });
+
+  // Pasted at once: typed key by key, "65536" passes through the port 6553.
+  it.each(["0", "65536", "80a", "", "2.5"])("keeps %j out of the record, with the reason beside the field", async (typed) => {
+    const host = await renderConnection();
+    fireEvent.change(portField("Port für beta (SSH-Tunnel)"), { target: { value: typed } });
+
+    expect(screen.getByRole("alert").textContent).toBe("Der Port muss eine ganze Zahl von 1 bis 65535 sein.");
+    expect(portField("Port für beta (SSH-Tunnel)").getAttribute("aria-invalid")).toBe("true");
+    expect(portField("Port für beta (SSH-Tunnel)").value).toBe(typed);
+    const saves = host.calls.filter((call) => call.command === "store:set").map((call) => call.args.value);
+    expect(saves.every((value) => (value as { localTunnelPort: number }).localTunnelPort === 18800)).toBe(true);
+  });
+});
+
+describe("settings that cannot be read", () => {
+  it("stores nothing until they are read, and reads them again on request", async () => {
+    const host = installFakeHost({ connection: { email: "anna@orvalen.de", localDirectPort: 9911, theme: "dunkel" }, credential: "tok" });
+    host.failures.set("store:get", "Datei gesperrt");
+    render(<ConnectionView />);
+
+    const notice = within(await screen.findByRole("alert"));
+    expect(notice.getByText("Datei gesperrt Solange sie nicht gelesen sind, wird hier nichts gespeichert.")).toBeTruthy();
+    expect(modeSelect().disabled).toBe(true);
+    expect(tokenField().disabled).toBe(true);
+    expect(screen.getByLabelText<HTMLInputElement>("Port für local").disabled).toBe(true);
+
+    host.failures.clear();
+    await userEvent.setup().click(notice.getByRole("button", { name: "Erneut laden" }));
+    await waitFor(() => expect(tokenField().value).toBe("tok"));
+    expect(screen.getByLabelText<HTMLInputElement>("Port für local").value).toBe("9911");
+    expect(host.calls.map((call) => call.command)).not.toContain("store:set");
+  });
+});
+
 describe("the saved mark", () => {
   it("goes 1200 ms after each save that set it, whatever saves follow", async () => {
     const host = await renderConnection({}, "");
@@ -135,18 +190,33 @@ describe("the connection test", () => {
   const liveRegion = () => document.querySelector("[data-live-region]")!.textContent;
   const alertText = () => screen.queryByRole("alert")?.textContent;
 
-  it("shows Teste… while the probe runs, then the backend's data, said politely", async () => {
+  it("shows Teste… while the probe runs, then the backend's data and the token taken, said politely", async () => {
     await renderConnection();
-    const probe = held(answerJson(HEALTH));
+    const probe = held(byPath({ "/health": answerJson(HEALTH), "/curate": answerJson([]) }));
     backend().route = probe.route;
     await userEvent.setup().click(screen.getByRole("button", { name: "Verbindung testen" }));
 
     expect(await screen.findByText("Teste…")).toBeTruthy();
     probe.release();
     expect(await shownResult("OK · sorterra 1.4.0 · Sink sqlite · Tokens 2")).toBeTruthy();
-    expect(liveRegion()).toBe("OK · sorterra 1.4.0 · Sink sqlite · Tokens 2");
+    expect(await shownResult("Token: angenommen ✓")).toBeTruthy();
+    // Said once each, the token's line last (together when it follows at once).
+    await waitFor(() => expect(liveRegion()).toMatch(/Token: angenommen ✓$/));
     expect(alertText()).toBeUndefined();
-    expect(backend().requests[0].headers["x-sorterra-token"]).toBeUndefined();
+    expect(backend().requests.map((request) => [request.url, request.headers["x-sorterra-token"]])).toEqual([
+      ["/health", undefined],
+      ["/curate?limit=1&offset=0", "tok"],
+    ]);
+  });
+
+  it("reports the backend and, apart from it, a token it refuses", async () => {
+    await renderConnection();
+    backend().route = byPath({ "/health": answerJson(HEALTH), "/curate": answerText("", 401) });
+    await userEvent.setup().click(screen.getByRole("button", { name: "Verbindung testen" }));
+
+    await waitFor(() => expect(alertText()).toBe("Token: abgelehnt (HTTP 401) – Sorterra nimmt dieses Token nicht an."));
+    expect(await shownResult("OK · sorterra 1.4.0 · Sink sqlite · Tokens 2")).toBeTruthy();
+    await waitFor(() => expect(liveRegion()).toBe("OK · sorterra 1.4.0 · Sink sqlite · Tokens 2"));
   });
 
   it("shows the failure's message after Fehler: as an alert, each failure anew", async () => {

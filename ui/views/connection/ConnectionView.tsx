@@ -1,38 +1,55 @@
-import { useEffect, useState } from "react";
-import { probeHealth } from "@client/backend";
-import { defaultSettings, loadSettings, saveSettings, type ConnectionSettings } from "@client/settings";
+import { useCallback, useEffect, useState } from "react";
+import { defaultSettings, loadSettings, saveSettings, type ConnectionSettings, type PortMember } from "@client/settings";
+import { ActionNotice } from "@ui/components/ActionNotice";
 import { useAnnounce } from "@ui/components/announce-context";
+import { failureMessage } from "@ui/components/failure-message";
 import { ModeSelect } from "@ui/components/ModeSelect";
+import { PortField } from "@ui/components/PortField";
 import { TokenKeptNotice } from "@ui/components/TokenKeptNotice";
-import { isSuccessResult, TESTING, testFailureText, testSuccessText } from "./connection-texts";
+import { ConnectionTestResult } from "./ConnectionTestResult";
 import styles from "./ConnectionView.module.css";
 import { FieldBlock } from "./FieldBlock";
 import { TunnelHint } from "./TunnelHint";
+import { useConnectionTest } from "./use-connection-test";
 import { useSavedMark } from "./use-saved-mark";
 
+type Loading = { state: "loading" } | { state: "loaded"; record: ConnectionSettings } | { state: "failed"; reason: string };
+
+const PORT_FIELDS: readonly { member: PortMember; label: string; id: string }[] = [
+  { member: "localDirectPort", label: "Port für local", id: "connection-direct-port" },
+  { member: "localTunnelPort", label: "Port für beta (SSH-Tunnel)", id: "connection-tunnel-port" },
+];
+
 // Every change is stored at once; the user stays signed in whatever is changed,
-// even with an empty token.
+// even with an empty token. Nothing is stored before the stored record has been
+// read: saving the defaults shown meanwhile would overwrite it.
 export function ConnectionView() {
-  const [record, setRecord] = useState<ConnectionSettings>(defaultSettings);
-  const [result, setResult] = useState("");
+  const [loading, setLoading] = useState<Loading>({ state: "loading" });
+  const [result, testConnection] = useConnectionTest();
   const [saved, markSaved] = useSavedMark();
   const announce = useAnnounce();
+  const record = loading.state === "loaded" ? loading.record : defaultSettings();
+  const editable = loading.state === "loaded";
 
-  useEffect(() => {
+  const load = useCallback(() => {
     let alive = true;
+    setLoading({ state: "loading" });
     loadSettings().then(
       (loaded) => {
-        if (alive) setRecord(loaded);
+        if (alive) setLoading({ state: "loaded", record: loaded });
       },
-      () => {}, // the defaults stay on screen
+      (reason: unknown) => {
+        if (alive) setLoading({ state: "failed", reason: failureMessage(reason, "") });
+      },
     );
     return () => {
       alive = false;
     };
   }, []);
+  useEffect(load, [load]);
 
   async function change(next: ConnectionSettings) {
-    setRecord(next);
+    setLoading({ state: "loaded", record: next });
     try {
       await saveSettings(next);
     } catch {
@@ -43,22 +60,6 @@ export function ConnectionView() {
     markSaved();
   }
 
-  // The probe reads the stored settings itself, so it tests the mode last saved.
-  // Each click starts a test of its own, and each writes its result when it ends.
-  async function testConnection() {
-    setResult(TESTING);
-    let outcome: string;
-    try {
-      outcome = testSuccessText(await probeHealth());
-    } catch (reason) {
-      outcome = testFailureText(reason);
-    }
-    setResult(outcome);
-    // A failure is said at once by its alert; a success politely.
-    if (isSuccessResult(outcome)) announce(outcome);
-  }
-
-  const failed = result !== "" && result !== TESTING && !isSuccessResult(result);
 
   return (
     <div className={styles.column}>
@@ -69,14 +70,37 @@ export function ConnectionView() {
       </p>
       <TokenKeptNotice />
 
+      {loading.state === "failed" && (
+        <ActionNotice
+          heading="Die Einstellungen konnten nicht geladen werden."
+          detail={(loading.reason !== "" ? loading.reason + " " : "") + "Solange sie nicht gelesen sind, wird hier nichts gespeichert."}
+          actions={[{ label: "Erneut laden", onClick: load }]}
+        />
+      )}
+
       <FieldBlock label="Modus" htmlFor="connection-mode">
         <ModeSelect
           id="connection-mode"
           className={styles.field}
           record={record}
+          disabled={!editable}
           onChange={(mode) => change({ ...record, mode })}
         />
       </FieldBlock>
+
+      {PORT_FIELDS.map(({ member, label, id }) => (
+        <FieldBlock key={member} label={label} htmlFor={id}>
+          <PortField
+            id={id}
+            className={styles.field}
+            port={record[member]}
+            disabled={!editable}
+            onPort={(port) => {
+              if (port !== undefined && port !== record[member]) void change({ ...record, [member]: port });
+            }}
+          />
+        </FieldBlock>
+      ))}
 
       <FieldBlock label="Sorterra-Token (X-Sorterra-Token)" htmlFor="connection-token">
         <input
@@ -84,6 +108,7 @@ export function ConnectionView() {
           className={styles.field}
           type="password"
           placeholder="dev-token aus .env.sorterra"
+          disabled={!editable}
           value={record.token}
           onChange={(event) => change({ ...record, token: event.target.value })}
         />
@@ -98,16 +123,7 @@ export function ConnectionView() {
         {saved && <span className={styles.saved}>gespeichert ✓</span>}
       </div>
 
-      {result !== "" && (
-        // A failure is a new alert, keyed apart from "Teste…", so that it is said when it shows.
-        <div
-          key={failed ? "failed" : "shown"}
-          className={isSuccessResult(result) ? `${styles.result} ${styles.resultOk}` : styles.result}
-          role={failed ? "alert" : undefined}
-        >
-          {result}
-        </div>
-      )}
+      {result !== undefined && <ConnectionTestResult result={result} />}
     </div>
   );
 }

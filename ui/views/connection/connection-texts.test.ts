@@ -1,5 +1,6 @@
 import { describe, expect, it } from "vitest";
-import { isSuccessResult, testFailureText, testSuccessText, tunnelCommand } from "./connection-texts";
+import { ClientFailure } from "@client/backend";
+import { isSuccessResult, testFailureText, testSuccessText, tokenTestLine, tunnelCommand } from "./connection-texts";
 
 describe("tunnelCommand", () => {
   it.each([
@@ -42,5 +43,17 @@ describe("isSuccessResult", () => {
     ["Fehler: OK", false],
   ])("%j", (result, expected) => {
     expect(isSuccessResult(result)).toBe(expected);
+  });
+});
+
+describe("tokenTestLine", () => {
+  it.each<[string, unknown, string, boolean]>([
+    ["accepted", undefined, "Token: angenommen ✓", true],
+    ["refused with 401", new ClientFailure("token-refused", "x", 401), "Token: abgelehnt (HTTP 401) – Sorterra nimmt dieses Token nicht an.", false],
+    ["refused with 403", new ClientFailure("token-refused", "x", 403), "Token: abgelehnt (HTTP 403) – Sorterra nimmt dieses Token nicht an.", false],
+    ["none stored", new ClientFailure("not-signed-in", "x"), "Token: keins eingetragen – ohne Token antwortet Sorterra nur auf /health.", false],
+    ["another failure", new ClientFailure("http-status", "Token-Prüfung fehlgeschlagen (HTTP 500)", 500), "Token: nicht geprüft – Token-Prüfung fehlgeschlagen (HTTP 500)", false],
+  ])("%s", (_case, reason, text, accepted) => {
+    expect(tokenTestLine(reason)).toEqual({ text, accepted });
   });
 });

@@ -1,4 +1,4 @@
-import type { HealthInfo } from "@client/backend";
+import { ClientFailure, failureKind, type HealthInfo } from "@client/backend";
 import { failureMessage } from "@ui/components/failure-message";
 import { orUnknown } from "@ui/components/or-unknown";
 
@@ -32,6 +32,29 @@ export function testSuccessText(health: HealthInfo): string {
 
 export function testFailureText(reason: unknown): string {
   return "Fehler: " + failureMessage(reason, String(reason));
+}
+
+/** The test's second line: whether the backend took the stored token. */
+export interface TokenTestLine {
+  text: string;
+  accepted: boolean;
+}
+
+export const TOKEN_TESTING: TokenTestLine = { text: "Token: wird geprüft …", accepted: false };
+
+/** The line for the token check's outcome: undefined when it passed. */
+export function tokenTestLine(reason?: unknown): TokenTestLine {
+  if (reason === undefined) return { text: "Token: angenommen ✓", accepted: true };
+  switch (failureKind(reason)) {
+    case "token-refused": {
+      const status = reason instanceof ClientFailure && reason.status !== undefined ? " (HTTP " + reason.status + ")" : "";
+      return { text: "Token: abgelehnt" + status + " – Sorterra nimmt dieses Token nicht an.", accepted: false };
+    }
+    case "not-signed-in":
+      return { text: "Token: keins eingetragen – ohne Token antwortet Sorterra nur auf /health.", accepted: false };
+    default:
+      return { text: "Token: nicht geprüft – " + failureMessage(reason, "unbekannter Fehler"), accepted: false };
+  }
 }
 
 // Only a successful test reads in green.

@@ -8,6 +8,7 @@ import { ReviewBody } from "./ReviewBody";
 import styles from "./ReviewPanel.module.css";
 import { commitFailedText, committedText, infoLinePieces, PROCESSING_FALLBACK, QUEUED_TEXT } from "./review-texts";
 import type { UnitEdit } from "@ui/components/unit-edit";
+import { useWithdrawAnnouncement } from "@ui/components/announce-context";
 import { focusDropped, useFocusIntent } from "@ui/components/use-focus-intent";
 
 interface ReviewPanelProps {
@@ -25,11 +26,18 @@ export function ReviewPanel({ item, onCommit, onDiscardUnit, onEditUnit, onRemov
   const duplicates = duplicateUnits(item.units, hints);
   const outcome = useRef<HTMLDivElement>(null);
   const focusAfter = useFocusIntent();
+  const withdrawAnnouncement = useWithdrawAnnouncement();
 
   // Committing replaces the buttons: once the outcome shows, the focus goes to it,
-  // unless the user has moved on meanwhile.
+  // unless the user has moved on meanwhile. The focus reads the outcome, so the
+  // announcement of it is not made as well.
   function commit() {
-    focusAfter(() => (outcome.current === null ? undefined : focusDropped() ? outcome.current : null));
+    focusAfter(() => {
+      if (outcome.current === null) return undefined;
+      if (!focusDropped()) return null;
+      withdrawAnnouncement(item.id);
+      return outcome.current;
+    });
     onCommit();
   }
 

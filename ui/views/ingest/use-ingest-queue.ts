@@ -79,7 +79,8 @@ export function useIngestQueue(): IngestQueue {
     commitUnits(item.units).then(
       (result) => {
         update(item.id, committedChanges(result));
-        announce(item.file.name + ": " + committedText(result.added));
+        // Withdrawn by the review panel when the result takes the focus there.
+        announce(item.file.name + ": " + committedText(result.added), item.id);
       },
       (reason: unknown) => update(item.id, commitFailedChanges(reason)),
     );

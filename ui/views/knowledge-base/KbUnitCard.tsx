@@ -8,6 +8,7 @@ import { hasQuestion, type UnitEdit } from "@ui/components/unit-edit";
 import { UnitEditor } from "@ui/components/UnitEditor";
 import { useFocusIntent } from "@ui/components/use-focus-intent";
 import { deleteConfirmName, unitName } from "@ui/components/unit-names";
+import { useTooltip } from "@ui/components/use-tooltip";
 
 interface KbUnitCardProps {
   unit: KnowledgeUnit;
@@ -22,6 +23,8 @@ interface KbUnitCardProps {
   onSave: (id: string, fields: UnitEdit) => Promise<void>;
   /** Told when the card enters and leaves edit mode, and when it goes while editing. */
   onEditingChange?: (id: string, editing: boolean) => void;
+  /** Narrows the list to one of the card's tags; without it the tags are shown only. */
+  onTagChosen?: (tag: string) => void;
 }
 
 // The operations carry the unit's id so that the view can hand every card the
@@ -36,12 +39,14 @@ export const KbUnitCard = memo(function KbUnitCard({
   onDelete,
   onSave,
   onEditingChange,
+  onTagChosen,
 }: KbUnitCardProps) {
   const [editing, setEditing] = useState(false);
   const editButton = useRef<HTMLButtonElement>(null);
   const deleteButton = useRef<HTMLButtonElement>(null);
   const confirmButton = useRef<HTMLButtonElement>(null);
   const focusAfter = useFocusIntent();
+  const cancelTip = useTooltip<HTMLButtonElement>("Abbrechen");
 
   useEffect(() => {
     if (!editing) return;
@@ -126,11 +131,25 @@ export const KbUnitCard = memo(function KbUnitCard({
       <div className={styles.text}>{unit.text}</div>
       {tags.length > 0 && (
         <div className={styles.tags}>
-          {tags.map((tag, index) => (
-            <span key={index} className={styles.tag}>
-              {"#" + tag}
-            </span>
-          ))}
+          {tags.map((tag, index) =>
+            onTagChosen ? (
+              // The name begins with the visible "#tag", so that voice control finds it.
+              <button
+                key={index}
+                type="button"
+                className={styles.tagButton}
+                aria-label={"#" + tag + " – nach diesem Tag eingrenzen"}
+                title="Nach diesem Tag eingrenzen"
+                onClick={() => onTagChosen(tag)}
+              >
+                <span className={styles.tag}>{"#" + tag}</span>
+              </button>
+            ) : (
+              <span key={index} className={styles.tag}>
+                {"#" + tag}
+              </span>
+            ),
+          )}
         </div>
       )}
       <div className={styles.actions}>
@@ -145,15 +164,10 @@ export const KbUnitCard = memo(function KbUnitCard({
             >
               löschen
             </button>
-            <button
-              type="button"
-              className={styles.cancelDelete}
-              title="Abbrechen"
-              aria-label="Abbrechen"
-              onClick={cancelDelete}
-            >
+            <button {...cancelTip.anchor} type="button" className={styles.cancelDelete} aria-label="Abbrechen" onClick={cancelDelete}>
               ×
             </button>
+            {cancelTip.tooltip}
           </>
         ) : (
           <>

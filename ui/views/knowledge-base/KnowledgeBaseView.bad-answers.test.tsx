@@ -39,7 +39,8 @@ describe("a list answer the view cannot use", () => {
     let answer = bad;
     const user = renderView((request, response) => answer(request, response));
     await waitFor(() => expect(alertText()).toBe(message));
-    expect(subtitle()).toBe("0 Wissens-Einheiten");
+    expect(subtitle()).toBe("nicht geladen");
+    expect(screen.queryByText(/^Noch keine Einheiten/)).toBeNull();
 
     answer = answerJson(UNITS);
     await user.click(refresh());
@@ -59,18 +60,23 @@ describe("a list with a unit the view cannot read", () => {
   });
 });
 
-describe("a backend that ignores the limit of 500", () => {
-  it("sends 100,000 units: the view holds, shows and narrows the first 500", async () => {
+describe("a backend that ignores limit and offset", () => {
+  it("sends 100,000 units every time: the view holds, shows and narrows the first 500, and says why", async () => {
     renderView(answerJson(manyUnits(100_000)));
-    // Sending and parsing the 100,000 takes a while; a generous deadline, no speed claim.
-    await waitFor(() => expect(cards()).toHaveLength(500), { timeout: 30_000 });
-    expect(subtitle()).toBe("500 Wissens-Einheiten");
+    // Sending and parsing the 100,000 twice takes a while; a generous deadline, no speed claim.
+    await waitFor(() => expect(subtitle()).toBe("500 geladene Wissens-Einheiten"), { timeout: 30_000 });
+    expect(cards()).toHaveLength(500);
     expect(within(cards().at(-1)!).getByText(/^Text:/).textContent).toBe("Text: Einheit 499");
+    expect(backend().requests.map((request) => request.url)).toEqual([
+      "/curate?limit=500&offset=0",
+      "/curate?limit=500&offset=500",
+    ]);
+    expect(screen.getByRole("status").textContent).toMatch(/^Nur die ersten 500 Wissens-Einheiten sind geladen: Sorterra schickte ab Nr\. 501 dieselben/);
 
     // "Einheit 42" and "Einheit 420" to "Einheit 429".
     fireEvent.change(screen.getByRole("textbox", { name: "Suche" }), { target: { value: "einheit 42" } });
     await waitFor(() => expect(cards()).toHaveLength(11));
-    expect(subtitle()).toBe("11 von 500 Wissens-Einheiten");
+    expect(subtitle()).toBe("11 von 500 geladenen Wissens-Einheiten");
   }, 60_000);
 });
 

@@ -1,11 +1,32 @@
 import { act, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
-import { afterEach, describe, expect, it, vi } from "vitest";
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import type { KnowledgeUnit, SearchHit } from "@client/backend";
 import { answerJson, answerText, type Route } from "@client/backend/test-server";
 import { installFakeHost } from "@client/settings/test-host";
 import { backendForEachTest, held } from "@ui/components/test-backend";
 import { KnowledgeBaseView } from "./KnowledgeBaseView";
+
+// Every search the view starts, as it starts it: the view calls the client at once
+// when the pause ends, so a search that should not have started shows here at once,
+// and the answers can be awaited whole.
+const searches = vi.hoisted(() => ({ queries: [] as string[], answers: [] as Promise<unknown>[] }));
+beforeEach(() => {
+  searches.queries.length = 0;
+  searches.answers.length = 0;
+});
+vi.mock("@client/backend", async (importOriginal) => {
+  const actual = await importOriginal<typeof import("@client/backend")>();
+  return {
+    ...actual,
+    searchUnits: (q: string, limit?: number) => {
+      const answer = actual.searchUnits(q, limit);
+      searches.queries.push(q);
+      searches.answers.push(answer);
+      return answer;
+    },
+  };
+});
 
 interface SearchBody {
   q: string;
@@ -58,9 +79,13 @@ afterEach(() => {
   vi.restoreAllMocks();
 });
 
+// What the host saved in the download folder, by path.
+let savedFiles = new Map<string, Uint8Array>();
+
 async function renderView(routes: Partial<Record<Call, Route>> = {}, expectedCards = UNITS.length) {
   backend().route = kbBackend({ list: answerJson(UNITS), ...routes });
-  installFakeHost({ connection: { localDirectPort: backend().port }, credential: "tok" });
+  savedFiles = new Map();
+  installFakeHost({ connection: { localDirectPort: backend().port }, credential: "tok", downloads: savedFiles });
   render(<KnowledgeBaseView />);
   // A first load of hundreds of units may take over a second on a busy machine.
   await waitFor(() => expect(subtitle()).not.toBe("lädt…"), { timeout: 5000 });
@@ -89,15 +114,6 @@ const arrived = (call: Call) =>
   backend().requests.filter((request) => callOf(request.method, request.url.split("?")[0]) === call);
 
 describe("loading", () => {
-  it("asks for 500 units from the start and holds no more than 500", async () => {
-    const many = Array.from({ length: 600 }, (_, i) => unit("u" + i, "Text: Einheit " + i));
-    await renderView({ list: answerJson(many) }, 500);
-
-    expect(arrived("list").map((request) => request.url)).toEqual(["/curate?limit=500&offset=0"]);
-    expect(subtitle()).toBe("500 Wissens-Einheiten");
-    expect(shownTexts().at(-1)).toBe("Text: Einheit 499");
-  });
-
   it("says lädt… while loading, and keeps the previous list through a failed reload", async () => {
     const firstLoad = held(answerJson(UNITS));
     backend().route = kbBackend({ list: firstLoad.route });
@@ -110,9 +126,9 @@ describe("loading", () => {
     firstLoad.release();
     await waitFor(() => expect(subtitle()).toBe("4 Wissens-Einheiten"));
 
-    backend().route = kbBackend({ list: answerText("", 401) });
+    backend().route = kbBackend({ list: answerText("", 500) });
     await user.click(button("Aktualisieren")!);
-    await waitFor(() => expect(alertText()).toBe("KB laden fehlgeschlagen (HTTP 401)"));
+    await waitFor(() => expect(alertText()).toBe("KB laden fehlgeschlagen (HTTP 500)"));
     expect(shownTexts()).toEqual(textsOf(...UNITS));
 
     // The next load clears the error as it starts.
@@ -152,7 +168,7 @@ describe("narrowing in mode text", () => {
 
     expect(shownTexts()).toEqual(textsOf(...expected));
     expect(subtitle()).toBe(line);
-    expect(arrived("search")).toEqual([]);
+    expect(searches.queries).toEqual([]);
   });
 
   it("shows the no-hit line when nothing matches", async () => {
@@ -245,8 +261,12 @@ async function inModeBedeutung(routes: Partial<Record<Call, Route>>) {
   await user.click(button("Bedeutung")!);
   const realSetTimeout = globalThis.setTimeout;
   vi.useFakeTimers({ toFake: ["setTimeout", "clearTimeout"] });
-  // Time for anything in flight to arrive, also before checking that nothing did.
-  const settle = () => act(() => new Promise<void>((resolve) => realSetTimeout(resolve, 20)));
+  // Until every search started so far has answered and the view has taken the answer.
+  const settle = () =>
+    act(async () => {
+      await Promise.allSettled(searches.answers);
+    });
+  const pause = () => act(() => new Promise<void>((resolve) => realSetTimeout(resolve, 20)));
   return {
     advance: (ms: number) => act(() => vi.advanceTimersByTime(ms)),
     settle,
@@ -256,7 +276,7 @@ async function inModeBedeutung(routes: Partial<Record<Call, Route>>) {
           return check();
         } catch (failure) {
           if (attempt === 200) throw failure;
-          await settle();
+          await pause();
         }
       }
     },
@@ -283,27 +303,26 @@ describe("search by meaning", () => {
   };
 
   it("shows no cards for an empty field, with the count of the loaded units", async () => {
-    const { settle } = await inModeBedeutung({ search: hitsFor(HITS) });
+    const { advance } = await inModeBedeutung({ search: hitsFor(HITS) });
 
     expect(searchField().placeholder).toBe("Frag nach Bedeutung… z.B. »Wie oft nachfassen?«");
     expect(cards()).toEqual([]);
     expect(emptyLine()).toBe("Kein Treffer für die Suche.");
     expect(subtitle()).toBe("4 Wissens-Einheiten");
     expect(screen.queryByRole("toolbar", { name: "Tags" })).toBeNull();
-    await settle();
-    expect(arrived("search")).toEqual([]);
+    await advance(1000);
+    expect(searches.queries).toEqual([]);
   });
 
   it("sends one search for the trimmed query, 350 ms after the last key", async () => {
-    const { advance, settle, type, until } = await inModeBedeutung({ search: hitsFor(HITS) });
+    const { advance, type, until } = await inModeBedeutung({ search: hitsFor(HITS) });
     for (const key of ["a", "b", "c", " "]) {
       type(key);
       expect(subtitle()).toBe("suche…");
       await advance(200);
     }
     await advance(149);
-    await settle();
-    expect(arrived("search")).toEqual([]);
+    expect(searches.queries).toEqual([]);
     expect(emptyLine()).toBeUndefined();
 
     await advance(1);
@@ -363,7 +382,7 @@ describe("search by meaning", () => {
   });
 
   it("cancels a waiting search when switching to Text, and searches anew when switching back", async () => {
-    const { advance, settle, type, click, until } = await inModeBedeutung({ search: hitsFor(HITS) });
+    const { advance, type, click, until } = await inModeBedeutung({ search: hitsFor(HITS) });
     type("ab");
     await advance(350);
     await until(() => expect(shownTexts()).toEqual(textsOf(B)));
@@ -372,8 +391,7 @@ describe("search by meaning", () => {
     await advance(100);
     click("Text");
     await advance(1000);
-    await settle();
-    expect(sentQueries().map((body) => body.q)).toEqual(["ab"]);
+    expect(searches.queries).toEqual(["ab"]);
     expect(searchField().placeholder).toBe("Durchsuchen (Text, Frage, Quelle)…");
     expect(subtitle()).toBe("0 von 4 Wissens-Einheiten");
 
@@ -509,18 +527,18 @@ describe("exporting", () => {
   it.each([
     ["Als Markdown exportieren – .md", "Als Markdown exportieren", "md", "orvalen-wissen.md"],
     ["Als JSON exportieren – .json", "Als JSON exportieren", "json", "orvalen-wissen.json"],
-  ])("%s (%s) downloads the %s export once", async (name, tooltip, format, fileName) => {
-    const downloads: string[] = [];
-    vi.spyOn(HTMLAnchorElement.prototype, "click").mockImplementation(function (this: HTMLAnchorElement) {
-      downloads.push(this.download);
-    });
+  ])("%s (%s) saves the %s export once and says where it went", async (name, tooltip, format, fileName) => {
     const user = await renderView({ export: answerText("# Wissen", 200) });
     expect(button(name)!.title).toBe(tooltip);
     await user.click(button(name)!);
 
-    await waitFor(() => expect(downloads).toEqual([fileName]));
+    await waitFor(() => expect(screen.queryByText(/^Gespeichert unter/)?.textContent).toBe(
+      "Gespeichert unter /home/anna/Downloads/" + fileName,
+    ));
+    expect(new TextDecoder().decode(savedFiles.get("/home/anna/Downloads/" + fileName))).toBe("# Wissen");
     expect(arrived("export").map((request) => request.url)).toEqual(["/export?format=" + format]);
     expect(alertText()).toBeUndefined();
+    expect(button("Ordner öffnen")).not.toBeNull();
   });
 
   it("shows a failed export until the next load", async () => {

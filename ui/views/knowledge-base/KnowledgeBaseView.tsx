@@ -1,23 +1,26 @@
-import { useCallback, useEffect, useMemo, useRef, useState } from "react";
-import { deleteUnit, editUnit, exportKnowledge, listUnits, type KnowledgeUnit } from "@client/backend";
-import { failureMessage } from "@ui/components/failure-message";
+import { useCallback, useEffect, useId, useMemo, useReducer, useRef, type KeyboardEvent } from "react";
+import { deleteUnit, editUnit, exportKnowledge, type KnowledgeUnit } from "@client/backend";
+import { KeyHint } from "@ui/components/KeyHint";
+import { incompleteListingText } from "@ui/components/listing-texts";
+import type { ViewKey } from "@ui/components/navigation";
 import { PartialNotice } from "@ui/components/PartialNotice";
+import { SavedFileNotice } from "@ui/components/SavedFileNotice";
+import { SignInNeededNotice } from "@ui/components/SignInNeededNotice";
 import type { UnitEdit } from "@ui/components/unit-edit";
 import { unitCardIn, useFocusIntent } from "@ui/components/use-focus-intent";
-import { kbSubtitle } from "./kb-subtitle";
+import { INITIAL_KB_STATE, isSearching, kbReducer } from "./kb-state";
+import { kbSubtitle, listingExtent, loadingLine } from "./kb-subtitle";
 import { KbUnitCard } from "./KbUnitCard";
 import styles from "./KnowledgeBaseView.module.css";
 import { ModeSwitch, type SearchMode } from "./ModeSwitch";
-import { narrowUnits } from "./narrow-units";
+import { prepareSearch, unitsMatching, unitsWithTag } from "./narrow-units";
 import { tagList } from "./tag-list";
 import { TagChips } from "./TagChips";
-import { hitsWithEdit, hitsWithout, unitsWithEdit, unitsWithout } from "./unit-list-changes";
 import { useAnnouncedCount } from "./use-announced-count";
+import { SEARCH_KEYS, useFindShortcut } from "./use-find-shortcut";
 import { UnitList } from "./UnitList";
 import { useSemanticSearch } from "./use-semantic-search";
-
-/** The view holds at most this many units: the first ones the backend lists. */
-export const LISTED_UNITS = 500;
+import { useUnitListing } from "./use-unit-listing";
 
 const PLACEHOLDERS: Record<SearchMode, string> = {
   text: "Durchsuchen (Text, Frage, Quelle)…",
@@ -37,54 +40,48 @@ const exportName = (format: ExportFormat, title: string) => title + " – ." + f
 const unitKey = (unit: KnowledgeUnit) => unit.id;
 
 interface KnowledgeBaseViewProps {
-  /** How many units the view loads; only benchmarks raise it. */
-  listedUnits?: number;
+  /** Signs out, so that the login view asks for a token the backend takes. */
+  onSignInAgain?: () => void;
+  onNavigate?: (key: ViewKey) => void;
 }
 
 // The view makes every backend call; the cards only report what the user asked for.
 // Answers that arrive after the view was left change nothing: its state is gone.
-export function KnowledgeBaseView({ listedUnits = LISTED_UNITS }: KnowledgeBaseViewProps) {
-  const [units, setUnits] = useState<readonly KnowledgeUnit[]>([]);
-  // Loads may overlap ("Aktualisieren" during a load): loading lasts until all have ended.
-  const [runningLoads, setRunningLoads] = useState(1);
-  const [error, setError] = useState<string>();
-  const [listLeftOut, setListLeftOut] = useState("");
-  const [query, setQuery] = useState("");
-  const [selectedTag, setSelectedTag] = useState<string>();
-  const [mode, setMode] = useState<SearchMode>("text");
-  const [confirming, setConfirming] = useState<string>();
-  const [editing, setEditing] = useState<ReadonlySet<string>>(new Set());
-  const { hits, leftOut: hitsLeftOut, searching, setHits } = useSemanticSearch(query, mode, setError);
+export function KnowledgeBaseView({ onSignInAgain, onNavigate }: KnowledgeBaseViewProps) {
+  const [state, dispatch] = useReducer(kbReducer, INITIAL_KB_STATE);
+  const { units, query, selectedTag, mode, confirming, editing, search } = state;
+  const loads = useUnitListing(dispatch);
+  useSemanticSearch(query, mode, dispatch);
   const column = useRef<HTMLDivElement>(null);
-  const search = useRef<HTMLInputElement>(null);
+  const searchField = useRef<HTMLInputElement>(null);
+  const searchKeysId = useId();
   const focusAfter = useFocusIntent();
+  useFindShortcut(searchField);
 
-  const loading = runningLoads > 0;
+  // Escape empties the search field; an empty one leaves Escape to what is around it.
+  function onSearchKeyDown(event: KeyboardEvent<HTMLInputElement>) {
+    if (event.key !== "Escape" || query === "") return;
+    event.preventDefault();
+    dispatch({ type: "queryTyped", query: "" });
+  }
 
-  // The first load counts as running from the start, so the view says "lädt…"
-  // before it has begun; every later one raises the count itself.
-  const firstLoadCounted = useRef(true);
-  const load = useCallback(() => {
-    if (firstLoadCounted.current) firstLoadCounted.current = false;
-    else setRunningLoads((count) => count + 1);
-    setError(undefined);
-    listUnits(listedUnits, 0)
-      .then(
-        (listed) => {
-          setUnits(listed.items.slice(0, listedUnits));
-          setListLeftOut(listed.leftOut);
-        },
-        (reason: unknown) => setError(failureMessage(reason, "Fehler")),
-      )
-      .finally(() => setRunningLoads((count) => count - 1));
-  }, [listedUnits]);
-
-  useEffect(load, [load]);
-
-  const narrowed = useMemo(() => narrowUnits(units, query, selectedTag), [units, query, selectedTag]);
+  const searching = isSearching(state);
+  // Apart, so that the list of a tag and its search index are made once, not at every keystroke.
+  const tagged = useMemo(() => unitsWithTag(units, selectedTag), [units, selectedTag]);
+  const narrowed = useMemo(() => unitsMatching(tagged, query), [tagged, query]);
+  // The search index is made once the list is in, before the first keystroke needs it.
+  const listing = state.load !== undefined;
+  useEffect(() => {
+    if (listing) return;
+    const timer = setTimeout(() => prepareSearch(tagged), 0);
+    return () => clearTimeout(timer);
+  }, [listing, tagged]);
   const tags = useMemo(() => tagList(units), [units]);
-  const scores = useMemo(() => new Map(hits.map((hit) => [hit.unit.id, hit.score])), [hits]);
-  const shown = useMemo(() => (mode === "semantic" ? hits.map((hit) => hit.unit) : narrowed), [mode, hits, narrowed]);
+  const scores = useMemo(() => new Map(search.hits.map((hit) => [hit.unit.id, hit.score])), [search.hits]);
+  const shown = useMemo(
+    () => (mode === "semantic" ? search.hits.map((hit) => hit.unit) : narrowed),
+    [mode, search.hits, narrowed],
+  );
   // Cards being edited or awaiting confirmation stay mounted while scrolled away,
   // so that nothing typed is lost.
   const kept = useMemo(
@@ -93,45 +90,40 @@ export function KnowledgeBaseView({ listedUnits = LISTED_UNITS }: KnowledgeBaseV
   );
 
   const exportAs = (format: ExportFormat) => {
-    exportKnowledge(format).catch((reason: unknown) => setError(failureMessage(reason, "Export fehlgeschlagen")));
+    dispatch({ type: "exportStarted" });
+    exportKnowledge(format).then(
+      (saved) => dispatch({ type: "exported", saved }),
+      (reason: unknown) => dispatch({ type: "failed", reason, fallback: "Export fehlgeschlagen" }),
+    );
   };
 
-  const cancelDelete = useCallback(() => setConfirming(undefined), []);
+  const askToDelete = useCallback((id: string) => dispatch({ type: "deleteAsked", id }), []);
+  const cancelDelete = useCallback(() => dispatch({ type: "deleteCancelled" }), []);
+  const editingChanged = useCallback(
+    (id: string, isEditing: boolean) => dispatch({ type: "editingChanged", id, editing: isEditing }),
+    [],
+  );
+  const chooseCardTag = useCallback((tag: string) => dispatch({ type: "cardTagChosen", tag }), []);
 
-  const editingChanged = useCallback((id: string, isEditing: boolean) => {
-    setEditing((current) => {
-      if (current.has(id) === isEditing) return current;
-      const next = new Set(current);
-      if (isEditing) next.add(id);
-      else next.delete(id);
-      return next;
-    });
-  }, []);
-
-  // Read when a delete ends, to pass the focus on to the card that followed.
-  const shownNow = useRef(shown);
-  useEffect(() => {
-    shownNow.current = shown;
-  }, [shown]);
-
-  // On failure the confirmation stays, so the card keeps offering "löschen".
-  // On success the focus goes to the next card, else the one before, else the search field.
+  // On failure the confirmation stays, so the card keeps offering "löschen". On
+  // success the focus goes to the card that followed on screen, else the one before,
+  // else the search field.
+  const { unitDeleted, unitEdited } = loads;
   const remove = useCallback(
     (id: string) => {
       deleteUnit(id).then(
         () => {
-          const list = shownNow.current;
-          const at = list.findIndex((unit) => unit.id === id);
-          const successor = list[at + 1] ?? list[at - 1];
-          focusAfter(() => (successor ? unitCardIn(column.current, successor.id) : null) ?? search.current);
-          setUnits((current) => unitsWithout(current, id));
-          setHits((current) => hitsWithout(current, id));
-          setConfirming(undefined);
+          const cards = [...(column.current?.querySelectorAll<HTMLElement>("[data-unit-id]") ?? [])];
+          const at = cards.findIndex((card) => card.dataset.unitId === id);
+          const successor = (cards[at + 1] ?? cards[at - 1])?.dataset.unitId;
+          focusAfter(() => (successor ? unitCardIn(column.current, successor) : null) ?? searchField.current);
+          unitDeleted(id);
+          dispatch({ type: "unitDeleted", id });
         },
-        (reason: unknown) => setError(failureMessage(reason, "Löschen fehlgeschlagen")),
+        (reason: unknown) => dispatch({ type: "failed", reason, fallback: "Löschen fehlgeschlagen" }),
       );
     },
-    [setHits, focusAfter],
+    [focusAfter, unitDeleted],
   );
 
   // Fails along with the edit call, so the card stays in edit mode.
@@ -139,26 +131,40 @@ export function KnowledgeBaseView({ listedUnits = LISTED_UNITS }: KnowledgeBaseV
     async (id: string, fields: UnitEdit) => {
       try {
         const stored = await editUnit(id, fields);
-        setUnits((current) => unitsWithEdit(current, id, stored));
-        setHits((current) => hitsWithEdit(current, id, stored));
+        unitEdited(id, stored);
+        dispatch({ type: "unitEdited", id, stored });
       } catch (reason) {
-        setError(failureMessage(reason, "Bearbeiten fehlgeschlagen"));
+        dispatch({ type: "failed", reason, fallback: "Bearbeiten fehlgeschlagen" });
         throw reason;
       }
     },
-    [setHits],
+    [unitEdited],
   );
 
+  const extent = listingExtent(state.listing.state);
+  // Nothing of a running load is on screen yet, or a reload runs behind the list.
+  const loading = state.load !== undefined && (!state.load.progressive || units.length === 0);
   const subtitle = kbSubtitle({
     loading,
+    extent,
     mode,
     searching,
     query,
     loadedCount: units.length,
     narrowedCount: narrowed.length,
-    hitCount: hits.length,
+    hitCount: search.hits.length,
   });
-  useAnnouncedCount(subtitle, !loading && !searching);
+  useAnnouncedCount(subtitle, !loading && !searching && state.load === undefined);
+  const progress = state.load && (units.length > 0 || state.load.loaded > 0) ? loadingLine(state.load) : "";
+  const incomplete =
+    units.length > 0 ? incompleteListingText(state.listing, units.length, "»Aktualisieren« versucht es erneut.") : "";
+  // Only a complete listing shows that the knowledge base is empty.
+  const emptyLine =
+    units.length === 0
+      ? state.listing.state === "complete"
+        ? "Noch keine Einheiten in der KB. Spiele unter »Wissen einspielen« Material ein."
+        : undefined
+      : "Kein Treffer für die Suche.";
 
   return (
     <div ref={column} className={styles.column}>
@@ -181,7 +187,7 @@ export function KnowledgeBaseView({ listedUnits = LISTED_UNITS }: KnowledgeBaseV
                 {"↓ ." + format}
               </button>
             ))}
-          <button type="button" className={styles.headerButton} onClick={load}>
+          <button type="button" className={styles.headerButton} onClick={loads.reload}>
             Aktualisieren
           </button>
         </div>
@@ -189,32 +195,46 @@ export function KnowledgeBaseView({ listedUnits = LISTED_UNITS }: KnowledgeBaseV
 
       <div className={styles.searchRow}>
         <input
-          ref={search}
+          ref={searchField}
           className={styles.search}
           aria-label="Suche"
           placeholder={PLACEHOLDERS[mode]}
+          aria-keyshortcuts="Control+F"
+          aria-describedby={searchKeysId}
           value={query}
-          onChange={(event) => setQuery(event.target.value)}
+          onChange={(event) => dispatch({ type: "queryTyped", query: event.target.value })}
+          onKeyDown={onSearchKeyDown}
         />
-        <ModeSwitch mode={mode} onChange={setMode} />
+        <ModeSwitch mode={mode} onChange={(next) => dispatch({ type: "modeChosen", mode: next })} />
       </div>
+      <KeyHint id={searchKeysId} className={styles.searchKeys} uses={SEARCH_KEYS} />
 
-      {mode === "text" && tags.length > 0 && <TagChips tags={tags} selected={selectedTag} onSelect={setSelectedTag} />}
-
-      {error !== undefined && (
-        <div className={styles.error} role="alert">
-          {error}
-        </div>
+      {mode === "text" && tags.length > 0 && (
+        <TagChips tags={tags} selected={selectedTag} onSelect={(tag) => dispatch({ type: "tagChosen", tag })} />
       )}
 
-      <PartialNotice text={mode === "semantic" ? hitsLeftOut : listLeftOut} />
+      {progress !== "" && <p className={styles.progress}>{progress}</p>}
 
-      {!loading && !searching && shown.length === 0 && (
-        <p className={styles.empty}>
-          {units.length === 0
-            ? "Noch keine Einheiten in der KB. Spiele unter »Wissen einspielen« Material ein."
-            : "Kein Treffer für die Suche."}
-        </p>
+      {state.signInNeeded && (
+        <SignInNeededNotice
+          kind={state.signInNeeded}
+          onSignInAgain={onSignInAgain}
+          onOpenConnection={onNavigate && (() => onNavigate("connection"))}
+        />
+      )}
+
+      {state.error !== undefined && (
+        <div className={styles.error} role="alert">
+          {state.error}
+        </div>
+      )}
+      {state.exported && <SavedFileNotice saved={state.exported} />}
+
+      <PartialNotice text={incomplete} />
+      <PartialNotice text={mode === "semantic" ? search.leftOut : state.listing.leftOut} />
+
+      {!loading && !searching && shown.length === 0 && emptyLine !== undefined && !state.signInNeeded && (
+        <p className={styles.empty}>{emptyLine}</p>
       )}
 
       <UnitList items={shown} keyOf={unitKey} kept={kept} label="Wissens-Einheiten">
@@ -223,11 +243,12 @@ export function KnowledgeBaseView({ listedUnits = LISTED_UNITS }: KnowledgeBaseV
             unit={unit}
             score={mode === "semantic" ? scores.get(unit.id) : undefined}
             confirming={unit.id === confirming}
-            onConfirmDelete={setConfirming}
+            onConfirmDelete={askToDelete}
             onCancelDelete={cancelDelete}
             onDelete={remove}
             onSave={save}
             onEditingChange={editingChanged}
+            onTagChosen={chooseCardTag}
           />
         )}
       </UnitList>

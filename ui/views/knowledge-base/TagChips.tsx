@@ -1,9 +1,10 @@
 import { useRef, type KeyboardEvent } from "react";
 import { rovingTarget } from "./roving-target";
-import type { TagCount } from "./tag-list";
+import { tagOffer, type TagCount } from "./tag-list";
 import styles from "./TagChips.module.css";
 
 interface TagChipsProps {
+  /** Every tag, the most used first. */
   tags: readonly TagCount[];
   /** A selected tag that is not in `tags` leaves every chip inactive but "alle". */
   selected: string | undefined;
@@ -12,19 +13,21 @@ interface TagChipsProps {
 
 const chipClass = (active: boolean) => (active ? `${styles.chip} ${styles.active}` : styles.chip);
 
-// One tab stop for the whole row, on the active chip; the arrow keys, Home and End
-// move between the chips, Enter and Space choose.
+// One tab stop for the chips, on the active one; the arrow keys, Home and End move
+// between them, Enter and Space choose. The tags beyond the chips are offered in a
+// list of their own after them, which keeps its own keys.
 export function TagChips({ tags, selected, onSelect }: TagChipsProps) {
   const row = useRef<HTMLDivElement>(null);
-  const chosen = selected !== undefined && tags.some(({ tag }) => tag === selected) ? selected : undefined;
+  const { chips, rest } = tagOffer(tags, selected);
+  const chosen = selected !== undefined && chips.some(({ tag }) => tag === selected) ? selected : undefined;
 
   function onKeyDown(event: KeyboardEvent<HTMLDivElement>) {
-    const chips = [...(row.current?.querySelectorAll<HTMLButtonElement>("button") ?? [])];
-    const target = rovingTarget(event.key, chips.indexOf(event.target as HTMLButtonElement), chips.length);
+    const buttons = [...(row.current?.querySelectorAll<HTMLButtonElement>("button") ?? [])];
+    const target = rovingTarget(event.key, buttons.indexOf(event.target as HTMLButtonElement), buttons.length);
     if (target === undefined) return;
     event.preventDefault();
-    chips.forEach((chip, index) => (chip.tabIndex = index === target ? 0 : -1));
-    chips[target].focus();
+    buttons.forEach((chip, index) => (chip.tabIndex = index === target ? 0 : -1));
+    buttons[target].focus();
   }
 
   return (
@@ -38,7 +41,7 @@ export function TagChips({ tags, selected, onSelect }: TagChipsProps) {
       >
         alle
       </button>
-      {tags.map(({ tag, count }) => (
+      {chips.map(({ tag, count }) => (
         <button
           key={tag}
           type="button"
@@ -52,6 +55,23 @@ export function TagChips({ tags, selected, onSelect }: TagChipsProps) {
           <span className={styles.count}>{count}</span>
         </button>
       ))}
+      {rest.length > 0 && (
+        <select
+          className={styles.more}
+          aria-label={"Weitere Tags (" + rest.length + ")"}
+          value=""
+          onChange={(event) => onSelect(event.target.value)}
+        >
+          <option value="" disabled>
+            {"+ " + rest.length + " weitere"}
+          </option>
+          {rest.map(({ tag, count }) => (
+            <option key={tag} value={tag}>
+              {"#" + tag + " (" + count + ")"}
+            </option>
+          ))}
+        </select>
+      )}
     </div>
   );
 }

@@ -66,7 +66,9 @@ export function UnitList<T>({ items, keyOf, kept, label, children }: UnitListPro
     gap: GAP,
     overscan: OVERSCAN,
     scrollMargin: viewport?.margin ?? 0,
-    getItemKey: (index) => keyOf(items[index]),
+    // Kept the same while the items stay, so the list's measurements are not made
+    // anew at every render of a long list.
+    getItemKey: useCallback((index: number) => keyOf(items[index]), [items, keyOf]),
     rangeExtractor: useCallback((range: Range) => withKept(defaultRangeExtractor(range), alwaysMounted), [alwaysMounted]),
     enabled: viewport !== null,
   });

@@ -47,6 +47,13 @@ describe("narrowUnits", () => {
     expect(ids(narrowUnits(UNITS, query, tag))).toEqual(expected);
   });
 
+  it("finds a query only within one field, never across two or across two units", () => {
+    const list = [unit("a", { text: "ende", question: "anfang", source: { source_name: "teil.pdf" } }), unit("b", { text: "fang" })];
+    expect(ids(narrowUnits(list, "endeanfang", undefined))).toEqual([]);
+    expect(ids(narrowUnits(list, "pdffang", undefined))).toEqual([]);
+    expect(ids(narrowUnits(list, "fang", undefined))).toEqual(["a", "b"]);
+  });
+
   it("keeps the loaded list itself when there is nothing to narrow by", () => {
     expect(narrowUnits(UNITS, " ", undefined)).toBe(UNITS);
   });
@@ -85,6 +92,32 @@ describe("narrowUnits, for any units and queries", () => {
       fc.property(piece, fc.array(fc.boolean(), { minLength: 1 }), fc.constantFrom("", " ", "  "), ({ text, piece }, flips, blank) => {
         const found = unit("u", { text });
         expect(narrowUnits([found], blank + flipCase(piece, flips) + blank, undefined)).toEqual([found]);
+      }),
+    );
+  });
+
+  // What the index must find: each unit on its own, field by field.
+  const byEachUnit = (list: readonly KnowledgeUnit[], query: string) => {
+    const lowered = query.trim().toLowerCase();
+    return list.filter((u) =>
+      [u.text, u.question, u.source?.source_name].some((field) => typeof field === "string" && field.toLowerCase().includes(lowered)),
+    );
+  };
+
+  it("finds what a search of each unit on its own finds, also across the places where fields meet", () => {
+    const piece = fc.oneof(word, fc.constantFrom("\u0000", "a\u0000b", "e"));
+    fc.assert(
+      fc.property(units, piece, (list, query) => {
+        expect(ids(narrowUnits(list, query, undefined))).toEqual(ids(byEachUnit(list, query)));
+      }),
+    );
+  });
+
+  it("finds the same, query after query, as the list's remembered matches are reused", () => {
+    const piece = fc.oneof(word, fc.constantFrom("e", "ei", "ein", "n", "ne"));
+    fc.assert(
+      fc.property(units, fc.array(piece, { maxLength: 10 }), (list, queries) => {
+        for (const query of queries) expect(ids(narrowUnits(list, query, undefined))).toEqual(ids(byEachUnit(list, query)));
       }),
     );
   });

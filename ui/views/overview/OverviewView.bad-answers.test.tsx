@@ -19,7 +19,7 @@ const figures = () =>
     return [label, value, hint];
   });
 
-it("counts 1000 of 100,000 listed units and shows the panel while the health probe is never answered", async () => {
+it("counts at least the first 500 of 100,000 units sent for every page, and shows the panel while the health probe is never answered", async () => {
   backend().route = byPath({
     "/health": neverAnswer,
     "/diagnostics": answerJson(DIAGNOSTICS),
@@ -28,13 +28,14 @@ it("counts 1000 of 100,000 listed units and shows the panel while the health pro
   installFakeHost({ connection: { localDirectPort: backend().port }, credential: "tok" });
   render(<OverviewView email="anna@orvalen.de" onNavigate={() => {}} />);
 
-  // Sending and parsing the 100,000 takes a while; a generous deadline, no speed claim.
-  await waitFor(() => expect(figures()[0][1]).toBe("1000"), { timeout: 30_000 });
+  // Sending and parsing the 100,000 twice takes a while; a generous deadline, no speed claim.
+  await waitFor(() => expect(figures()[0][2]).toBe("nicht vollständig gezählt"), { timeout: 30_000 });
   expect(figures()).toEqual([
-    ["Wissens-Einheiten", "1000", "in der Knowledge Base"],
-    ["Quellen", "50", "eingespielte Dateien"],
+    ["Wissens-Einheiten", "500+", "nicht vollständig gezählt"],
+    ["Quellen", "50+", "nicht vollständig gezählt"],
     ["Backend", "…", "Verbindung wird geprüft"],
   ]);
+  expect(screen.getByRole("status").textContent).toMatch(/^Nur die ersten 500 Wissens-Einheiten sind geladen: Sorterra schickte ab Nr\. 501/);
   await waitFor(() => expect(screen.queryByRole("region", { name: "System-Status" })).not.toBeNull());
   expect(screen.queryByRole("alert")).toBeNull();
 }, 60_000);

@@ -2,7 +2,7 @@ import { render, screen, waitFor, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { describe, expect, it, vi } from "vitest";
 import type { KnowledgeUnit } from "@client/backend";
-import { answerJson, answerText, type Route } from "@client/backend/test-server";
+import { answerJson, answerText, startTestBackend, type Route } from "@client/backend/test-server";
 import { installFakeHost } from "@client/settings/test-host";
 import { backendForEachTest, byPath, HEALTH, held } from "@ui/components/test-backend";
 import { beginOverviewCalls } from "./overview-calls";
@@ -15,8 +15,10 @@ const DIAGNOSTICS = aDiagnostics({
   dragdrop_logins: 2,
 });
 
+// Each unit an id of its own: a unit listed twice is counted once.
+let units = 0;
 const unitFrom = (source_name?: string): KnowledgeUnit => ({
-  id: "u",
+  id: "u" + ++units,
   kind: "fakt",
   text: "t",
   question: null,
@@ -52,7 +54,7 @@ describe("the three calls", () => {
     renderOverview({ "/health": answers.route, "/diagnostics": answers.route, "/curate": answers.route });
 
     await waitFor(() =>
-      expect(arrived().sort()).toEqual(["/curate?limit=1000&offset=0", "/diagnostics", "/health"]),
+      expect(arrived().sort()).toEqual(["/curate?limit=500&offset=0", "/diagnostics", "/health"]),
     );
     expect(figures()).toEqual([
       ["Wissens-Einheiten", "…", "in der Knowledge Base"],
@@ -85,14 +87,15 @@ describe("the three calls", () => {
 });
 
 describe("the calls begun at start", () => {
-  it("are taken over by the first overview, and the next one asks anew", async () => {
+  it("are taken over by the first overview with what they learnt, and the next one asks anew", async () => {
     backend().route = byPath(answering);
     installFakeHost({ connection: { localDirectPort: backend().port }, credential: "tok" });
     beginOverviewCalls();
     await waitFor(() => expect(arrived()).toHaveLength(3));
+    await new Promise((resolve) => setTimeout(resolve, 50));
 
     const first = render(<OverviewView email="anna@orvalen.de" onNavigate={() => {}} />);
-    await waitFor(() => expect(figures()[0][1]).toBe("4"));
+    expect(figures().map(([, value]) => value)).toEqual(["4", "2", "verbunden"]);
     expect(arrived()).toHaveLength(3);
     first.unmount();
 
@@ -100,43 +103,71 @@ describe("the calls begun at start", () => {
     await waitFor(() => expect(arrived()).toHaveLength(6));
   });
 
-  it("keep a failure for the view to show", async () => {
-    backend().route = byPath({ ...answering, "/health": answerText("", 503) });
+  it("hand on what arrives after the overview took them", async () => {
+    const slowList = held(answerJson(UNITS));
+    backend().route = byPath({ ...answering, "/curate": slowList.route });
     installFakeHost({ connection: { localDirectPort: backend().port }, credential: "tok" });
     beginOverviewCalls();
-    await waitFor(() => expect(arrived()).toHaveLength(3));
-    await new Promise((resolve) => setTimeout(resolve, 50));
-
     render(<OverviewView email="anna@orvalen.de" onNavigate={() => {}} />);
-    await waitFor(() => expect(figures()[2][1]).toBe("offline"));
+    await waitFor(() => expect(figures()[2][1]).toBe("verbunden"));
+    expect(figures()[0][1]).toBe("…");
+    slowList.release();
+    await waitFor(() => expect(figures()[0][1]).toBe("4"));
+    expect(arrived()).toHaveLength(3);
   });
 });
 
-describe("failures show as figures, not as messages", () => {
-  it("shows offline, zero counts and no status panel", async () => {
-    renderOverview({
+describe("failures show no number that is not so", () => {
+  it("shows offline with the way to the connection view, and no count", async () => {
+    const { onNavigate } = renderOverview({
       "/health": answerText("Wartung", 503),
       "/diagnostics": answerText("", 500),
-      "/curate": answerText("", 401),
+      "/curate": answerText("", 500),
     });
 
     await waitFor(() =>
       expect(figures()).toEqual([
-        ["Wissens-Einheiten", "0", "in der Knowledge Base"],
-        ["Quellen", "0", "eingespielte Dateien"],
-        ["Backend", "offline", "Verbindung wird geprüft"],
+        ["Wissens-Einheiten", "–", "nicht gezählt"],
+        ["Quellen", "–", "nicht gezählt"],
+        ["Backend", "offline", "Sorterra /health HTTP 503"],
       ]),
     );
     expect(statusPanel()).toBeNull();
-    expect(screen.queryByRole("alert")).toBeNull();
+    expect(screen.getByRole("alert").textContent).toBe("Sorterra antwortet nicht wie erwartet.Sorterra /health HTTP 503Zur Verbindung");
+    expect(screen.getByRole("status").textContent).toBe(
+      "Die Wissens-Einheiten konnten nicht gezählt werden: KB laden fehlgeschlagen (HTTP 500). Beim nächsten Öffnen der Übersicht wird neu gezählt.",
+    );
+    await userEvent.setup().click(screen.getByRole("button", { name: "Zur Verbindung" }));
+    expect(onNavigate).toHaveBeenCalledWith("connection");
   });
 
-  it("reaches the backend's health without a token, and nothing else", async () => {
+  it("says that nothing listens, in beta mode on the tunnel's port, without a count", async () => {
+    const closed = await startTestBackend();
+    await closed.close();
+    installFakeHost({ connection: { mode: "beta", localTunnelPort: closed.port }, credential: "tok" });
+    render(<OverviewView email="anna@orvalen.de" onNavigate={() => {}} />);
+
+    await waitFor(() =>
+      expect(figures()).toEqual([
+        ["Wissens-Einheiten", "–", "Backend nicht erreichbar"],
+        ["Quellen", "–", "Backend nicht erreichbar"],
+        ["Backend", "offline", "nicht erreichbar"],
+      ]),
+    );
+    const alert = within(screen.getByRole("alert"));
+    expect(alert.getByText("Sorterra ist nicht erreichbar.")).toBeTruthy();
+    expect(alert.getByText(new RegExp("^Backend unter http://127\\.0\\.0\\.1:" + closed.port + " nicht erreichbar"))).toBeTruthy();
+    expect(alert.getByRole("button", { name: "Zur Verbindung" })).toBeTruthy();
+    expect(screen.queryByRole("status")).toBeNull();
+  });
+
+  it("reaches the backend's health without a token, and says that none is stored instead of counting", async () => {
     renderOverview(answering, { signedIn: false });
 
-    await waitFor(() => expect(figures().map(([, value]) => value)).toEqual(["0", "0", "verbunden"]));
+    await waitFor(() => expect(figures().map(([, value]) => value)).toEqual(["–", "–", "kein Token"]));
     expect(statusPanel()).toBeNull();
     expect(arrived()).toEqual(["/health"]);
+    expect(within(screen.getByRole("alert")).getByText("Kein Token gespeichert.")).toBeTruthy();
   });
 });
 

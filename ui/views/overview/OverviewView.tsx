@@ -1,13 +1,17 @@
 import { useEffect, useState } from "react";
+import { failureKind, failureText } from "@client/backend";
+import { ActionNotice } from "@ui/components/ActionNotice";
 import { CapsText } from "@ui/components/CapsText";
-import type { DiagnosticsInfo, HealthInfo } from "@client/backend";
+import { incompleteListingText } from "@ui/components/listing-texts";
 import type { ViewKey } from "@ui/components/navigation";
 import { PartialNotice } from "@ui/components/PartialNotice";
+import { SignInNeededNotice } from "@ui/components/SignInNeededNotice";
 import { TokenKeptNotice } from "@ui/components/TokenKeptNotice";
 import { VIEW_ICONS } from "@ui/components/view-icons";
 import { ActionTile } from "./ActionTile";
-import { takeOverviewCalls } from "./overview-calls";
-import { backendFigure, countFigure, greeting, sourceCount, statusFooter, statusLines } from "./overview-figures";
+import { countFigures } from "./count-figures";
+import { takeOverviewCalls, type OverviewFacts } from "./overview-calls";
+import { backendFigure, greeting, signInNeededOf, statusFooter, statusLines } from "./overview-figures";
 import styles from "./OverviewView.module.css";
 import { StatCard } from "./StatCard";
 import { StatusRow } from "./StatusRow";
@@ -16,58 +20,32 @@ interface OverviewViewProps {
   /** Empty until the main layout has read the settings. */
   email: string;
   onNavigate: (key: ViewKey) => void;
+  /** Signs out, so that the login view asks for a token the backend takes. */
+  onSignInAgain?: () => void;
 }
 
-interface Counts {
-  units: number;
-  sources: number;
-  /** The notice on listed units left out of the counts as unreadable, or "". */
-  leftOut: string;
-}
+const RECOUNT = "Beim nächsten Öffnen der Übersicht wird neu gezählt.";
 
-// Only reads, and shows no failure messages: a failure shows as "offline", as
-// zero counts, or as no status panel. Units it cannot read are counted as in the
-// other lists: left out, with their notice.
-export function OverviewView({ email, onNavigate }: OverviewViewProps) {
-  const [health, setHealth] = useState<HealthInfo>();
-  const [healthFailed, setHealthFailed] = useState(false);
-  const [counts, setCounts] = useState<Counts>();
-  const [diagnostics, setDiagnostics] = useState<DiagnosticsInfo>();
+// Only reads. The figures show as soon as their own call has answered, and stay
+// true: a count still growing or stopped short says so, a refused token is one
+// notice with the way to sign in again, and a backend out of reach leads to the
+// connection view. Answers arriving after the view was left are dropped.
+export function OverviewView({ email, onNavigate, onSignInAgain }: OverviewViewProps) {
+  const [facts, setFacts] = useState<OverviewFacts>({});
+  useEffect(() => takeOverviewCalls(setFacts), []);
 
-  // The three calls start together (at start, already before this view was drawn),
-  // and each figure shows as soon as its own answer is in. Answers arriving after the
-  // view was left are dropped.
-  useEffect(() => {
-    let alive = true;
-    const calls = takeOverviewCalls();
-    calls.health.then(
-      (info) => {
-        if (alive) setHealth(info);
-      },
-      () => {
-        if (alive) setHealthFailed(true);
-      },
-    );
-    calls.diagnostics.then(
-      (info) => {
-        if (alive) setDiagnostics(info);
-      },
-      () => {}, // the panel stays hidden
-    );
-    calls.list.then(
-      ({ items, leftOut }) => {
-        if (alive) setCounts({ units: items.length, sources: sourceCount(items), leftOut });
-      },
-      () => {
-        if (alive) setCounts({ units: 0, sources: 0, leftOut: "" });
-      },
-    );
-    return () => {
-      alive = false;
-    };
-  }, []);
-
-  const backend = backendFigure(health, healthFailed);
+  const { health, healthFailure, diagnostics, listing } = facts;
+  const signInNeeded = signInNeededOf(listing?.failure, facts.diagnosticsFailure);
+  const backend = backendFigure(health, healthFailure, signInNeeded);
+  const counts = countFigures(listing);
+  const openConnection = () => onNavigate("connection");
+  const countNotice = (() => {
+    if (!listing || signInNeeded || failureKind(listing.failure) === "unreachable") return "";
+    if (listing.state === "failed" && listing.units.length === 0) {
+      return "Die Wissens-Einheiten konnten nicht gezählt werden: " + failureText(listing.failure) + ". " + RECOUNT;
+    }
+    return incompleteListingText(listing, listing.units.length, RECOUNT);
+  })();
 
   return (
     <div className={styles.column}>
@@ -76,11 +54,27 @@ export function OverviewView({ email, onNavigate }: OverviewViewProps) {
       <TokenKeptNotice />
 
       <div className={styles.stats}>
-        <StatCard label="Wissens-Einheiten" value={countFigure(counts?.units)} hint="in der Knowledge Base" />
-        <StatCard label="Quellen" value={countFigure(counts?.sources)} hint="eingespielte Dateien" />
+        <StatCard label="Wissens-Einheiten" value={counts.units.value} hint={counts.units.hint} />
+        <StatCard label="Quellen" value={counts.sources.value} hint={counts.sources.hint} />
         <StatCard label="Backend" value={backend.value} valueColor={backend.color} hint={backend.hint} />
       </div>
-      <PartialNotice text={counts?.leftOut ?? ""} />
+      {signInNeeded ? (
+        <SignInNeededNotice kind={signInNeeded} onSignInAgain={onSignInAgain} onOpenConnection={openConnection} />
+      ) : (
+        healthFailure && (
+          <ActionNotice
+            heading={
+              failureKind(healthFailure) === "unreachable"
+                ? "Sorterra ist nicht erreichbar."
+                : "Sorterra antwortet nicht wie erwartet."
+            }
+            detail={failureText(healthFailure)}
+            actions={[{ label: "Zur Verbindung", onClick: openConnection }]}
+          />
+        )
+      )}
+      <PartialNotice text={countNotice} />
+      <PartialNotice text={listing?.leftOut ?? ""} />
 
       <div className={styles.tiles}>
         <ActionTile

@@ -1,42 +1,72 @@
-// The overview's three backend calls. A signed-in start begins them as soon as the
-// settings are known, while the page is still drawing the layout, and the overview
-// created first takes them over; every later overview asks anew.
+// The overview's three calls, started together; each fact is handed on as soon as
+// its own answer is in. A plain function, so that the calls can start before the
+// view is drawn: a signed-in start begins them as soon as the settings are known,
+// while the page is still drawing the layout, and the overview created first takes
+// them over; every later overview asks anew.
 import {
+  asClientFailure,
   fetchDiagnostics,
-  listUnits,
+  listAllUnits,
   probeHealth,
+  type ClientFailure,
   type DiagnosticsInfo,
   type HealthInfo,
-  type KnowledgeUnit,
-  type ReadList,
+  type UnitListing,
 } from "@client/backend";
 
-/** The list call's size: the unit count is the length of this list. */
-const LISTED_UNITS = 1000;
-
-export interface OverviewCalls {
-  health: Promise<HealthInfo>;
-  diagnostics: Promise<DiagnosticsInfo>;
-  list: Promise<ReadList<KnowledgeUnit>>;
+export interface OverviewFacts {
+  health?: HealthInfo;
+  healthFailure?: ClientFailure;
+  diagnostics?: DiagnosticsInfo;
+  diagnosticsFailure?: ClientFailure;
+  /** Every unit, for the counts: the listing as far as it has come. */
+  listing?: UnitListing;
 }
 
-let begunAtStart: OverviewCalls | undefined;
-
-function startCalls(): OverviewCalls {
-  return { health: probeHealth(), diagnostics: fetchDiagnostics(), list: listUnits(LISTED_UNITS, 0) };
+/** Starts the calls; answers a function that drops whatever arrives later and stops the listing. */
+export function startOverviewCalls(onFacts: (facts: OverviewFacts) => void): () => void {
+  let facts: OverviewFacts = {};
+  let alive = true;
+  const learn = (fact: OverviewFacts) => {
+    if (!alive) return;
+    facts = { ...facts, ...fact };
+    onFacts(facts);
+  };
+  probeHealth().then(
+    (health) => learn({ health }),
+    (reason: unknown) => learn({ healthFailure: asClientFailure(reason) }),
+  );
+  fetchDiagnostics().then(
+    (diagnostics) => learn({ diagnostics }),
+    (reason: unknown) => learn({ diagnosticsFailure: asClientFailure(reason) }),
+  );
+  const listing = listAllUnits((listed) => learn({ listing: listed }));
+  return () => {
+    alive = false;
+    listing.stop();
+  };
 }
+
+type OnFacts = (facts: OverviewFacts) => void;
+
+let begunAtStart: { facts: OverviewFacts; onFacts?: OnFacts; stop: () => void } | undefined;
 
 /** Begins the calls for the overview that a signed-in start shows first. */
 export function beginOverviewCalls(): void {
-  const calls = startCalls();
-  // A failure waits for the view, which shows it; it is no unhandled rejection meanwhile.
-  for (const call of Object.values(calls)) (call as Promise<unknown>).catch(() => {});
-  begunAtStart = calls;
+  const begun: { facts: OverviewFacts; onFacts?: OnFacts; stop: () => void } = { facts: {}, stop: () => {} };
+  begun.stop = startOverviewCalls((facts) => {
+    begun.facts = facts;
+    begun.onFacts?.(facts);
+  });
+  begunAtStart = begun;
 }
 
-/** The calls begun at start, taken once; else the three calls, started now. */
-export function takeOverviewCalls(): OverviewCalls {
-  const calls = begunAtStart ?? startCalls();
+/** The calls begun at start, taken once with what they have learnt so far; else the calls, started now. */
+export function takeOverviewCalls(onFacts: OnFacts): () => void {
+  const begun = begunAtStart;
   begunAtStart = undefined;
-  return calls;
+  if (!begun) return startOverviewCalls(onFacts);
+  begun.onFacts = onFacts;
+  if (Object.keys(begun.facts).length > 0) onFacts(begun.facts);
+  return begun.stop;
 }

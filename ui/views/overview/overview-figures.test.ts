@@ -1,8 +1,8 @@
 import { describe, expect, it } from "vitest";
-import type { DiagnosticsInfo, KnowledgeUnit } from "@client/backend";
+import { ClientFailure, type DiagnosticsInfo, type HealthInfo, type KnowledgeUnit } from "@client/backend";
+import type { SignInNeededKind } from "@ui/components/SignInNeededNotice";
 import {
   backendFigure,
-  countFigure,
   greeting,
   sourceCount,
   statusFooter,
@@ -20,16 +20,6 @@ describe("greeting", () => {
     ["", "Willkommen 👋"],
   ])("%j", (email, expected) => {
     expect(greeting(email)).toBe(expected);
-  });
-});
-
-describe("countFigure", () => {
-  it.each<[number | undefined, string]>([
-    [undefined, "…"],
-    [0, "0"],
-    [1000, "1000"],
-  ])("%j shows %j", (count, expected) => {
-    expect(countFigure(count)).toBe(expected);
   });
 });
 
@@ -59,12 +49,17 @@ describe("sourceCount", () => {
 
 describe("backendFigure", () => {
   const health = { app: "sorterra", version: "1.4.0", sink_kind: "sqlite", tokens_configured: 1 };
-  it.each([
-    ["pending", undefined, false, { value: "…", color: "secondary", hint: "Verbindung wird geprüft" }],
-    ["connected", health, false, { value: "verbunden", color: "success", hint: "sorterra 1.4.0 · Sink sqlite" }],
-    ["failed", undefined, true, { value: "offline", color: "danger", hint: "Verbindung wird geprüft" }],
-  ])("%s", (_case, info, failed, expected) => {
-    expect(backendFigure(info, failed)).toEqual(expected);
+  const unreachable = new ClientFailure("unreachable", "Backend unter http://127.0.0.1:18800 nicht erreichbar.");
+  const status = new ClientFailure("http-status", "Sorterra /health HTTP 503", 503);
+  it.each<[string, HealthInfo | undefined, ClientFailure | undefined, SignInNeededKind | undefined, object]>([
+    ["pending", undefined, undefined, undefined, { value: "…", color: "secondary", hint: "Verbindung wird geprüft" }],
+    ["connected", health, undefined, undefined, { value: "verbunden", color: "success", hint: "sorterra 1.4.0 · Sink sqlite" }],
+    ["out of reach", undefined, unreachable, undefined, { value: "offline", color: "danger", hint: "nicht erreichbar" }],
+    ["answering with a status", undefined, status, undefined, { value: "offline", color: "danger", hint: "Sorterra /health HTTP 503" }],
+    ["refusing the token", health, undefined, "token-refused", { value: "Token abgelehnt", color: "danger", hint: "sorterra 1.4.0 · Sink sqlite" }],
+    ["without a token", health, undefined, "not-signed-in", { value: "kein Token", color: "danger", hint: "sorterra 1.4.0 · Sink sqlite" }],
+  ])("%s", (_case, info, failure, signInNeeded, expected) => {
+    expect(backendFigure(info, failure, signInNeeded)).toEqual(expected);
   });
 });
 

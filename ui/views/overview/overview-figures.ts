@@ -1,5 +1,6 @@
 // What the overview shows, worked out from the backend's records.
-import type { DiagnosticsInfo, HealthInfo, KnowledgeUnit } from "@client/backend";
+import { failureKind, failureText, type ClientFailure, type DiagnosticsInfo, type HealthInfo, type KnowledgeUnit } from "@client/backend";
+import type { SignInNeededKind } from "@ui/components/SignInNeededNotice";
 import { orUnknown } from "@ui/components/or-unknown";
 import type { ValueColor } from "./StatCard";
 
@@ -17,10 +18,6 @@ export function greeting(email: string): string {
 /** A figure that has not arrived yet. */
 const PENDING = "…";
 
-export function countFigure(count: number | undefined): string {
-  return count === undefined ? PENDING : String(count);
-}
-
 // Distinct non-empty file names, compared exactly (case included).
 export function sourceCount(units: readonly KnowledgeUnit[]): number {
   const names = new Set<string>();
@@ -37,13 +34,29 @@ export interface BackendFigure {
   hint: string;
 }
 
-export function backendFigure(health: HealthInfo | undefined, failed: boolean): BackendFigure {
-  const hint = health
-    ? health.app + " " + health.version + " · Sink " + orUnknown(health.sink_kind)
-    : "Verbindung wird geprüft";
-  if (failed) return { value: "offline", color: "danger", hint };
-  if (health) return { value: "verbunden", color: "success", hint };
-  return { value: PENDING, color: "secondary", hint };
+// A backend that answers but refuses the token is no working connection.
+export function backendFigure(
+  health: HealthInfo | undefined,
+  failure: ClientFailure | undefined,
+  signInNeeded?: SignInNeededKind,
+): BackendFigure {
+  if (failure) {
+    return { value: "offline", color: "danger", hint: failureKind(failure) === "unreachable" ? "nicht erreichbar" : failureText(failure) };
+  }
+  if (!health) return { value: PENDING, color: "secondary", hint: "Verbindung wird geprüft" };
+  const hint = health.app + " " + health.version + " · Sink " + orUnknown(health.sink_kind);
+  if (signInNeeded === "token-refused") return { value: "Token abgelehnt", color: "danger", hint };
+  if (signInNeeded === "not-signed-in") return { value: "kein Token", color: "danger", hint };
+  return { value: "verbunden", color: "success", hint };
+}
+
+/** The failure that only signing in again mends, if any call met one. */
+export function signInNeededOf(...failures: (ClientFailure | undefined)[]): SignInNeededKind | undefined {
+  for (const failure of failures) {
+    const kind = failureKind(failure);
+    if (kind === "token-refused" || kind === "not-signed-in") return kind;
+  }
+  return undefined;
 }
 
 export interface StatusLine {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "shell/download_names.hpp"
+#include "downloads/download_names.hpp"
 
 namespace orvalen {
 namespace {

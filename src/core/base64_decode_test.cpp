@@ -1,4 +1,4 @@
-#include "updater/base64_decode.hpp"
+#include "core/base64_decode.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "shell/download_names.hpp"
+#include "downloads/download_names.hpp"
 
 #include <gtest/gtest.h>
 

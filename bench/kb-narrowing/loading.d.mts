@@ -1,0 +1,1 @@
+export function watchLoading(total: number): void;
