@@ -8,12 +8,14 @@
 // DevTools protocol), so that other work on a shared machine, the garbage
 // collector's own threads included, does not decide the ratio. The two readers
 // take turns, the one that starts changing from round to round; one warm-up round
-// is not counted and decides how many reads make a turn (at least 50 ms of
-// reading, so that no turn is a handful of scheduler ticks); short inputs get more
-// rounds (at least one second of counted reading per reader). In Node the garbage
-// is collected before each turn, so that one reader's garbage is not collected in
-// the other's. The figure is the median over the rounds of ours ÷ the parser's
-// time in the same round, with the quartiles; on par means within 1.05.
+// is not counted and decides how many reads make a turn (at least 200 ms of
+// reading, so that no turn is a handful of scheduler ticks, and a moment of a busy
+// machine's cache or clock is averaged within the turn); short inputs get more
+// rounds (at least two seconds of counted reading per reader). The garbage is
+// collected before each turn (Node: its gc(); Chromium: the DevTools protocol), so
+// that one reader's garbage is not collected in the other's. The figure is the
+// median over the rounds of ours ÷ the parser's time in the same round, with the
+// quartiles; on par means within 1.05.
 import { readFileSync } from "node:fs";
 import { mkdtemp, readFile, rm } from "node:fs/promises";
 import { tmpdir } from "node:os";
@@ -28,8 +30,8 @@ import { pageAliases } from "../../page-aliases.mjs";
 
 const here = fileURLToPath(new URL(".", import.meta.url));
 const ROUNDS = Number(process.argv[2] ?? 5);
-const MIN_COUNTED_SECONDS = 1;
-const MIN_TURN_SECONDS = 0.05;
+const MIN_COUNTED_SECONDS = 2;
+const MIN_TURN_SECONDS = 0.2;
 const READERS = ["ours", "parser"];
 const PARITY = 1.05;
 
@@ -137,7 +139,9 @@ async function inChromium(script, run) {
         const { metrics } = await devtools.send("Performance.getMetrics");
         return metrics.find((metric) => metric.name === "ThreadTime").value;
       },
-      collectGarbage: async () => {},
+      collectGarbage: async () => {
+        await devtools.send("HeapProfiler.collectGarbage");
+      },
     });
   } finally {
     await context.close();
