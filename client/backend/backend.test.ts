@@ -1,6 +1,6 @@
-// @vitest-environment node
-// Node's own fetch, FormData and File, as the web view has them; the DOM part of
-// the export lives in export.test.ts.
+// Node's own fetch, as the web view's fetch; the processing call's upload goes through
+// jsdom's XMLHttpRequest with its FormData and File, as the web view's does. The DOM
+// part of the export lives in export.test.ts.
 import { failed } from "@client/test-support/failures";
 import { unreachableText } from "./reach";
 import type { FailureKind } from "@client/failure";
@@ -8,7 +8,7 @@ import type { FailureKind } from "@client/failure";
 // A refused token, a success without the body a stream needs, any other status.
 const kindOfStatus = (status: number): FailureKind =>
   status === 401 || status === 403 ? "token-refused" : status < 300 ? "bad-answer" : "http-status";
-import { afterAll, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
+import { afterAll, beforeAll, beforeEach, describe, expect, it } from "vitest";
 import { loadSettings, saveSettings } from "@client/settings";
 import { installFakeHost, type FakeHost } from "@client/settings/test-host";
 import {
@@ -29,7 +29,6 @@ import {
 } from ".";
 import { answerJson, answerText, startTestBackend, type ArrivedRequest, type Route, type TestBackend } from "./test-server";
 
-vi.stubGlobal("window", {});
 
 // Headers the HTTP client adds on its own; anything else arriving was set by us.
 const ENGINE_HEADERS = new Set([
@@ -41,6 +40,7 @@ const ENGINE_HEADERS = new Set([
   "user-agent",
   "content-length",
   "origin",
+  "referer",
 ]);
 // The names of the headers we set, after checking that we left the engine's alone.
 function ourHeaders(request: ArrivedRequest): string[] {

@@ -1,8 +1,7 @@
-// @vitest-environment node
 // A backend that misbehaves, on a real loopback server: every failure reaches the
 // caller as a German text, and nothing else is disturbed.
 import { failureText } from "@client/failure";
-import { afterAll, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
+import { afterAll, beforeAll, beforeEach, describe, expect, it } from "vitest";
 import { installFakeHost } from "@client/settings/test-host";
 import {
   askQuestion,
@@ -24,7 +23,6 @@ import type { ServerResponse } from "node:http";
 import { breakOffAfter, endlessEvent, manyUnits } from "./test-bad-answers";
 import { answerJson, answerText, startTestBackend, type Route, type TestBackend } from "./test-server";
 
-vi.stubGlobal("window", {});
 
 const unit: KnowledgeUnit = { id: "u1", kind: "fakt", text: "Wasser siedet bei 100 °C.", question: null };
 const sse = (...events: object[]) => events.map((event) => "data: " + JSON.stringify(event) + "\n\n").join("");

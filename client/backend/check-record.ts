@@ -54,14 +54,21 @@ interface ReadItems<T> {
 }
 
 // `firstIndex` is the position of the list's first item in a longer one (a page),
-// so that a fault names the item's true place.
-function readItems<T>(item: v.GenericSchema<unknown, T>, list: unknown[], within: string, firstIndex: number): ReadItems<T> {
+// so that a fault names the item's true place. `asReceived` keeps each fitting item
+// exactly as it came instead of as the schema rebuilt it.
+function readItems<T>(
+  item: v.GenericSchema<unknown, T>,
+  list: unknown[],
+  within: string,
+  firstIndex: number,
+  asReceived = false,
+): ReadItems<T> {
   const items: T[] = [];
   let left = 0;
   let firstFault = "";
   list.forEach((entry, index) => {
     const result = v.safeParse(item, entry, { abortEarly: true });
-    if (result.success) items.push(result.output);
+    if (result.success) items.push(asReceived ? (entry as T) : result.output);
     else if (left++ === 0) firstFault = memberFault(result.issues[0], within + "[" + (firstIndex + index) + "]");
   });
   return { items, left, firstFault };
@@ -73,6 +80,15 @@ function readItems<T>(item: v.GenericSchema<unknown, T>, list: unknown[], within
  */
 export function checkList<T>(item: v.GenericSchema<unknown, T>, value: unknown, within = ""): ReadList<T> {
   const { items, left, firstFault } = readItems(item, checkRecord(anyList, value, within), within, 0);
+  return { items, leftOut: leftOutNotice(left, firstFault) };
+}
+
+/**
+ * Reads a list as checkList does, but keeps each fitting item exactly as it came,
+ * null members included: for records that go back to the backend unchanged.
+ */
+export function checkListAsReceived<T>(item: v.GenericSchema<unknown, T>, value: unknown, within = ""): ReadList<T> {
+  const { items, left, firstFault } = readItems(item, checkRecord(anyList, value, within), within, 0, true);
   return { items, leftOut: leftOutNotice(left, firstFault) };
 }
 

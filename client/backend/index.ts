@@ -13,6 +13,7 @@ export {
 } from "./operations";
 export { listAllUnits, type ListingRun, type ListingState, type UnitListing } from "./unit-listing";
 export * from "./records";
+export { UPLOAD_CANCELLED, type UploadWatch } from "./upload";
 export { openSavedFolder, saveFile, type SavedFile } from "./download";
 export { NOT_A_LIST, NOT_JSON } from "./json-body";
 export { checkList, UNEXPECTED_ANSWER } from "./check-record";

@@ -1,5 +1,5 @@
 // The backend operations. Each yields its parsed result or fails with a
-// ClientFailure; nothing is timed out, retried or cancelled.
+// ClientFailure; nothing is timed out or retried, and only an upload can be stopped.
 import { asClientFailure, ClientFailure } from "@client/failure";
 import { readAnswerStream, readPreviewStream, type StreamEvent } from "@client/events";
 import { exportFileName, saveFile, type SavedFile } from "./download";
@@ -20,6 +20,7 @@ import { baseUrlOnly, requireToken, type Session } from "./session";
 import { bodyBytes, jsonBody, listBody } from "./json-body";
 import { reach } from "./reach";
 import { failedWithStatus, requireOk, requireOkBodyFirst, streamBody } from "./status";
+import { cancelled, postWithProgress, type UploadWatch } from "./upload";
 
 // Failures reach the views as ClientFailures, whether they come from here, the HTTP
 // client, the JSON reader or the settings (whose failures are the host's).
@@ -34,8 +35,8 @@ function asFailureOfKind<A extends unknown[], R>(operation: (...args: A) => Prom
 }
 
 // Only the token header and, for JSON bodies, the content type: nothing else is set.
-function send(session: Session, method: string, path: string, body?: FormData): Promise<Response> {
-  return reach(session.baseUrl, path, { method, headers: { "X-Sorterra-Token": session.token }, body });
+function send(session: Session, method: string, path: string): Promise<Response> {
+  return reach(session.baseUrl, path, { method, headers: { "X-Sorterra-Token": session.token } });
 }
 
 function sendJson(session: Session, method: string, path: string, value: unknown): Promise<Response> {
@@ -62,15 +63,21 @@ export const fetchDiagnostics = asFailureOfKind(async (): Promise<DiagnosticsInf
 });
 
 // FormData hands the File itself to the HTTP client, which streams it from disk
-// and sets the multipart content type with its boundary.
+// and sets the multipart content type with its boundary. `watch` hears the share of
+// the file sent and may stop the upload or its answer (a "cancelled" failure).
 export const processFile = asFailureOfKind(
-  async (file: File, onProgress: (event: StreamEvent) => void): Promise<PreviewResult> => {
+  async (file: File, onProgress: (event: StreamEvent) => void, watch: UploadWatch = {}): Promise<PreviewResult> => {
     const session = await requireToken();
     const form = new FormData();
     form.append("file", file);
-    const response = await send(session, "POST", "/preview/stream", form);
-    const body = await streamBody(response, failedWithStatus("Verarbeitung", response.status));
-    return readPreviewStream(body, onProgress);
+    const headers = { "X-Sorterra-Token": session.token };
+    const response = await postWithProgress(session.baseUrl, "/preview/stream", headers, form, watch);
+    try {
+      const body = await streamBody(response, failedWithStatus("Verarbeitung", response.status));
+      return await readPreviewStream(body, onProgress);
+    } catch (reason) {
+      throw watch.signal?.aborted ? cancelled() : reason;
+    }
   },
 );
 

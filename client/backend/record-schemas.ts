@@ -66,12 +66,24 @@ export const duplicateHint: v.GenericSchema<unknown, DuplicateHint> = record({
   score: numberValue(),
 });
 
+/** A count the backend may leave out or send as null: then it is unknown (null). */
+const countOrUnknown = () =>
+  v.pipe(
+    v.nullish(numberValue()),
+    v.transform((value) => value ?? null),
+  );
+
 // The "done" event of the processing stream, its lists still to be read item by
-// item. `duplicates` may be left out or null when there are none.
+// item. `duplicates` may be left out or null when there are none; the two counts
+// when the backend does not know them, and the counts of text recognition by a
+// backend that does none.
 export const previewDone = record({
   units: list(),
-  rejected_verbatim: numberValue(),
-  pages: numberValue(),
+  rejected_verbatim: countOrUnknown(),
+  pages: countOrUnknown(),
+  ocr_pages: optional(numberValue()),
+  empty_pages: optional(numberValue()),
+  ocr_note: optional(text()),
   duplicates: v.nullish(list()),
 });
 

@@ -13,9 +13,9 @@ export interface KnowledgeUnit {
   text: string;
   /** Null or empty for a plain fact. */
   question?: string | null;
-  /** Absent counts as no tags. */
-  tags?: string[];
-  source?: UnitSource;
+  /** Absent counts as no tags. Null where a backend wrote it so: proposed units are kept as they came. */
+  tags?: string[] | null;
+  source?: UnitSource | null;
   [member: string]: unknown;
 }
 
@@ -50,9 +50,17 @@ export interface UnitPage extends ReadList<KnowledgeUnit> {
 export interface PreviewResult {
   /** The backend's description of the processed source; carried, not read. */
   source: unknown;
+  /** As the backend sent them, members the page does not read (null ones too) included. */
   units: KnowledgeUnit[];
-  rejected_verbatim: number;
-  pages: number;
+  /** Null when the backend did not say. */
+  rejected_verbatim: number | null;
+  /** Null when the backend did not say. */
+  pages: number | null;
+  /** Pages read by text recognition, and pages that gave no text even so; absent when the backend does not say. */
+  ocr_pages?: number;
+  empty_pages?: number;
+  /** The backend's word on pages text recognition left unread, absent when there were none. */
+  ocr_note?: string;
   duplicates: DuplicateHint[];
   /** The page's own notice on units and hints left out as unreadable; "" when none was. */
   leftOut: string;

@@ -36,9 +36,24 @@ export const answerText =
     response.end(text);
   };
 
+// Answers a page of another origin, as the backend does: the processing call goes
+// through XMLHttpRequest, which asks first (a preflight, not recorded) and reads only
+// answers that allow its origin.
+function allowOtherOrigins(message: IncomingMessage, response: ServerResponse): boolean {
+  response.setHeader("Access-Control-Allow-Origin", "*");
+  if (message.method !== "OPTIONS") return false;
+  response.writeHead(204, {
+    "Access-Control-Allow-Methods": "GET, POST, PATCH, DELETE",
+    "Access-Control-Allow-Headers": "X-Sorterra-Token, Content-Type",
+  });
+  response.end();
+  return true;
+}
+
 export async function startTestBackend(): Promise<TestBackend> {
   const server = createServer((message, response) => void answer(message, response));
   async function answer(message: IncomingMessage, response: ServerResponse) {
+    if (allowOtherOrigins(message, response)) return;
     const pieces: Buffer[] = [];
     for await (const piece of message) pieces.push(piece as Buffer);
     const request: ArrivedRequest = {

@@ -1,9 +1,8 @@
-// @vitest-environment node
 // Records of an unexpected shape, on a real loopback server: the one operation fails
 // with a text naming the member, members the page does not read pass, and a fitting
 // record arrives with everything it carried.
 import { failureText } from "@client/failure";
-import { afterAll, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
+import { afterAll, beforeAll, beforeEach, describe, expect, it } from "vitest";
 import { installFakeHost } from "@client/settings/test-host";
 import {
   askQuestion,
@@ -18,7 +17,6 @@ import {
 } from ".";
 import { answerJson, startTestBackend, type Route, type TestBackend } from "./test-server";
 
-vi.stubGlobal("window", {});
 
 const unit = { id: "u1", kind: "fakt", text: "Wasser siedet bei 100 °C.", question: null, tags: ["physik"] };
 const done = { type: "done", source: { name: "a.pdf" }, units: [unit], rejected_verbatim: 0, pages: 1, duplicates: [] };
@@ -148,12 +146,12 @@ describe("a null optional member counts as absent", () => {
     expect({ ...unit, ...changes }).toStrictEqual({ ...unit, question: null });
   });
 
-  it("a proposed unit with null members is committed without them", async () => {
+  it("a proposed unit goes back in the commit as it came, its null members included", async () => {
     backend.route = sse({ ...done, units: [nulls] });
     const preview = await processFile(aFile(), () => {});
     backend.route = answerJson({ added: 1 });
     await commitUnits(preview.units);
-    expect(JSON.parse(backend.requests.at(-1)!.body.toString())).toEqual({ units: [{ id: "u1", kind: "fakt", text: unit.text, question: null }] });
+    expect(JSON.parse(backend.requests.at(-1)!.body.toString())).toStrictEqual({ units: [nulls] });
   });
 });
 
@@ -162,6 +160,15 @@ describe("records that fit", () => {
     const extra = { ...unit, tags: undefined, question: undefined, embedding: [0.1, 0.2], source: { source_name: "a.pdf", page: 3 } };
     backend.route = answerJson([extra]);
     expect((await listUnits(500, 0)).items).toEqual([{ ...extra }]);
+  });
+
+  it.each<[string, unknown]>([
+    ["left out", undefined],
+    ["null", null],
+  ])("a done event whose counts are %s keeps its units and gives the counts as unknown", async (_case, count) => {
+    backend.route = sse({ ...done, pages: count, rejected_verbatim: count });
+    const preview = await processFile(aFile(), () => {});
+    expect(preview).toMatchObject({ pages: null, rejected_verbatim: null, units: [unit] });
   });
 
   it("a done event without duplicates, or with null, has none", async () => {

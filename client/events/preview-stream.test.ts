@@ -39,6 +39,14 @@ describe("readPreviewStream", () => {
       { value: { ...result, duplicates: [{ unit_id: "u1", existing_text: "t", score: 0.9 }] } },
       [],
     ],
+    [
+      "the counts of text recognition",
+      block({ ...done, ocr_pages: 2, empty_pages: 1, ocr_note: "Nur die ersten 2 Seiten…" }),
+      { value: { ...result, ocr_pages: 2, empty_pages: 1, ocr_note: "Nur die ersten 2 Seiten…" } },
+      [],
+    ],
+    ["counts of text recognition null", block({ ...done, ocr_pages: null, empty_pages: null }), { value: result }, []],
+    ["a count of text recognition that is no number", block({ ...done, ocr_pages: "2" }), { failure: expect.stringContaining("ocr_pages") as string }, []],
     ["events of other types", block({ type: "token", text: "x" }) + block({ label: "ohne Typ" }) + block(done), { value: result }, []],
   ])("%s", async (_case, stream, expected, labels) => {
     expect(await outcome(stream)).toEqual({ ...expected, labels });

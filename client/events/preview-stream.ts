@@ -1,5 +1,5 @@
 // The processing stream of "/preview/stream": progress events, then the result.
-import { checkList, checkRecord } from "@client/backend/check-record";
+import { checkList, checkListAsReceived, checkRecord } from "@client/backend/check-record";
 import { duplicateHint, knowledgeUnit, previewDone } from "@client/backend/record-schemas";
 import type { PreviewResult } from "@client/backend/records";
 import { ClientFailure, failureText } from "@client/failure";
@@ -12,13 +12,17 @@ export const NO_RESULT = "Kein Ergebnis erhalten.";
 // Throws the failure text when the event does not have the result's shape.
 function previewResult(event: StreamEvent): PreviewResult {
   const done = checkRecord(previewDone, event);
-  const units = checkList(knowledgeUnit, done.units, "units");
+  // The units go back in the commit as they came.
+  const units = checkListAsReceived(knowledgeUnit, done.units, "units");
   const duplicates = checkList(duplicateHint, done.duplicates ?? [], "duplicates");
   return {
     source: done.source,
     units: units.items,
-    rejected_verbatim: done.rejected_verbatim,
-    pages: done.pages,
+    rejected_verbatim: done.rejected_verbatim ?? null,
+    pages: done.pages ?? null,
+    ocr_pages: done.ocr_pages,
+    empty_pages: done.empty_pages,
+    ocr_note: done.ocr_note,
     duplicates: duplicates.items,
     leftOut: [units.leftOut, duplicates.leftOut].filter((notice) => notice !== "").join(" "),
   };

@@ -21,8 +21,8 @@ export interface HostCommandArguments {
   "close_tunnel": Record<string, never>;
   "tunnel_alive": Record<string, never>;
   "tunnel_hint": Record<string, never>;
-  "load_drafts": { backend: string; account: string; };
-  "save_drafts": { backend: string; account: string; drafts?: unknown; };
+  "load_drafts": { backend: string; account: string; after?: string | null; };
+  "save_drafts": { backend: string; account: string; changes: unknown[]; };
   "remove_drafts": { backend: string; account: string; };
   "conversations:load": { backend: string; account: string; };
   "conversations:keep": { backend: string; account: string; conversation: string; exchange: Record<string, unknown>; };
@@ -32,6 +32,15 @@ export interface HostCommandArguments {
   "downloads:finish": { download: number; };
   "downloads:cancel": { download: number; };
   "downloads:open_folder": Record<string, never>;
+  "sources:take_handed": Record<string, never>;
+  "sources:record_units": { source: string; units: unknown[]; };
+  "sources:status": { units: unknown[]; };
+  "sources:open": { unit: string; page?: number | null; };
+  "sources:hand_over": { sources: unknown[]; };
+  "sources:follow": { onEvent: HostChannel; };
+  "sources:add_folder": Record<string, never>;
+  "sources:remove_folder": { folder: string; };
+  "sources:take_offers": { folder: string; };
 }
 
 export type HostCommandName = keyof HostCommandArguments;

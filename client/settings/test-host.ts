@@ -30,6 +30,8 @@ export interface FakeHost {
   holds: Map<string, Promise<void>>;
   /** Further commands and their answers. */
   commands: Map<string, FakeCommand>;
+  /** The review drafts as the host holds them (FakeHostStart.drafts). */
+  drafts: Record<string, Record<string, unknown>>;
 }
 
 export interface FakeHostStart {
@@ -37,8 +39,11 @@ export interface FakeHostStart {
   credential?: string;
   /** The host's reason when the session has no credential store and the token lives in memory. */
   keptForThisRunOnly?: string;
-  /** The review drafts file's members by "<backend> <account>"; changed in place. */
-  drafts?: Record<string, unknown>;
+  /**
+   * The review drafts file's members by "<backend> <account>", each the drafts of that
+   * sign-in by item id; changed in place.
+   */
+  drafts?: Record<string, Record<string, unknown>>;
   /** The conversations file's members by "<backend> <account>"; changed in place. */
   conversations?: Record<string, StoredConversation[]>;
   /** Files the host saved in the download folder, by path; filled in place. */
@@ -74,6 +79,7 @@ export function installFakeHost(start: FakeHostStart = {}): FakeHost {
     failures: new Map(),
     holds: new Map(),
     commands: new Map(),
+    drafts: start.drafts ?? {},
   };
   const channels = new Map<number, (message: unknown) => void>();
   const send = (channel: unknown, message: unknown) => {
@@ -114,12 +120,20 @@ export function installFakeHost(start: FakeHostStart = {}): FakeHost {
           : { remembered: false, reason: start.keptForThisRunOnly };
       case "tunnel_hint":
         return { platform: "linux" };
-      case "load_drafts":
-        return start.drafts?.[String(args.backend) + " " + String(args.account)] ?? null;
+      // The whole sign-in in one page, in id order, as the host hands out a small file.
+      case "load_drafts": {
+        const drafts = start.drafts?.[String(args.backend) + " " + String(args.account)] ?? {};
+        return { drafts: Object.keys(drafts).sort().map((id) => ({ id, draft: drafts[id] })), next: null };
+      }
       case "save_drafts": {
         if (!start.drafts) throw "kein Datenordner";
         const key = String(args.backend) + " " + String(args.account);
-        if (Array.isArray(args.drafts) && args.drafts.length > 0) start.drafts[key] = args.drafts;
+        const drafts = { ...start.drafts[key] };
+        for (const { id, draft } of args.changes as { id: string; draft: unknown }[]) {
+          if (draft === null) delete drafts[id];
+          else drafts[id] = draft;
+        }
+        if (Object.keys(drafts).length > 0) start.drafts[key] = drafts;
         else delete start.drafts[key];
         return null;
       }

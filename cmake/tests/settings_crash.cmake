@@ -12,6 +12,7 @@ if(NOT WIN32)
 
   add_executable(orvalen_settings_kill_tests "${SETTINGS_CRASH_DIR}/settings_kill_test.cpp")
   target_link_libraries(orvalen_settings_kill_tests PRIVATE orvalen_crash_record GTest::gtest_main)
+  target_include_directories(orvalen_settings_kill_tests PRIVATE "${CMAKE_SOURCE_DIR}/tests")
   target_compile_definitions(orvalen_settings_kill_tests PRIVATE
     SETTINGS_WRITER="$<TARGET_FILE:orvalen_settings_writer>")
   add_dependencies(orvalen_settings_kill_tests orvalen_settings_writer)

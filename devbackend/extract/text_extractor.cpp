@@ -78,13 +78,16 @@ void takeToolText(Extraction& result, ToolText text) {
 }
 
 bool hasText(const std::vector<std::string>& pages) {
-  return std::any_of(pages.begin(), pages.end(), [](const std::string& page) {
-    return std::any_of(page.begin(), page.end(),
-                       [](char c) { return c != ' ' && c != '\n' && c != '\r' && c != '\t'; });
-  });
+  return std::any_of(pages.begin(), pages.end(), pageHasText);
 }
 
 }  // namespace
+
+bool pageHasText(std::string_view page) {
+  return std::any_of(page.begin(), page.end(), [](char c) {
+    return c != ' ' && c != '\n' && c != '\r' && c != '\t' && c != '\f';
+  });
+}
 
 Extraction extractText(const std::filesystem::path& file, std::string_view file_name,
                        const ExtractLimits& limits) {
@@ -103,6 +106,9 @@ Extraction extractText(const std::filesystem::path& file, std::string_view file_
       break;
     case FileFormat::Pdf:
       takeToolText(result, pdfPages(file, limits));
+      for (std::size_t page = 0; page < result.pages.size(); ++page) {
+        if (!pageHasText(result.pages[page])) result.blank_pages.push_back(page);
+      }
       break;
     case FileFormat::Image:
       takeToolText(result, imageText(file, limits));
@@ -117,7 +123,7 @@ Extraction extractText(const std::filesystem::path& file, std::string_view file_
       result.error = "Das Dateiformat von " + quoted(file_name) + " wird nicht unterstützt.";
       break;
   }
-  if (!result.error && !hasText(result.pages)) {
+  if (!result.error && result.blank_pages.empty() && !hasText(result.pages)) {
     result.error = "In " + quoted(file_name) + " steht kein lesbarer Text.";
   }
   return result;

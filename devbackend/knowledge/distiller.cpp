@@ -60,10 +60,11 @@ void Distiller::propose(std::string_view kind, std::string text,
     return;
   }
   if (!seen_texts_.insert(lowerUtf8(text)).second) return;
-  units_.push_back({std::string(kind), std::move(text), std::move(question), {}});
+  units_.push_back({std::string(kind), std::move(text), std::move(question), {}, page_});
 }
 
 void Distiller::addPage(std::string_view page) {
+  ++page_;
   const std::vector<Sentence> sentences = sentencesOf(page);
   for (const Sentence& sentence : sentences) terms_.addSentence(sentence.text);
 
@@ -100,6 +101,7 @@ Distillation Distiller::finish() {
   units_.clear();
   seen_texts_.clear();
   rejected_verbatim_ = 0;
+  page_ = 0;
   return result;
 }
 

@@ -15,6 +15,7 @@ struct DistilledUnit {
   std::string text;
   std::optional<std::string> question;
   std::vector<std::string> tags;
+  std::size_t page = 0;  // the page it came from, counted from 1 in the order given
 };
 
 struct Distillation {
@@ -39,6 +40,7 @@ class Distiller {
   std::set<std::string> seen_texts_;
   TermCounter terms_;
   int rejected_verbatim_ = 0;
+  std::size_t page_ = 0;
 };
 
 }  // namespace sorterra

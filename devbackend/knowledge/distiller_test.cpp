@@ -154,5 +154,19 @@ TEST(Distiller, DuplicatesAcrossPagesAreProposedOnce) {
             1);
 }
 
+TEST(Distiller, EachUnitKnowsItsPage) {
+  Distiller first;
+  first.addPage("Angebote gehen spätestens am Folgetag an den Kunden.");
+  first.addPage("");
+  first.addPage("Rechnungen werden monatlich gestellt.");
+  const Distillation result = first.finish();
+  ASSERT_EQ(result.units.size(), 2U);
+  EXPECT_EQ(result.units[0].page, 1U);
+  EXPECT_EQ(result.units[1].page, 3U);
+  // The next document counts from 1 again.
+  first.addPage("Lieferungen werden beim Eingang geprüft.");
+  EXPECT_EQ(first.finish().units.at(0).page, 1U);
+}
+
 }  // namespace
 }  // namespace sorterra

@@ -32,14 +32,16 @@ std::optional<std::string> unitProblem(const nlohmann::json& unit) {
 }
 
 nlohmann::json unitToJson(const DistilledUnit& unit, const std::string& id,
-                          const std::string& source_name) {
+                          const std::string& source_name, bool paged) {
+  nlohmann::json source = {{"source_name", source_name}};
+  if (paged && unit.page > 0) source["page"] = unit.page;
   return {
       {"id", id},
       {"kind", unit.kind},
       {"text", unit.text},
       {"question", unit.question ? nlohmann::json(*unit.question) : nlohmann::json(nullptr)},
       {"tags", unit.tags},
-      {"source", {{"source_name", source_name}}},
+      {"source", std::move(source)},
   };
 }
 

@@ -13,9 +13,10 @@ namespace sorterra {
 // tags an array of strings, source an object. Other members are kept as they come.
 std::optional<std::string> unitProblem(const nlohmann::json& unit);
 
-// A unit as the protocol sends it, with its origin.
+// A unit as the protocol sends it, with its origin: the file, and for a file of pages
+// (`paged`: a PDF, a presentation) the page it stands on, as `source.page`.
 nlohmann::json unitToJson(const DistilledUnit& unit, const std::string& id,
-                          const std::string& source_name);
+                          const std::string& source_name, bool paged = false);
 
 std::string unitId(const nlohmann::json& unit);
 std::string unitText(const nlohmann::json& unit);

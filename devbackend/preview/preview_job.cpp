@@ -1,5 +1,8 @@
 #include "preview/preview_job.hpp"
 
+#include <algorithm>
+
+#include "extract/page_ocr.hpp"
 #include "http/event_stream.hpp"
 #include "knowledge/ranking.hpp"
 #include "knowledge/unit_ids.hpp"
@@ -25,6 +28,8 @@ bool PreviewJob::advance(httplib::DataSink& sink) {
   switch (step_) {
     case Step::Extract:
       return extract(sink);
+    case Step::ReadScan:
+      return readScan(sink);
     case Step::StartDistilling:
       step_ = Step::DistilPage;
       return sendEvent(sink, progressEvent("Einheiten werden destilliert…"));
@@ -46,6 +51,49 @@ bool PreviewJob::extract(httplib::DataSink& sink) {
     step_ = Step::Finished;
     return sendEvent(sink, errorEvent(*extraction_.error));
   }
+  if (extraction_.blank_pages.empty()) {
+    step_ = Step::StartDistilling;
+    return true;
+  }
+  if ((ocr_note_ = pageOcrMissing())) return afterScans(sink);
+  step_ = Step::ReadScan;
+  return true;
+}
+
+bool PreviewJob::readScan(httplib::DataSink& sink) {
+  const std::vector<std::size_t>& scans = extraction_.blank_pages;
+  if (next_scan_ == std::min(scans.size(), kMaxOcrPages)) {
+    if (scans.size() > kMaxOcrPages) {
+      ocr_note_ = "Nur die ersten " + std::to_string(kMaxOcrPages) +
+                  " Seiten ohne Text wurden per Texterkennung gelesen.";
+    }
+    return afterScans(sink);
+  }
+  const std::size_t page = scans[next_scan_++];
+  const std::string label = "Seite " + std::to_string(page + 1) + " von " +
+                            std::to_string(extraction_.pages.size()) + ": Texterkennung…";
+  if (!sendEvent(sink, progressEvent(label))) return false;
+  PageText read = readPageByOcr(file_, page + 1, file_.parent_path(), limits_);
+  if (read.error) {
+    if (!ocr_note_) ocr_note_ = std::move(read.error);
+  } else if (pageHasText(read.text)) {
+    extraction_.pages[page] = std::move(read.text);
+    ++ocr_pages_;
+  }
+  return true;
+}
+
+// Every page without text that OCR did not fill counts as empty; a PDF with no text
+// at all is not read.
+bool PreviewJob::afterScans(httplib::DataSink& sink) {
+  empty_pages_ = extraction_.blank_pages.size() - ocr_pages_;
+  const bool anyText = std::any_of(extraction_.pages.begin(), extraction_.pages.end(),
+                                   [](const std::string& page) { return pageHasText(page); });
+  if (!anyText) {
+    step_ = Step::Finished;
+    return sendEvent(sink, errorEvent("In »" + name_ + "« steht kein lesbarer Text." +
+                                      (ocr_note_ ? " " + *ocr_note_ : std::string())));
+  }
   step_ = Step::StartDistilling;
   return true;
 }
@@ -65,24 +113,30 @@ bool PreviewJob::distilPage(httplib::DataSink& sink) {
 bool PreviewJob::match(httplib::DataSink& sink) {
   if (!sendEvent(sink, progressEvent("Abgleich mit der Wissensdatenbank…"))) return false;
   Distillation distillation = distiller_.finish();
+  const bool paged =
+      extraction_.format == FileFormat::Pdf || extraction_.format == FileFormat::Slides;
   std::vector<nlohmann::json> units;
   units.reserve(distillation.units.size());
   for (const DistilledUnit& unit : distillation.units) {
-    units.push_back(unitToJson(unit, newUnitId(), name_));
+    units.push_back(unitToJson(unit, newUnitId(), name_, paged));
   }
   nlohmann::json duplicates = findDuplicates(units, store_.all());
   const auto pages = extraction_.pages.size();
   step_ = Step::Finished;
-  return sendEvent(sink, {{"type", "done"},
-                          {"source",
-                           {{"source_name", name_},
-                            {"format", formatName(extraction_.format)},
-                            {"bytes", bytes_},
-                            {"pages", pages}}},
-                          {"units", units},
-                          {"rejected_verbatim", distillation.rejected_verbatim},
-                          {"pages", pages},
-                          {"duplicates", std::move(duplicates)}});
+  nlohmann::json done = {{"type", "done"},
+                         {"source",
+                          {{"source_name", name_},
+                           {"format", formatName(extraction_.format)},
+                           {"bytes", bytes_},
+                           {"pages", pages}}},
+                         {"units", units},
+                         {"rejected_verbatim", distillation.rejected_verbatim},
+                         {"pages", pages},
+                         {"ocr_pages", ocr_pages_},
+                         {"empty_pages", empty_pages_},
+                         {"duplicates", std::move(duplicates)}};
+  if (ocr_note_) done["ocr_note"] = *ocr_note_;
+  return sendEvent(sink, done);
 }
 
 }  // namespace sorterra

@@ -30,9 +30,12 @@ class PreviewJob {
   bool advance(httplib::DataSink& sink);
 
  private:
-  enum class Step { Extract, StartDistilling, DistilPage, Match, Finished };
+  enum class Step { Extract, ReadScan, StartDistilling, DistilPage, Match, Finished };
 
   bool extract(httplib::DataSink& sink);
+  // The scanned pages of a PDF, one at a time by OCR, then on to distilling.
+  bool readScan(httplib::DataSink& sink);
+  bool afterScans(httplib::DataSink& sink);
   bool distilPage(httplib::DataSink& sink);
   bool match(httplib::DataSink& sink);
 
@@ -45,6 +48,12 @@ class PreviewJob {
   Extraction extraction_;
   std::size_t next_page_ = 0;
   Distiller distiller_;
+  // Of the scanned pages: the next to read, those read by OCR, those that gave no text,
+  // and why some were not read.
+  std::size_t next_scan_ = 0;
+  std::size_t ocr_pages_ = 0;
+  std::size_t empty_pages_ = 0;
+  std::optional<std::string> ocr_note_;
 };
 
 }  // namespace sorterra

@@ -3,11 +3,14 @@
 #include <zip.h>
 #include <zlib.h>
 
+#include <chrono>
 #include <fstream>
 #include <iterator>
 #include <memory>
 #include <stdexcept>
 
+#include "sys/find_on_path.hpp"
+#include "sys/run_process.hpp"
 #include "tests/temp_dir.hpp"
 
 namespace sorterra::testing {
@@ -168,28 +171,23 @@ std::string wordyText(std::size_t bytes) {
   return text;
 }
 
-std::string pdfBytes(const std::vector<std::vector<std::string>>& pages) {
-  // Objects: 1 catalog, 2 page tree, 3 font, then per page its page and content objects.
-  std::vector<std::string> objects;
-  std::string kids;
-  for (std::size_t i = 0; i < pages.size(); ++i) {
-    kids += std::to_string(4 + 2 * i) + " 0 R ";
-  }
-  objects.push_back("<< /Type /Catalog /Pages 2 0 R >>");
-  objects.push_back("<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(pages.size()) +
-                    " >>");
-  objects.push_back("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
-  for (std::size_t i = 0; i < pages.size(); ++i) {
-    std::string stream = "BT /F1 11 Tf 14 TL 60 780 Td\n";
-    for (const auto& line : pages[i]) stream += "(" + line + ") Tj T*\n";
-    stream += "ET";
-    objects.push_back(
-        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Resources << /Font "
-        "<< /F1 3 0 R >> >> /Contents " +
-        std::to_string(5 + 2 * i) + " 0 R >>");
-    objects.push_back("<< /Length " + std::to_string(stream.size()) + " >>\nstream\n" + stream +
-                      "\nendstream");
-  }
+namespace {
+
+struct PdfPicture {
+  int width = 0;
+  int height = 0;
+  std::string gray;  // one byte a pixel, row by row
+};
+
+std::string textPageStream(const std::vector<std::string>& lines, int size) {
+  std::string stream = "BT /F1 " + std::to_string(size) + " Tf " + std::to_string(size + size / 3) +
+                       " TL 60 780 Td\n";
+  for (const auto& line : lines) stream += "(" + line + ") Tj T*\n";
+  return stream + "ET";
+}
+
+// The bytes of a PDF made of `objects`, numbered from 1 in order, the first the catalog.
+std::string pdfOf(const std::vector<std::string>& objects) {
   std::string pdf = "%PDF-1.4\n";
   std::vector<std::size_t> offsets;
   for (std::size_t i = 0; i < objects.size(); ++i) {
@@ -205,6 +203,72 @@ std::string pdfBytes(const std::vector<std::vector<std::string>>& pages) {
   pdf += "trailer\n<< /Size " + std::to_string(objects.size() + 1) +
          " /Root 1 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
   return pdf;
+}
+
+// The lines drawn by pdftoppm from a text page of their own, in gray.
+PdfPicture pictureOf(const std::vector<std::string>& lines) {
+  const TempDir dir;
+  const std::filesystem::path text = dir.path() / "text.pdf";
+  std::ofstream(text, std::ios::binary) << pdfBytes({PdfPage{lines, false}});
+  const auto pdftoppm = findOnPath("pdftoppm");
+  if (!pdftoppm) throw std::runtime_error("pdftoppm is missing");
+  const ProcessResult drawn = runProcess(
+      *pdftoppm,
+      {"-gray", "-r", "150", "-singlefile", text.string(), (dir.path() / "page").string()},
+      ProcessLimits{.max_output = 1024, .time_limit = std::chrono::seconds(60), .child = {}});
+  if (drawn.exit_code != 0) throw std::runtime_error("pdftoppm failed");
+  // A binary PGM: "P5", width, height, 255, then the pixels.
+  std::ifstream in(dir.path() / "page.pgm", std::ios::binary);
+  std::string magic;
+  PdfPicture picture;
+  int maximum = 0;
+  in >> magic >> picture.width >> picture.height >> maximum;
+  in.get();
+  picture.gray.resize(static_cast<std::size_t>(picture.width) * picture.height);
+  in.read(picture.gray.data(), static_cast<std::streamsize>(picture.gray.size()));
+  if (magic != "P5" || maximum != 255 || !in) throw std::runtime_error("no picture of the page");
+  return picture;
+}
+
+}  // namespace
+
+std::string pdfBytes(const std::vector<std::vector<std::string>>& pages) {
+  std::vector<PdfPage> text;
+  for (const auto& lines : pages) text.push_back({lines, false});
+  return pdfBytes(text);
+}
+
+std::string pdfBytes(const std::vector<PdfPage>& pages) {
+  // Objects: 1 catalog, 2 page tree, 3 font, then per page its page, its content and,
+  // for a scanned page, its picture.
+  std::vector<std::string> objects(3);
+  std::string kids;
+  for (const PdfPage& page : pages) {
+    const std::size_t number = objects.size() + 1;
+    kids += std::to_string(number) + " 0 R ";
+    std::string resources = "/Font << /F1 3 0 R >>";
+    std::string stream = textPageStream(page.lines, 11);
+    std::string picture;
+    if (page.scanned) {
+      const PdfPicture drawn = pictureOf(page.lines);
+      resources = "/XObject << /Scan " + std::to_string(number + 2) + " 0 R >>";
+      stream = "q 595 0 0 842 0 0 cm /Scan Do Q";
+      picture = "<< /Type /XObject /Subtype /Image /Width " + std::to_string(drawn.width) +
+                " /Height " + std::to_string(drawn.height) +
+                " /ColorSpace /DeviceGray /BitsPerComponent 8 /Length " +
+                std::to_string(drawn.gray.size()) + " >>\nstream\n" + drawn.gray + "\nendstream";
+    }
+    objects.push_back("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Resources << " +
+                      resources + " >> /Contents " + std::to_string(number + 1) + " 0 R >>");
+    objects.push_back("<< /Length " + std::to_string(stream.size()) + " >>\nstream\n" + stream +
+                      "\nendstream");
+    if (!picture.empty()) objects.push_back(std::move(picture));
+  }
+  objects[0] = "<< /Type /Catalog /Pages 2 0 R >>";
+  objects[1] =
+      "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(pages.size()) + " >>";
+  objects[2] = "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>";
+  return pdfOf(objects);
 }
 
 }  // namespace sorterra::testing

@@ -30,4 +30,13 @@ std::string wordyText(std::size_t bytes);
 // A PDF with one page per entry, each holding its lines of ASCII text.
 std::string pdfBytes(const std::vector<std::vector<std::string>>& pages);
 
+// One page of a PDF: its lines of ASCII text, and whether the page is a scan of them:
+// no text at all, only a picture of the lines (as pdftoppm draws their text at 150 dpi).
+struct PdfPage {
+  std::vector<std::string> lines;
+  bool scanned = false;
+};
+// Needs pdftoppm for the scanned pages.
+std::string pdfBytes(const std::vector<PdfPage>& pages);
+
 }  // namespace sorterra::testing

@@ -1,6 +1,8 @@
 // Processing uploads: duplicates, unreadable files, several pages, no leftovers.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include <nlohmann/json.hpp>
 
 #include "tests/document_fixtures.hpp"
@@ -88,6 +90,46 @@ TEST_F(PreviewStream, SeveralPagesAreReportedOneByOne) {
   EXPECT_EQ(done["units"].size(), 3U);
 }
 
+// A scanned page holds only a picture: it is read by OCR and counted, a page that
+// gives no text even so is counted as empty, and each unit names its page.
+TEST_F(PreviewStream, ScannedPdfPagesAreReadByOcr) {
+  if (missingTool("pdftotext") || missingTool("pdftoppm") || missingTool("tesseract")) {
+    GTEST_SKIP() << "pdftotext, pdftoppm or tesseract";
+  }
+  const auto events = uploadFile(
+      *client_, "scan.pdf",
+      pdfBytes({PdfPage{{"Angebote werden nach zwei Tagen nachgefasst."}, false},
+                PdfPage{{"Rabatte gibt es nur bei Jahresvertraegen mit Vorauszahlung."}, true},
+                PdfPage{{}, true}}));
+  const auto labels = progressLabels(events);
+  for (const char* label : {"Seite 2 von 3: Texterkennung…", "Seite 3 von 3: Texterkennung…"}) {
+    EXPECT_NE(std::find(labels.begin(), labels.end(), label), labels.end()) << label;
+  }
+  const json done = lastEvent(events, "done");
+  ASSERT_FALSE(done.is_null()) << events.back();
+  EXPECT_EQ(done["pages"], 3);
+  EXPECT_EQ(done["ocr_pages"], 1);
+  EXPECT_EQ(done["empty_pages"], 1);
+  EXPECT_FALSE(done.contains("ocr_note"));
+  std::map<int, std::string> byPage;
+  for (const auto& unit : done["units"]) byPage[unit["source"]["page"]] += unit["text"];
+  ASSERT_EQ(byPage.size(), 2U) << done["units"];
+  EXPECT_NE(byPage[1].find("nachgefasst"), std::string::npos);
+  EXPECT_NE(byPage[2].find("Vorauszahlung"), std::string::npos) << byPage[2];
+  // Neither the upload nor a page's picture is left behind.
+  EXPECT_TRUE(std::filesystem::is_empty(data_.path() / "incoming"));
+}
+
+TEST_F(PreviewStream, APdfOfBlankScansAloneIsNotRead) {
+  if (missingTool("pdftotext") || missingTool("pdftoppm") || missingTool("tesseract")) {
+    GTEST_SKIP() << "pdftotext, pdftoppm or tesseract";
+  }
+  const auto events = uploadFile(*client_, "leer.pdf", pdfBytes({PdfPage{{}, true}}));
+  ASSERT_FALSE(events.empty());
+  EXPECT_EQ(events.back()["type"], "error");
+  EXPECT_EQ(events.back()["error"], "In »leer.pdf« steht kein lesbarer Text.");
+}
+
 TEST_F(PreviewStream, OfficeFilesAreRead) {
   const json done = lastEvent(
       uploadFile(*client_, "folien.pptx",
@@ -97,6 +139,7 @@ TEST_F(PreviewStream, OfficeFilesAreRead) {
   EXPECT_EQ(done["pages"], 2);
   EXPECT_EQ(done["units"].size(), 2U);
   EXPECT_EQ(done["source"]["source_name"], "folien.pptx");
+  for (const auto& unit : done["units"]) EXPECT_TRUE(unit["source"].contains("page")) << unit;
 }
 
 TEST_F(PreviewStream, TheUploadIsNotKeptAfterProcessing) {

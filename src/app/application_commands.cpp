@@ -6,6 +6,7 @@
 #include "opener/opener_commands.hpp"
 #include "process/process_commands.hpp"
 #include "settings/store_commands.hpp"
+#include "sources/source_commands.hpp"
 #include "tunnel/tunnel_commands.hpp"
 #include "updater/updater_commands.hpp"
 
@@ -19,9 +20,10 @@ void addApplicationCommands(CommandTable& table, const ApplicationParts& parts) 
   table.add(credentialCommands(parts.credential));
   table.add(settingsReadCommands(parts.store, parts.credential));
   table.add(tunnelCommands(parts.tunnel));
-  table.add(draftsCommands(parts.draftsFile, parts.draftsFolderUnknown));
+  table.add(draftsCommands(parts.drafts));
   table.add(conversationCommands(parts.conversations));
   table.add(downloadCommands(parts.downloads));
+  table.add(sourceCommands(parts.sources));
 }
 
 }  // namespace orvalen

@@ -6,10 +6,12 @@
 #include "conversations/conversation_commands.hpp"
 #include "credential/credential_service.hpp"
 #include "downloads/download_commands.hpp"
+#include "drafts/drafts_service.hpp"
 #include "opener/external_opener.hpp"
 #include "process/application_control.hpp"
 #include "settings/store_service.hpp"
 #include "shell/command_table.hpp"
+#include "sources/source_service.hpp"
 #include "tunnel/tunnel_state.hpp"
 #include "updater/updater_service.hpp"
 
@@ -23,10 +25,8 @@ struct ApplicationParts {
   UpdaterService& updater;
   CredentialService& credential;
   TunnelState& tunnel;
-  // The review drafts file; empty when the data folder is unknown, which
-  // `draftsFolderUnknown` then says.
-  std::filesystem::path draftsFile;
-  std::string draftsFolderUnknown;
+  SourceService& sources;
+  DraftsService& drafts;
   // The ask view's conversations, beside the drafts.
   ConversationFile& conversations;
   // Exports the page saves in the download folder.

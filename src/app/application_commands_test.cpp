@@ -32,8 +32,8 @@ class ApplicationCommandsTest : public ::testing::Test {
                                       .updater = updater,
                                       .credential = credential,
                                       .tunnel = tunnel,
-                                      .draftsFile = folder.path() / "drafts.json",
-                                      .draftsFolderUnknown = {},
+                                      .sources = sources,
+                                      .drafts = drafts,
                                       .conversations = conversations,
                                       .downloads = downloads});
   }
@@ -45,6 +45,11 @@ class ApplicationCommandsTest : public ::testing::Test {
   UpdaterService updater{application, UpdaterSettings{}};
   CredentialService credential{std::make_unique<NoSecrets>()};
   TunnelState tunnel;
+  SourceService sources{{.file = folder.path() / "sources.json",
+                         .pageFiles = std::make_shared<PageFiles>(),
+                         .openFile = [](const std::filesystem::path&,
+                                        std::optional<std::uint64_t>) { return success(); }}};
+  DraftsService drafts{folder.path() / "drafts.json", {}};
   ConversationFile conversations{folder.path() / "conversations.json", {}};
   DownloadSaver downloads{[this]() -> Result<std::filesystem::path> { return folder.path(); },
                           [](const std::string&) { return success(); }};
@@ -81,6 +86,12 @@ TEST_F(ApplicationCommandsTest, GrantThePageCommandsToMainAndLocalContentOnly) {
       {"updater", "download", local, "main", false},
       {"updater", "install", local, "main", false},
       {"shell", "open", local, "main", true},
+      {"sources", "open", local, "main", true},
+      {"sources", "take_handed", local, "main", true},
+      {"sources", "add_folder", local, "main", true},
+      {"sources", "take_offers", local, "main", true},
+      {"sources", "open", local, "other", false},
+      {"sources", "open", remote, "main", false},
       {"conversations", "load", local, "main", true},
       {"conversations", "keep", local, "main", true},
       {"conversations", "forget", local, "main", true},

@@ -55,7 +55,8 @@ int runApplication(int argc, char** argv) {
   // token credential. (The process commands need no service of their own.)
   const Result<std::filesystem::path> settings = settingsFolder(kApplicationIdentifier);
   if (!settings) return fatal("error while running Orvalen Studio: " + settings.error());
-  auto& opener = builder.addService(std::make_unique<ExternalOpener>(openWithDesktop));
+  auto& opener =
+      builder.addService(std::make_unique<ExternalOpener>(openWithDesktop, openFileWithDesktop));
   auto& store = builder.addService(std::make_unique<StoreService>(settings.value()));
   auto& updater = builder.addService(std::make_unique<UpdaterService>(
       *shell, UpdaterSettings{.identity = copyIdentity(build::kVersion),
@@ -74,23 +75,34 @@ int runApplication(int argc, char** argv) {
   // one the program still runs, and only keeping them fails.
   TunnelState& tunnel = builder.manage(std::make_shared<TunnelState>());
   const Result<std::filesystem::path> data = dataFolder(kApplicationIdentifier);
+  DraftsService& drafts = builder.manage(
+      std::make_shared<DraftsService>(data ? data.value() / "drafts.json" : std::filesystem::path(),
+                                      data ? std::string() : data.error()));
   ConversationFile& conversations = builder.manage(std::make_shared<ConversationFile>(
       data ? data.value() / "conversations.json" : std::filesystem::path(),
       data ? std::string() : data.error()));
   DownloadSaver& downloads =
       builder.manage(std::make_shared<DownloadSaver>(downloadFolder, openWithDesktop));
-  addApplicationCommands(
-      builder.commands(),
-      {.opener = opener,
-       .store = store,
-       .application = *shell,
-       .updater = updater,
-       .credential = credential,
-       .tunnel = tunnel,
-       .draftsFile = data ? data.value() / "drafts.json" : std::filesystem::path(),
-       .draftsFolderUnknown = data ? std::string() : data.error(),
-       .conversations = conversations,
-       .downloads = downloads});
+  // The ingested files and the watched folders beside the drafts; the window hands
+  // files to the page for them.
+  const auto pageFiles = std::make_shared<PageFiles>();
+  builder.manage(pageFiles);
+  auto& sources = builder.addService(std::make_unique<SourceService>(SourceService::Settings{
+      .file = data ? data.value() / "sources.json" : std::filesystem::path(),
+      .pageFiles = pageFiles,
+      .openFile = [&opener](const std::filesystem::path& file, std::optional<std::uint64_t> page) {
+        return opener.openFile(file, page);
+      }}));
+  addApplicationCommands(builder.commands(), {.opener = opener,
+                                              .store = store,
+                                              .application = *shell,
+                                              .updater = updater,
+                                              .credential = credential,
+                                              .tunnel = tunnel,
+                                              .sources = sources,
+                                              .drafts = drafts,
+                                              .conversations = conversations,
+                                              .downloads = downloads});
 
   // 5. The application context, on a thread with a large stack.
   AppContext context;

@@ -13,40 +13,52 @@ std::string signIn(const Json& args) {
   return draftsKey(args.at("backend").get<std::string>(), args.at("account").get<std::string>());
 }
 
+// Each change names its item by a text and holds its draft, or null to remove it.
+Result<std::vector<DraftChange>> changesOf(const Json& list) {
+  std::vector<DraftChange> changes;
+  changes.reserve(list.size());
+  for (std::size_t index = 0; index < list.size(); ++index) {
+    const Json& change = list[index];
+    const Json* id = presentMember(change, "id");
+    if (id == nullptr || !id->is_string() || id->get_ref<const std::string&>().empty()) {
+      return Failure{ErrorKind::InvalidArgument,
+                     argumentRefusal("changes[" + std::to_string(index) + "].id", "save_drafts",
+                                     "expected a non-empty text")};
+    }
+    const Json* draft = presentMember(change, "draft");
+    changes.push_back({id->get<std::string>(), draft == nullptr ? Json(nullptr) : *draft});
+  }
+  return changes;
+}
+
 }  // namespace
 
-std::vector<Command> draftsCommands(std::filesystem::path file, std::string unknownFolder) {
+std::vector<Command> draftsCommands(DraftsService& drafts) {
   const auto backend = required("backend", ArgumentKind::Text);
   const auto account = required("account", ArgumentKind::Text);
-  // Each command checks that the file is known before it touches anything.
-  auto known = [file, unknownFolder]() -> Status {
-    if (file.empty()) return Status::failure(unknownFolder);
-    return success();
-  };
   return {
       {"load_drafts",
-       {backend, account},
+       {backend, account, optional("after", ArgumentKind::Text)},
        Grant::ApplicationPage,
-       answerAtOnce([file, known](const Json& args) -> Result<Json> {
-         ORVALEN_TRY(known());
-         return loadDrafts(file, signIn(args));
-       })},
+       [&drafts](const Json& args, const CallContext&, Responder respond) {
+         const Json& after = argumentOrNull(args, "after");
+         drafts.load(signIn(args), after.is_string() ? after.get<std::string>() : std::string(),
+                     std::move(respond));
+       }},
       {"save_drafts",
-       {backend, account, optional("drafts", ArgumentKind::AnyValue)},
+       {backend, account, required("changes", ArgumentKind::List)},
        Grant::ApplicationPage,
-       answerAtOnce([file, known](const Json& args) -> Result<Json> {
-         ORVALEN_TRY(known());
-         ORVALEN_TRY(saveDrafts(file, signIn(args), argumentOrNull(args, "drafts")));
-         return Json(nullptr);
-       })},
+       [&drafts](const Json& args, const CallContext&, Responder respond) {
+         auto changes = changesOf(args.at("changes"));
+         if (!changes) return respond(std::move(changes).failed());
+         drafts.save(signIn(args), std::move(changes).value(), std::move(respond));
+       }},
       {"remove_drafts",
        {backend, account},
        Grant::ApplicationPage,
-       answerAtOnce([file, known](const Json& args) -> Result<Json> {
-         ORVALEN_TRY(known());
-         ORVALEN_TRY(saveDrafts(file, signIn(args), Json(nullptr)));
-         return Json(nullptr);
-       })},
+       [&drafts](const Json& args, const CallContext&, Responder respond) {
+         drafts.removeAll(signIn(args), std::move(respond));
+       }},
   };
 }
 

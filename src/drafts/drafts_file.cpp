@@ -12,40 +12,29 @@ std::string draftsKey(const std::string& backend, const std::string& account) {
 }
 
 Result<Json> readDraftsFile(const std::filesystem::path& file) {
-  const Result<std::string> text = readPrivateFile(file, kMaxDraftsFileBytes);
-  // Only a refused file is an error: its drafts must not be overwritten unseen.
-  if (!text && text.kind() == ErrorKind::Refused) return text.failed();
-  if (!text) return Json::object();
+  Result<std::string> text = readPrivateFile(file, kMaxDraftsFileBytes);
+  if (!text) {
+    // Missing, or far too large to have come from this program: nothing to show, and
+    // the next write replaces it. A file refused or unreadable is left alone.
+    if (text.kind() == ErrorKind::NotFound || text.kind() == ErrorKind::TooLarge) {
+      return Json::object();
+    }
+    return std::move(text).failed();
+  }
   Result<Json> contents = parseBoundedJson(text.value());
   if (!contents || !contents.value().is_object()) return Json::object();
   return std::move(contents).value();
 }
 
-Result<Json> loadDrafts(const std::filesystem::path& file, const std::string& key) {
-  const Json contents = ORVALEN_TRY(readDraftsFile(file));
-  const auto found = contents.find(key);
-  return found == contents.end() ? Json(nullptr) : *found;
-}
-
-Status saveDrafts(const std::filesystem::path& file, const std::string& key, const Json& drafts) {
-  Json contents = ORVALEN_TRY(readDraftsFile(file));
-  if (drafts.is_null() || (drafts.is_array() && drafts.empty())) {
-    contents.erase(key);
-  } else {
-    contents[key] = drafts;
-  }
-  std::error_code error;
-  if (contents.empty()) {
+Status writeDraftsFile(const std::filesystem::path& file, std::string_view text) {
+  if (text.empty()) {
+    std::error_code error;
     std::filesystem::remove(file, error);
-    if (error)
-      return Status::failure("Die Entwürfe konnten nicht gelöscht werden (" + error.message() +
-                             ")");
+    if (error) {
+      return Status::failure(
+          ErrorKind::Io, "Die Entwürfe konnten nicht gelöscht werden (" + error.message() + ")");
+    }
     return success();
-  }
-  // Replacing instead of throwing: text that came in as JSON is valid UTF-8 already.
-  const std::string text = contents.dump(-1, ' ', false, Json::error_handler_t::replace);
-  if (text.size() > kMaxDraftsFileBytes) {
-    return Status::failure("Die Entwürfe sind zu groß zum Speichern (über 64 MB).");
   }
   return replacePrivateFile(file, text);
 }

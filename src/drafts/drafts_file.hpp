@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 #include "core/json.hpp"
 #include "core/result.hpp"
@@ -12,10 +13,11 @@ namespace orvalen {
 // The review drafts of the ingest view: previews the user has not committed yet, with
 // the user's edits, kept across a close, a crash and a restart. One file, private to
 // the user, holding an object whose members are keyed by sign-in (draftsKey); each
-// member holds what the page stored for that sign-in.
+// member is an object of the drafts stored for that sign-in, keyed by the page's item
+// id (see drafts_book.hpp).
 
-// A few thousand proposed units of a long video or PDF are a few megabytes; a file far
-// larger did not come from this program and is not read.
+// Hundreds of reviews of a hundred units each are tens of megabytes; a file far larger
+// did not come from this program and is not read.
 inline constexpr std::size_t kMaxDraftsFileBytes = 64 * 1024 * 1024;
 
 // "<backend address> <account>": drafts stay with the backend and account that they
@@ -24,17 +26,14 @@ std::string draftsKey(const std::string& backend, const std::string& account);
 
 // The file's object, or an empty object when the file is missing, larger than
 // kMaxDraftsFileBytes, not JSON, not an object or nested too deep: a damaged file is
-// not an error, and the next save replaces it. A file that readPrivateFile refuses (a
-// link, a pipe, another user's, in a folder others may write) is, with its notice.
+// not an error, and the next write replaces it. A file that exists but cannot be read,
+// or that readPrivateFile refuses (a link, a pipe, another user's, in a folder others
+// may write), is a failure with its notice, so that nothing replaces it unseen.
 Result<Json> readDraftsFile(const std::filesystem::path& file);
 
-// The value stored for the sign-in, or null.
-Result<Json> loadDrafts(const std::filesystem::path& file, const std::string& key);
-
-// Stores `drafts` for the sign-in (null or an empty array removes its member; the file
-// goes when no member is left). The folder is created readable by the user alone, the
-// file replaced at once (replacePrivateFile) and readable by the user alone. Refused
-// when the file would grow beyond kMaxDraftsFileBytes, and as readDraftsFile refuses.
-Status saveDrafts(const std::filesystem::path& file, const std::string& key, const Json& drafts);
+// Makes `text` the whole file: the folder is created readable by the user alone, the
+// file replaced at once (replacePrivateFile) and readable by the user alone. An empty
+// text removes the file.
+Status writeDraftsFile(const std::filesystem::path& file, std::string_view text);
 
 }  // namespace orvalen

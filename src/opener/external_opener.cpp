@@ -28,4 +28,11 @@ Result<Json> ExternalOpener::open(const std::string& target) {
   return Json(nullptr);
 }
 
+Status ExternalOpener::openFile(const std::filesystem::path& file,
+                                std::optional<std::uint64_t> page) {
+  if (!openFile_)
+    return Status::failure(ErrorKind::Unavailable, "Dateien können hier nicht geöffnet werden.");
+  return openFile_(file, page);
+}
+
 }  // namespace orvalen

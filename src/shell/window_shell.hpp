@@ -1,6 +1,9 @@
 #pragma once
 
+#include <cstdint>
+#include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "core/result.hpp"
@@ -52,5 +55,10 @@ std::unique_ptr<WindowShell> makeWindowShell(const ServiceRegistry& services,
 
 // Hands an address to the desktop's default program for it.
 [[nodiscard]] Status openWithDesktop(const std::string& address);
+
+// Opens a file with the desktop's default program for its type; a PDF at `page` where
+// that program is one of the viewers that take a page (opener/pdf_page_arguments.hpp).
+[[nodiscard]] Status openFileWithDesktop(const std::filesystem::path& file,
+                                         std::optional<std::uint64_t> page);
 
 }  // namespace orvalen

@@ -1,128 +1,25 @@
 // Kills a process at random moments while it saves studio.json through the
 // settings-store service, a few hundred times, and checks after every kill that the
 // file is whole and holds either the record saved last or the one being saved.
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
-#include <cerrno>
 #include <chrono>
-#include <cstring>
-#include <fstream>
 #include <iostream>
-#include <optional>
 #include <random>
-#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "crash_record.hpp"
+#include "killed_writer/killed_writer.hpp"
 #include "settings/settings_store_file.hpp"
 #include "testing/temp_folder.hpp"
-
-extern char** environ;
 
 namespace orvalen::settings_crash {
 namespace {
 
 namespace fs = std::filesystem;
-using namespace std::chrono_literals;
-
-// The writer, its standard output on a pipe. Killed and collected when the object goes.
-class Writer {
- public:
-  explicit Writer(const fs::path& folder) {
-    int ends[2];
-    if (::pipe2(ends, O_CLOEXEC) != 0) throw std::runtime_error("pipe2 failed");
-    output_ = ends[0];
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, ends[1], STDOUT_FILENO);
-    const std::string program = SETTINGS_WRITER;
-    const std::string folderText = folder.string();
-    char* argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>(folderText.c_str()),
-                    nullptr};
-    const int spawned = ::posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv, environ);
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(ends[1]);
-    if (spawned != 0) {
-      ::close(output_);
-      throw std::runtime_error(std::string("posix_spawn failed: ") + std::strerror(spawned));
-    }
-  }
-  Writer(const Writer&) = delete;
-  Writer& operator=(const Writer&) = delete;
-  ~Writer() {
-    killNow();
-    ::close(output_);
-  }
-
-  void killNow() {
-    if (pid_ <= 0) return;
-    ::kill(pid_, SIGKILL);
-    int status = 0;
-    while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
-    }
-    pid_ = -1;
-  }
-
-  // The next line of output; nothing at its end or when none comes for a long time.
-  std::optional<std::string> line() {
-    for (;;) {
-      if (const auto end = buffered_.find('\n'); end != std::string::npos) {
-        std::string text = buffered_.substr(0, end);
-        buffered_.erase(0, end + 1);
-        return text;
-      }
-      pollfd ready{output_, POLLIN, 0};
-      if (::poll(&ready, 1, 30'000) <= 0) return std::nullopt;
-      char bytes[4096];
-      const ssize_t got = ::read(output_, bytes, sizeof bytes);
-      if (got <= 0) return std::nullopt;
-      buffered_.append(bytes, static_cast<std::size_t>(got));
-    }
-  }
-
- private:
-  pid_t pid_ = -1;
-  int output_ = -1;
-  std::string buffered_;
-};
-
-struct Step {
-  std::string what;
-  long number;
-};
-
-std::optional<Step> parseStep(const std::string& line) {
-  const auto blank = line.find(' ');
-  if (blank == std::string::npos) return std::nullopt;
-  try {
-    return Step{line.substr(0, blank), std::stol(line.substr(blank + 1))};
-  } catch (const std::exception&) {
-    return std::nullopt;
-  }
-}
-
-std::optional<std::string> readText(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return std::nullopt;
-  return std::string{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-int temporaryFilesIn(const fs::path& folder) {
-  int count = 0;
-  for (const auto& entry : fs::directory_iterator(folder)) {
-    if (entry.path().extension() == ".tmp") ++count;
-  }
-  return count;
-}
+using testing::KilledWriter;
 
 constexpr int kKills = 300;
 
@@ -141,7 +38,7 @@ TEST(SettingsFileUnderKill, HoldsTheOldOrTheNewRecordAfterEveryKill) {
   int insideASave = 0, heldOld = 0, heldNew = 0;
   for (int kill = 0; kill < kKills; ++kill) {
     SCOPED_TRACE("kill " + std::to_string(kill));
-    Writer writer(folder);
+    KilledWriter writer(SETTINGS_WRITER, {folder.string()});
 
     // The next start reads the record the file holds, and saves again.
     const auto loaded = writer.line();
@@ -161,12 +58,12 @@ TEST(SettingsFileUnderKill, HoldsTheOldOrTheNewRecordAfterEveryKill) {
 
     long saving = -1, saved = -1;
     for (const std::string& line : lines) {
-      const auto step = parseStep(line);
+      const auto step = testing::parseWriterStep(line);
       ASSERT_TRUE(step && (step->what == "saving" || step->what == "saved")) << line;
       (step->what == "saving" ? saving : saved) = step->number;
     }
 
-    const auto text = readText(file);
+    const auto text = testing::readWholeFile(file);
     ASSERT_TRUE(text) << "studio.json is missing";
     const Json contents = Json::parse(*text, nullptr, /*allow_exceptions=*/false);
     ASSERT_TRUE(contents.is_object()) << "not a JSON object:\n" << *text;
@@ -180,7 +77,7 @@ TEST(SettingsFileUnderKill, HoldsTheOldOrTheNewRecordAfterEveryKill) {
 
     // A kill that left a temporary file behind landed between its creation and the
     // rename; every later start reads and saves beside it.
-    const int nowLeft = temporaryFilesIn(folder);
+    const int nowLeft = testing::temporaryFilesIn(folder);
     if (nowLeft > leftovers) ++insideASave;
     leftovers = nowLeft;
   }

@@ -4,6 +4,8 @@ import type { ViewKey } from "@ui/components/navigation";
 import { MainLayout } from "@ui/layout/MainLayout";
 import { AskView } from "@ui/views/ask/AskView";
 import { ConnectionView } from "@ui/views/connection/ConnectionView";
+import { IngestNavNote } from "@ui/views/ingest/IngestNavNote";
+import { IngestProvider } from "@ui/views/ingest/IngestProvider";
 import { IngestView } from "@ui/views/ingest/IngestView";
 import { KnowledgeBaseView } from "@ui/views/knowledge-base/KnowledgeBaseView";
 import { OverviewView } from "@ui/views/overview/OverviewView";
@@ -15,8 +17,11 @@ interface AppLayoutProps {
   onLogout?: () => void;
 }
 
-// The main layout with the application's five views. What outlives a view (the
-// conversations with an answer still arriving) is kept here, for the sign-in.
+const NAV_NOTES = { video: <IngestNavNote /> };
+
+// The main layout with the application's five views. What outlives a view is kept
+// here, for the sign-in: the ingest queue, whose uploads and commits go on while
+// another view is shown, and the conversations with an answer still arriving.
 export function AppLayout({ email, onLogout }: AppLayoutProps) {
   const [conversations] = useState(() => new ConversationKeeper());
   useEffect(() => {
@@ -24,7 +29,11 @@ export function AppLayout({ email, onLogout }: AppLayoutProps) {
   }, [conversations]);
   const renderView = (viewKey: ViewKey, shownEmail: string, navigate: (key: ViewKey) => void) =>
     currentView(viewKey, shownEmail, navigate, conversations, onLogout);
-  return <MainLayout renderView={renderView} email={email} onLogout={onLogout} />;
+  return (
+    <IngestProvider>
+      <MainLayout renderView={renderView} email={email} onLogout={onLogout} navNotes={NAV_NOTES} />
+    </IngestProvider>
+  );
 }
 
 // A view whose backend refuses the token offers to sign in again: signing out

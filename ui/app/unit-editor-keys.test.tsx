@@ -27,7 +27,7 @@ const cards: [string, (saved: (fields: unknown) => void) => void][] = [
         />,
       ),
   ],
-  ["review card", (saved) => render(<ReviewUnitCard unit={UNIT} dup={undefined} editable onDiscard={() => {}} onSave={saved} />)],
+  ["review card", (saved) => render(<ReviewUnitCard unit={UNIT} dup={undefined} kept={false} editable onDiscard={() => {}} onSave={saved} onKeep={() => {}} />)],
 ];
 
 describe.each(cards)("the %s's editor", (_card, renderCard) => {

@@ -16,11 +16,13 @@ interface MainLayoutProps {
   email?: string;
   /** Signs out; "Abmelden" is shown only when it is given. */
   onLogout?: () => void;
+  /** A line under a navigation item's label, by view (the ingest queue's counts). */
+  navNotes?: Partial<Record<ViewKey, ReactNode>>;
 }
 
 // Each view is created when its key is chosen and destroyed when the key turns
 // away, so no view keeps state across a change of view.
-export function MainLayout({ renderView, email: given, onLogout }: MainLayoutProps) {
+export function MainLayout({ renderView, email: given, onLogout, navNotes }: MainLayoutProps) {
   const [viewKey, setViewKey] = useState<ViewKey>("home");
   const [read, setRead] = useState("");
   const email = given ?? read;
@@ -78,7 +80,7 @@ export function MainLayout({ renderView, email: given, onLogout }: MainLayoutPro
       </a>
       <UpdateBanner />
       <div className={styles.row}>
-        <Sidebar viewKey={viewKey} email={email} onChoose={chooseView} onLogout={onLogout} />
+        <Sidebar viewKey={viewKey} email={email} onChoose={chooseView} onLogout={onLogout} navNotes={navNotes} />
         <main ref={main} id="main-content" className={styles.main} tabIndex={-1}>
           <ViewErrorBoundary key={viewKey}>{renderView(viewKey, email, setViewKey)}</ViewErrorBoundary>
         </main>

@@ -1,4 +1,4 @@
-import { useId, useRef, useState, type FocusEvent, type KeyboardEvent } from "react";
+import { useId, useRef, useState, type FocusEvent, type KeyboardEvent, type ReactNode } from "react";
 import { KeyHint } from "@ui/components/KeyHint";
 import { ZOOM_KEYS } from "@ui/components/key-shortcuts";
 import { NAV_ENTRIES, type ViewKey } from "@ui/components/navigation";
@@ -14,12 +14,14 @@ interface SidebarProps {
   onChoose: (key: ViewKey, folded: boolean) => void;
   /** Signs out; "Abmelden" is shown only when it is given. */
   onLogout?: () => void;
+  /** A line under a navigation item's label, by view (the ingest queue's counts). */
+  navNotes?: Partial<Record<ViewKey, ReactNode>>;
 }
 
 // The column of the five views, the e-mail and "Abmelden". In a narrow window its
 // style folds it into a bar whose "Menü" button opens the same items, in the same
 // order, in the same document: nothing is left out and the tab order stays.
-export function Sidebar({ viewKey, email, onChoose, onLogout }: SidebarProps) {
+export function Sidebar({ viewKey, email, onChoose, onLogout, navNotes }: SidebarProps) {
   const [open, setOpen] = useState(false);
   const menuButton = useRef<HTMLButtonElement>(null);
   const menuId = useId();
@@ -72,6 +74,7 @@ export function Sidebar({ viewKey, email, onChoose, onLogout }: SidebarProps) {
             active={entry.key === viewKey}
             onClick={() => choose(entry.key)}
             icon={VIEW_ICONS[entry.key]}
+            note={navNotes?.[entry.key]}
           />
         ))}
         <div className={styles.bottom}>

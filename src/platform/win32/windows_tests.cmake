@@ -61,6 +61,16 @@ add_executable(orvalen_windows_tests ${WINDOWS_TESTS}
   "${ORVALEN_SRC}/assets/stored_body_test.cpp"
   "${ORVALEN_SRC}/assets/shipped_asset_table_test.cpp"
   "${ORVALEN_SRC}/platform/secure_random_test.cpp"
+  # The ingested files' registry and the watched folders, on Windows' file system, with
+  # its digest and its directory watch (ReadDirectoryChangesW).
+  "${ORVALEN_SRC}/platform/file_digest_test.cpp"
+  "${ORVALEN_SRC}/platform/folder_watch_test.cpp"
+  "${ORVALEN_SRC}/sources/folder_offers_test.cpp"
+  "${ORVALEN_SRC}/sources/folder_scan_test.cpp"
+  "${ORVALEN_SRC}/sources/ingest_files_test.cpp"
+  "${ORVALEN_SRC}/sources/source_registry_test.cpp"
+  "${ORVALEN_SRC}/sources/source_service_test.cpp"
+  "${ORVALEN_SRC}/opener/pdf_page_arguments_test.cpp"
   "${ORVALEN_SRC}/tunnel/tunnel_state_test.cpp"
   "${ORVALEN_SRC}/shell/webview2/rules/web_view_rules_test.cpp"
   # Exports saved in the Downloads folder, and the folder opened.
@@ -78,7 +88,7 @@ target_include_directories(orvalen_windows_tests PRIVATE
 # still bring their own links.
 set(WINDOWS_LIBRARIES orvalen_core orvalen_platform orvalen_assets orvalen_acl orvalen_settings
     orvalen_credential orvalen_process orvalen_opener orvalen_tunnel orvalen_updater
-    orvalen_shell orvalen_shell_webview2_rules orvalen_app)
+    orvalen_sources orvalen_shell orvalen_shell_webview2_rules orvalen_app)
 foreach(library ${WINDOWS_LIBRARIES})
   target_sources(orvalen_windows_tests PRIVATE $<TARGET_OBJECTS:${library}>)
 endforeach()
@@ -121,6 +131,8 @@ set_tests_properties(windows_https_server_stop PROPERTIES FIXTURES_CLEANUP windo
 set_tests_properties(windows_platform PROPERTIES
   ENVIRONMENT "WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix;ORVALEN_TEST_HTTPS=Z:${HTTPS_SERVER_DIR}"
   FIXTURES_REQUIRED windows_https TIMEOUT 600)
+
+include("${CMAKE_SOURCE_DIR}/tests/windows/folder-chooser/folder_chooser.cmake")
 
 # The WebView2 window shell's own tests, apart: they need the loader DLL beside them.
 add_executable(orvalen_webview2_tests "${ORVALEN_SRC}/shell/webview2/runtime_check_test.cpp")

@@ -18,7 +18,6 @@ FileDropBridge::FileDropBridge(WebKitWebView* view, const PageGuard& guard)
   handlerIds_ = {
       g_signal_connect(view, "drag-data-received", G_CALLBACK(onDataReceived), this),
       g_signal_connect(view, "drag-drop", G_CALLBACK(onDrop), this),
-      g_signal_connect(view, "run-file-chooser", G_CALLBACK(onFileChooser), this),
   };
 }
 
@@ -95,21 +94,14 @@ gboolean FileDropBridge::tellPage(gpointer self) {
   return G_SOURCE_REMOVE;
 }
 
-gboolean FileDropBridge::onFileChooser(WebKitWebView*, WebKitFileChooserRequest* request,
-                                       gpointer self) {
-  auto& bridge = *static_cast<FileDropBridge*>(self);
+std::vector<std::string> FileDropBridge::takeDropped() {
   std::vector<std::string> files;
-  files.swap(bridge.dropped_);
-  if (files.empty() || g_get_monotonic_time() - bridge.droppedAt_ > kDropValidMicroseconds ||
-      !bridge.guard_.showsApplicationPage()) {
-    return FALSE;  // an ordinary chooser: the dialog opens
+  files.swap(dropped_);
+  if (g_get_monotonic_time() - droppedAt_ > kDropValidMicroseconds ||
+      !guard_.showsApplicationPage()) {
+    files.clear();
   }
-  if (!webkit_file_chooser_request_get_select_multiple(request)) files.resize(1);
-  std::vector<const gchar*> list;
-  for (const std::string& file : files) list.push_back(file.c_str());
-  list.push_back(nullptr);
-  webkit_file_chooser_request_select_files(request, list.data());
-  return TRUE;
+  return files;
 }
 
 }  // namespace orvalen::gtk

@@ -15,11 +15,11 @@ namespace orvalen::gtk {
 // empty for drops from other programs. So after such a drop the host tells the page
 // where the files landed (the "orvalen:files-dropped" event, run as the user's own
 // action), a drop zone there opens its file chooser, and the chooser is filled with
-// the dropped files instead of showing a dialog. Only the first chooser within a few
-// seconds after a real drop gets them, so a page cannot pick up files on its own.
-// Only drops from other programs count (a drag that started inside the view is the
-// page's own doing, whatever addresses it carries), and only while the application's
-// own page is shown.
+// the dropped files instead of showing a dialog (PageFileChooser). Only the first
+// chooser within a few seconds after a real drop gets them, so a page cannot pick up
+// files on its own. Only drops from other programs count (a drag that started inside
+// the view is the page's own doing, whatever addresses it carries), and only while the
+// application's own page is shown.
 class FileDropBridge {
  public:
   FileDropBridge(WebKitWebView* view, const PageGuard& guard);
@@ -27,11 +27,13 @@ class FileDropBridge {
   FileDropBridge(const FileDropBridge&) = delete;
   FileDropBridge& operator=(const FileDropBridge&) = delete;
 
+  // The files of the last drop, once, while it is fresh; empty otherwise.
+  std::vector<std::string> takeDropped();
+
  private:
   static void onDataReceived(GtkWidget*, GdkDragContext* drag, gint, gint, GtkSelectionData* data,
                              guint, guint, gpointer self);
   static gboolean onDrop(GtkWidget*, GdkDragContext* drag, gint x, gint y, guint, gpointer self);
-  static gboolean onFileChooser(WebKitWebView*, WebKitFileChooserRequest* request, gpointer self);
   static gboolean tellPage(gpointer self);
   void finishDrop();
 

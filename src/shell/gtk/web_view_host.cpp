@@ -17,6 +17,7 @@
 #include "shell/gtk/exit_signals.hpp"
 #include "shell/gtk/file_drops.hpp"
 #include "shell/gtk/gobject_ptr.hpp"
+#include "shell/gtk/page_file_chooser.hpp"
 #include "shell/gtk/page_guard.hpp"
 #include "shell/gtk/scheme_handler.hpp"
 #include "shell/gtk/script_bridge.hpp"
@@ -155,11 +156,13 @@ Result<int> runWebViewWindow(ShellBuilder& builder, const AppContext& app,
   const CommandRouter router(app.permissions, builder.commands());
   const PageGuard guard(view, origins, !options.foreignPagesAllowed);
   ScriptBridge bridge(view, content.get(), router, app.config.mainWindow.label, guard);
-  const FileDropBridge fileDrops(view, guard);
+  FileDropBridge fileDrops(view, guard);
   const ZoomControl zoom(view, builder.zoomKeeping());
 
   GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   applyWindowConfig(GTK_WINDOW(window), app);
+  const PageFileChooser fileChooser(view, GTK_WINDOW(window), guard, fileDrops,
+                                    builder.states().get<PageFiles>());
   gtk_container_add(GTK_CONTAINER(window), viewWidget);
   g_signal_connect(window, "destroy", G_CALLBACK(closeApplication), &control);
   const ExitOnSignals exitOnSignals(control);

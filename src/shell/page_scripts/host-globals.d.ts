@@ -8,10 +8,14 @@ interface OrvalenHostReplyHandler {
 
 interface OrvalenWebMessageEvent extends Event {
   readonly data: unknown;
+  /** The objects the host posted beside the message (file handles). */
+  readonly additionalObjects?: ArrayLike<unknown>;
 }
 
 interface OrvalenWebView {
   postMessage(message: unknown): void;
+  /** Posts DOM objects beside the message; the runtime hands the host their paths. */
+  postMessageWithAdditionalObjects?(message: unknown, objects: unknown[]): void;
   addEventListener(type: "message", listener: (event: OrvalenWebMessageEvent) => void): void;
 }
 

@@ -32,9 +32,30 @@
     }
   });
 
-  // The host answers {id, answer} with the envelope as text.
+  // Files the page received from a drop or its chooser: posted beside a message of
+  // their own, the runtime hands the host their paths.
+  window.addEventListener("orvalen:files-reached", (event) => {
+    const detail = /** @type {{ route?: unknown, files?: unknown } | null} */ (
+      /** @type {CustomEvent<unknown>} */ (event).detail
+    );
+    if (!detail || !Array.isArray(detail.files) || typeof webview.postMessageWithAdditionalObjects !== "function") return;
+    const route = detail.route === "drop" ? "drop" : "chooser";
+    try {
+      webview.postMessageWithAdditionalObjects(JSON.stringify({ filesReached: route }), /** @type {unknown[]} */ (detail.files));
+    } catch {
+      // A runtime without it: the host does not learn of these files.
+    }
+  });
+
+  // The host answers {id, answer} with the envelope as text, and hands files over as
+  // file handles beside {handedFiles: count}.
   webview.addEventListener("message", (event) => {
-    const reply = /** @type {{ id?: unknown, answer?: unknown } | null} */ (event.data);
+    const reply = /** @type {{ id?: unknown, answer?: unknown, handedFiles?: unknown } | null} */ (event.data);
+    if (reply && typeof reply.handedFiles === "number") {
+      const handles = Array.from(event.additionalObjects || []);
+      window.dispatchEvent(new CustomEvent("orvalen:files-handed", { detail: { count: handles.length, handles } }));
+      return;
+    }
     if (!reply || typeof reply.answer !== "string") return;
     answer(reply.id, { answer: reply.answer });
   });

@@ -16,14 +16,19 @@ interface Posted {
 
 class StandInWebView extends EventTarget {
   posted: Posted[] = [];
+  postedWithObjects: Array<{ message: unknown; objects: unknown[] }> = [];
   failWith: Error | undefined;
   postMessage(text: string): void {
     if (this.failWith) throw this.failWith;
     this.posted.push(JSON.parse(text) as Posted);
   }
-  answer(data: unknown): void {
-    const event = new Event("message") as Event & { data: unknown };
+  postMessageWithAdditionalObjects(text: string, objects: unknown[]): void {
+    this.postedWithObjects.push({ message: JSON.parse(text) as unknown, objects });
+  }
+  answer(data: unknown, additionalObjects?: unknown[]): void {
+    const event = new Event("message") as Event & { data: unknown; additionalObjects?: unknown[] };
     event.data = data;
+    event.additionalObjects = additionalObjects;
     this.dispatchEvent(event);
   }
 }
@@ -94,6 +99,30 @@ describe("the WebView2 relay", () => {
     webview.answer({ id: 999, answer: JSON.stringify({ ok: true, value: "fremd" }) });
     webview.answer({ id: request.id, answer: JSON.stringify({ ok: true, value: "eigen" }) });
     await expect(result).resolves.toBe("eigen");
+  });
+
+  it("posts the files the page received beside a message that names their way in", () => {
+    const { webview } = install();
+    const files = [new File(["a"], "a.txt"), new File(["b"], "b.pdf")];
+    window.dispatchEvent(new CustomEvent("orvalen:files-reached", { detail: { route: "drop", files } }));
+    window.dispatchEvent(new CustomEvent("orvalen:files-reached", { detail: { route: "anything", files: [files[0]] } }));
+    window.dispatchEvent(new CustomEvent("orvalen:files-reached", { detail: { route: "drop", files: "none" } }));
+    expect(webview.postedWithObjects).toEqual([
+      { message: { filesReached: "drop" }, objects: files },
+      { message: { filesReached: "chooser" }, objects: [files[0]] },
+    ]);
+    expect(webview.posted).toEqual([]);
+  });
+
+  it("hands the page the files the host handed over", () => {
+    const { webview } = install();
+    const handed: unknown[] = [];
+    const listener = (event: Event) => handed.push((event as CustomEvent<unknown>).detail);
+    window.addEventListener("orvalen:files-handed", listener);
+    const handles = [{ kind: "file", name: "bericht.pdf" }];
+    webview.answer({ handedFiles: 1 }, handles);
+    window.removeEventListener("orvalen:files-handed", listener);
+    expect(handed).toEqual([{ count: 1, handles }]);
   });
 
   it("turns a failed post into a rejection with its text", async () => {

@@ -21,6 +21,7 @@
 #include "shell/webview2/hresult_text.hpp"
 #include "shell/webview2/ui_thread.hpp"
 #include "shell/webview2/rules/web_view_rules.hpp"
+#include "sources/page_files.hpp"
 
 namespace orvalen::webview2 {
 
@@ -49,6 +50,7 @@ struct Host {
         options(options),
         control(control),
         router(app.permissions, builder.commands()),
+        pageFiles(builder.states().get<PageFiles>()),
         origins(applicationOrigins(app)),
         nonces(secureNonceSource()),
         zoom(builder.zoomKeeping()) {}
@@ -62,6 +64,8 @@ struct Host {
   const ShellOptions& options;
   Win32ApplicationControl& control;
   const CommandRouter router;
+  // The files that pass between the page and the host (page_file_exchange.hpp).
+  PageFiles& pageFiles;
   const ApplicationOrigins origins;
   const NonceSource nonces;
   // The web view's zoom, kept between runs.

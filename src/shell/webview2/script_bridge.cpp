@@ -6,6 +6,7 @@
 
 #include "platform/win32/system_text.hpp"
 #include "shell/bridge_message.hpp"
+#include "shell/webview2/page_file_exchange.hpp"
 
 namespace orvalen::webview2 {
 namespace {
@@ -63,6 +64,8 @@ HRESULT onBridgeMessage(Host& host, ICoreWebView2WebMessageReceivedEventArgs* ar
   // too large, and no more of a longer text is converted.
   const std::string envelopeText =
       narrow(std::wstring_view(text.get()).substr(0, kMaxBridgeMessageBytes + 1));
+  // Files the page received, named by posting them beside a message of their own.
+  if (mayCall && takeReachedFiles(host.pageFiles, envelopeText, args)) return S_OK;
   // The relay's envelope {"id": n, "message": text}, read flat and within the size limit.
   const Result<Json> envelope = readBridgeEnvelope(envelopeText);
   std::optional<Json> id;

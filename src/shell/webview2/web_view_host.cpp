@@ -15,6 +15,7 @@
 #include "shell/webview2/error_box.hpp"
 #include "shell/webview2/host.hpp"
 #include "shell/webview2/known_folder.hpp"
+#include "shell/webview2/page_file_exchange.hpp"
 #include "shell/webview2/page_guard.hpp"
 #include "shell/webview2/runtime_check.hpp"
 #include "shell/webview2/scheme_handler.hpp"
@@ -258,6 +259,7 @@ Result<int> runWebViewWindow(ShellBuilder& builder, const AppContext& app,
   }
 
   Host host(builder, app, options, control);
+  const PageFileExchange pageFiles(host, host.pageFiles);
   const HWND window = ORVALEN_TRY(createWindow(host));
   host.window = window;
   host.ui->attach(window);

@@ -1,5 +1,8 @@
 // The page's backend client against the real development backend: a file goes in
-// as a stream, its units are committed, found, edited, asked about and deleted.
+// as a stream, its units are committed, found, edited, asked about and deleted. The
+// upload goes through jsdom's XMLHttpRequest, as a page of its origin sends it; the
+// other calls through Node's fetch.
+import { createRequire } from "node:module";
 import { afterAll, beforeAll, describe, expect, it, vi } from "vitest";
 import { failed } from "@client/test-support/failures";
 import {
@@ -19,7 +22,23 @@ import {
 import { installFakeHost } from "@client/settings/test-host";
 import { startDevBackend, type DevBackend } from "../support/sorterra-dev";
 
+// A page of its own origin, which the backend must allow as it allows the window's.
+const PAGE_ORIGIN = "http://localhost:3000";
+// jsdom comes without its types: the three constructors of its window the upload uses.
+interface PageWindow {
+  XMLHttpRequest: typeof globalThis.XMLHttpRequest;
+  FormData: typeof globalThis.FormData;
+  File: typeof globalThis.File;
+}
+const { JSDOM } = createRequire(import.meta.url)("jsdom") as {
+  JSDOM: new (html: string, options: { url: string }) => { window: PageWindow };
+};
+const page = new JSDOM("", { url: PAGE_ORIGIN }).window;
 vi.stubGlobal("window", {});
+vi.stubGlobal("XMLHttpRequest", page.XMLHttpRequest);
+vi.stubGlobal("FormData", page.FormData);
+// The files the page hands to its upload are its own window's.
+const PageFile = page.File;
 
 const notes = `# Wärmelehre
 
@@ -36,7 +55,7 @@ describe("client with sorterra-dev", () => {
   const progress: string[] = [];
 
   beforeAll(async () => {
-    backend = await startDevBackend();
+    backend = await startDevBackend("e2e-token", [PAGE_ORIGIN]);
     installFakeHost({
       connection: { mode: "local", email: "anna@example.com", localDirectPort: backend.port },
       credential: backend.token,
@@ -54,7 +73,7 @@ describe("client with sorterra-dev", () => {
   });
 
   it("streams the processing of a file and proposes units", async () => {
-    const file = new File([notes], "waermelehre.md", { type: "text/markdown" });
+    const file = new PageFile([notes], "waermelehre.md", { type: "text/markdown" });
     preview = await processFile(file, (event) => progress.push(String(event.label)));
     expect(progress.length).toBeGreaterThan(0);
     expect(preview.units.length).toBeGreaterThan(0);
@@ -81,7 +100,7 @@ describe("client with sorterra-dev", () => {
   });
 
   it("marks a second ingest of the same text as duplicates", async () => {
-    const again = await processFile(new File([notes], "kopie.md"), () => {});
+    const again = await processFile(new PageFile([notes], "kopie.md"), () => {});
     expect(again.duplicates.length).toBeGreaterThan(0);
   });
 

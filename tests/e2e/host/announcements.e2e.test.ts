@@ -116,6 +116,7 @@ describe("announcements heard over AT-SPI in the real window", () => {
     await app.session.click(await app.session.findButton("Alle 2 geprüften in KB übernehmen"));
     await listener.waitFor("the second bulk result", (text) => text.startsWith("c.txt"));
     expect(listener.heard.slice(before).map((entry) => entry.said)).toEqual([
+      "3 Dateien hinzugefügt: a.txt, b.txt, c.txt",
       "b.txt: ✓ 1 Einheit in der Knowledge Base.",
       "c.txt: ✓ 1 Einheit in der Knowledge Base.",
     ]);

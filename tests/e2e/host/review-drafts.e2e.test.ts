@@ -128,8 +128,8 @@ describe("review drafts when the application is killed", () => {
     writeFileSync(other, "Nach einem Angebot fasst man nach drei Tagen telefonisch nach.\n");
     await session().type(await session().waitFor("input[type=file]"), other);
     await untilTrue("the other account's drafts stored", async () => {
-      const stored = JSON.parse(readFileSync(draftsFile, "utf8")) as Record<string, { name: string }[]>;
-      return Object.values(stored).some((drafts) => drafts.some((draft) => draft.name === "vertrieb.txt"));
+      const stored = JSON.parse(readFileSync(draftsFile, "utf8")) as Record<string, Record<string, { name: string }>>;
+      return Object.values(stored).some((drafts) => Object.values(drafts).some((draft) => draft.name === "vertrieb.txt"));
     });
     expect(await text(QUEUE)).not.toContain("wareneingang.txt");
 

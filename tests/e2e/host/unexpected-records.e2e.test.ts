@@ -23,12 +23,17 @@ const chooseFile = `
 
 type Trigger = (app: RunningApp) => Promise<void>;
 
+// The queue keeps the files of the cases before, so the new one is chosen to be shown.
 const ingest =
   (name: string): Trigger =>
   async (app) => {
     await clickButton(app, "Wissen einspielen");
     await app.session.waitFor("input[type=file]");
     await app.session.execute(chooseFile, name);
+    await app.session.execute(
+      `[...document.querySelectorAll("[aria-label=Warteschlange] button")].find((row) => row.textContent.startsWith(arguments[0])).click()`,
+      name,
+    );
   };
 
 const openKnowledgeBase: Trigger = async (app) => {

@@ -78,7 +78,7 @@ describe("accessibility of every view in Chromium (axe-core, WCAG 2.2 AA)", () =
           ...(await arrowsOffTheme(page)).map((select) => `select arrow: ${select}`),
         ];
       });
-      expect(Object.keys(checked)).toHaveLength(21);
+      expect(Object.keys(checked)).toHaveLength(22);
       expect(Object.fromEntries(Object.entries(checked).filter(([, found]) => found.length > 0))).toEqual({});
     });
   }

@@ -85,7 +85,7 @@ describe("forced colours in Chromium", () => {
         ...(await unmarkedCurrentView(page)),
       ];
     });
-    expect(Object.keys(found)).toHaveLength(21);
+    expect(Object.keys(found)).toHaveLength(22);
     expect(Object.fromEntries(Object.entries(found).filter(([, faults]) => faults.length > 0))).toEqual({});
   });
 });

@@ -128,6 +128,8 @@ describe("the journey by keyboard in Chromium", () => {
       // The export buttons are named in words; the tags are one stop, walked with the
       // arrows, which keeps the stop on the chip last reached; then the first card.
       await page.locator("h1 + p", { hasText: "3 Wissens-Einheiten" }).waitFor();
+      // The host says which sources it knows only after the cards are drawn.
+      await page.getByRole("button", { name: "Quelle öffnen" }).first().waitFor();
       expect(await tabTo(page, "button alle")).toEqual([
         "button Als Markdown exportieren – .md",
         "button Als JSON exportieren – .json",
@@ -151,16 +153,17 @@ describe("the journey by keyboard in Chromium", () => {
         "button alle",
         "button #vertrieb 1",
       ]);
-      // A card's tags come after its text, each a stop of its own.
+      // A card's source opens from its first line; its tags come after its text, each a
+      // stop of its own.
+      await page.keyboard.press("Tab");
+      expect(await focused(page)).toBe("button Quelle öffnen");
       await page.keyboard.press("Tab");
       expect(await focused(page)).toBe("button #physik – nach diesem Tag eingrenzen");
       await page.keyboard.press("Tab");
       expect(await focused(page)).toBe("button Bearbeiten");
-      await page.keyboard.press("Shift+Tab");
-      await page.keyboard.press("Shift+Tab");
+      for (let stop = 0; stop < 3; stop++) await page.keyboard.press("Shift+Tab");
       expect(await focused(page)).toBe("button #vertrieb 1");
-      await page.keyboard.press("Tab");
-      await page.keyboard.press("Tab");
+      for (let stop = 0; stop < 3; stop++) await page.keyboard.press("Tab");
       expect(await focused(page)).toBe("button Bearbeiten");
 
       // Edit: the field takes the focus; Escape and "Speichern" hand it back to ✎.
@@ -224,8 +227,9 @@ describe("the journey by keyboard in Chromium", () => {
       await tabTo(page, "button In KB übernehmen (2)");
       await page.keyboard.press("Enter");
       await expect.poll(() => focused(page)).toBe("div ✓ 1 Einheit in der Knowledge Base.");
-      // The focus reads the outcome; the live region does not say it again.
-      expect(await liveRegion(page)).toBe("2 Wissens-Einheiten");
+      // The focus reads the outcome; the live region does not say it again: what it
+      // said last is that the file was added.
+      expect(await liveRegion(page)).toBe("1 Datei hinzugefügt: notiz.txt");
     } finally {
       await context.close();
     }

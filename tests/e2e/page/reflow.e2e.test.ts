@@ -31,7 +31,7 @@ describe("the layout at every width down to 320 CSS px", () => {
         await menu.click();
       }
     });
-    expect(states).toHaveLength(21);
+    expect(states).toHaveLength(22);
     expect(Object.fromEntries(Object.entries(found).filter(([, faults]) => faults.length > 0))).toEqual({});
   });
 });

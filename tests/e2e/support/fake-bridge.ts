@@ -1,14 +1,19 @@
 // A stand-in for the desktop host's bridge inside a browser page: the settings store,
 // the token credential, the review drafts, the conversations and the saved downloads,
-// kept in the page's localStorage so that a reload (a "restart") finds what was saved.
+// kept in the page's localStorage so that a reload (a "restart") finds what was saved;
+// and the watched folders and the sources of units, as given.
 export interface FakeHostState {
   store: Record<string, unknown>;
   savedFile: Record<string, unknown> | null;
   credential: string | null;
-  drafts?: Record<string, unknown[]>;
+  drafts?: Record<string, Record<string, unknown>>;
   conversations?: Record<string, { id: string; exchanges: { id: string }[] }[]>;
   /** Files saved in the download folder: path → their bytes as a Latin-1 text. */
   downloads?: Record<string, string>;
+  /** What the host says of the watched folders ({folders, limit}). */
+  watched?: unknown;
+  /** Where the file of each unit stands: unit id → "present", "moved" or "changed". */
+  sourceStates?: Record<string, string>;
 }
 
 export function fakeBridgeScript(initial: FakeHostState): string {
@@ -26,13 +31,22 @@ export function fakeBridgeScript(initial: FakeHostState): string {
       "store:read_with_token": (args) => ({ rid: 1, value: read().store[args.key] ?? null, token: read().credential }),
       "credential:write": (args) => { const s = read(); s.credential = args.token; write(s); return null; },
       "credential:remove": () => { const s = read(); s.credential = null; write(s); return null; },
-      // Per backend address and account, as the host keeps them; an empty list removes them.
-      "load_drafts": (args) => (read().drafts ?? {})[args.backend + " " + args.account] ?? [],
+      // Per backend address and account, one draft per item, as the host keeps them.
+      "load_drafts": (args) => {
+        const drafts = (read().drafts ?? {})[args.backend + " " + args.account] ?? {};
+        return { drafts: Object.keys(drafts).sort().map((id) => ({ id, draft: drafts[id] })), next: null };
+      },
       "save_drafts": (args) => {
         const s = read();
         s.drafts = s.drafts ?? {};
-        if (args.drafts.length > 0) s.drafts[args.backend + " " + args.account] = args.drafts;
-        else delete s.drafts[args.backend + " " + args.account];
+        const key = args.backend + " " + args.account;
+        const drafts = s.drafts[key] ?? {};
+        for (const change of args.changes) {
+          if (change.draft === null) delete drafts[change.id];
+          else drafts[change.id] = change.draft;
+        }
+        if (Object.keys(drafts).length > 0) s.drafts[key] = drafts;
+        else delete s.drafts[key];
         write(s);
         return null;
       },
@@ -63,6 +77,12 @@ export function fakeBridgeScript(initial: FakeHostState): string {
       },
       "downloads:cancel": () => null,
       "downloads:open_folder": () => null,
+      "sources:follow": () => read().watched ?? { folders: [], limit: 20 },
+      "sources:status": (args) => Object.fromEntries(
+        args.units.filter((unit) => (read().sourceStates ?? {})[unit])
+          .map((unit) => [unit, { source: "s-" + unit, name: unit, state: read().sourceStates[unit] }])),
+      "sources:take_handed": () => [],
+      "sources:open": () => null,
     };
     const open = [];
     window.__ORVALEN_IPC__ = {

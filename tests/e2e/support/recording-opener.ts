@@ -6,11 +6,13 @@ import { join } from "node:path";
 
 const SCHEMES = ["http", "https", "mailto"];
 
-// For the home of isolatedEnvironment(); returns the addresses handed over so far.
+// For the home of isolatedEnvironment(); returns the addresses handed over so far, and
+// the arguments given with them, a line each.
 // `alsoFor`: further content types it stands in for ("inode/directory": folders).
-export function installRecordingOpener(home: string, alsoFor: string[] = []): () => string[] {
+// `name`: the program's file name, for one the application knows by name ("evince").
+export function installRecordingOpener(home: string, alsoFor: string[] = [], name = "recording-opener"): () => string[] {
   const record = join(home, "opened");
-  const program = join(home, "recording-opener");
+  const program = join(home, name);
   writeFileSync(program, `#!/bin/sh\nprintf '%s\\n' "$@" >>"${record}"\n`);
   chmodSync(program, 0o755);
 

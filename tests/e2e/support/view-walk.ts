@@ -3,8 +3,8 @@
 // login view empty and refused, the overview with the update banner (offered,
 // installing, failed) and offline, the knowledge base empty, listed, confirming and
 // editing, searched by meaning, ingest empty, failed, in review, editing, committed and
-// processing, the ask view before and after an answer and failed, the connection view
-// in beta and local. In a narrow window the views are opened through the folded
+// processing, watched folders with their files listed, the ask view before and after
+// an answer and failed, the connection view in beta and local. In a narrow window the views are opened through the folded
 // sidebar's menu, as a user would.
 import type { Browser, BrowserContext, Page } from "playwright-core";
 import { afterAll, beforeAll } from "vitest";
@@ -45,6 +45,35 @@ const reviewed = [
 ];
 const LONG_FILE = "Lager-Handbuch_Wareneingang_und_Rücksendungen_überarbeitet_2024.txt";
 
+// A watched folder with new and changed files, one of them named at length, and one
+// that went missing.
+const watchedFolder = (id: string, name: string, changes: Record<string, unknown>) => ({
+  id,
+  name,
+  path: "/home/anna/Dokumente/" + name,
+  state: "watching",
+  offers: [],
+  newCount: 0,
+  changedCount: 0,
+  files: 0,
+  tooLarge: 0,
+  incomplete: false,
+  ...changes,
+});
+const watchedFolders = [
+  watchedFolder("f1", "Projekte", {
+    offers: [
+      { path: "Angebote/" + LONG_FILE, name: LONG_FILE, size: 48_000, changed: false },
+      { path: "plan.pdf", name: "plan.pdf", size: 2_400_000, changed: true },
+    ],
+    newCount: 1,
+    changedCount: 1,
+    files: 12,
+    tooLarge: 1,
+  }),
+  watchedFolder("f2", "Eingang", { state: "missing" }),
+];
+
 // The update check answers with an offer, so the banner shows; its installation runs
 // until the walk calls window.failInstall().
 const updateOffer = `(() => {
@@ -65,6 +94,8 @@ export async function prepareWalk(context: BrowserContext, backend: ScriptedBack
       store: { connection: { mode: "local", email: "", localDirectPort: backend.port, localTunnelPort: 18800 } },
       savedFile: null,
       credential: null,
+      watched: { folders: watchedFolders, limit: 20 },
+      sourceStates: { u1: "present", u2: "moved" },
     }),
   );
   await context.addInitScript(updateOffer);
@@ -156,7 +187,11 @@ export async function walkEveryView(
   // being edited, committed, and a file still processing.
   await openView(page, "Wissen einspielen");
   await page.getByRole("heading", { name: "Wissen einspielen" }).waitFor();
+  await page.getByText("1 neue und 1 geänderte Datei in Projekte").waitFor();
   await at("ingest empty");
+  await page.getByRole("button", { name: "Dateien zeigen" }).click();
+  await page.getByText("plan.pdf · 2,3 MB · geändert").waitFor();
+  await at("ingest watched files listed");
   const drop = async (name: string) => {
     const transfer = await page.evaluateHandle((file) => {
       const data = new DataTransfer();
@@ -191,6 +226,8 @@ export async function walkEveryView(
   // a search by meaning with its scores.
   await openView(page, "Wissensdatenbank");
   await page.locator("h1 + p", { hasText: "2 Wissens-Einheiten" }).waitFor();
+  await page.getByRole("button", { name: "Quelle öffnen" }).waitFor();
+  await page.getByText("Datei verschoben oder gelöscht").waitFor();
   await at("knowledge base");
   await page.getByRole("button", { name: "Löschen" }).first().click();
   await page.getByRole("button", { name: /löschen$/ }).waitFor();

@@ -1,5 +1,6 @@
 import type { KnowledgeUnit } from "@client/backend";
 import { CapsText } from "@ui/components/CapsText";
+import { SourceLink } from "@ui/components/SourceLink";
 import { sourcesHeading } from "./ask-texts";
 import styles from "./SourceList.module.css";
 
@@ -18,6 +19,7 @@ export function SourceList({ sources }: SourceListProps) {
         {sources.map((unit, index) => (
           <div key={index} className={styles.box}>
             {unit.source?.source_name && <div className={styles.file}>{unit.source.source_name}</div>}
+            <SourceLink unit={unit} />
             {unit.question && <div className={styles.question}>{unit.question}</div>}
             <div className={styles.text}>{unit.text}</div>
           </div>

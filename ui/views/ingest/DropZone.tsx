@@ -6,8 +6,8 @@ import { useHostFileDrops } from "./use-host-file-drops";
 const CHOOSER_TYPES = "video/*,application/pdf,.pdf,.docx,.pptx,.xlsx,image/*,.txt,.md,.html";
 
 interface DropZoneProps {
-  /** The dropped or chosen files, in the order they were delivered; may be empty. */
-  onFiles: (files: File[]) => void;
+  /** The dropped or chosen files, in the order they were delivered, and how; may be empty. */
+  onFiles: (files: File[], route: "drop" | "chooser") => void;
 }
 
 export function DropZone({ onFiles }: DropZoneProps) {
@@ -40,7 +40,7 @@ export function DropZone({ onFiles }: DropZoneProps) {
     event.preventDefault();
     event.stopPropagation();
     setHover(false);
-    onFiles(Array.from(event.dataTransfer.files));
+    onFiles(Array.from(event.dataTransfer.files), "drop");
   }
 
   return (
@@ -70,7 +70,7 @@ export function DropZone({ onFiles }: DropZoneProps) {
         accept={CHOOSER_TYPES}
         hidden
         onChange={(event) => {
-          onFiles(Array.from(event.target.files ?? []));
+          onFiles(Array.from(event.target.files ?? []), "chooser");
           event.target.value = ""; // so the same file can be chosen again
         }}
       />

@@ -9,12 +9,12 @@ import { answerText, type Route } from "@client/backend/test-server";
 import { NO_RESULT } from "@client/events";
 import { installFakeHost } from "@client/settings/test-host";
 import { backendForEachTest, byPath } from "@ui/components/test-backend";
+import { IngestProvider } from "./IngestProvider";
 import { IngestView } from "./IngestView";
-import { takeAllUnits, uploadLikeTheWebView } from "./test-ingest-backend";
+import { takeAllUnits } from "./test-ingest-backend";
 import { dropFiles, panel, row, rowLines } from "./test-ingest-view";
 import { aFile, aResult, aUnit } from "./test-records";
 
-uploadLikeTheWebView();
 const backend = backendForEachTest(answerText("", 404));
 
 const progress = 'data: {"type":"progress","label":"Lese Seite 1"}\n\n';
@@ -32,7 +32,11 @@ function renderIngest(...answers: Route[]) {
     "/commit": takeAllUnits,
   });
   installFakeHost({ connection: { localDirectPort: backend().port }, credential: "tok" });
-  render(<IngestView />);
+  render(
+    <IngestProvider>
+      <IngestView />
+    </IngestProvider>,
+  );
   return userEvent.setup();
 }
 
@@ -62,11 +66,13 @@ describe("a processing call that is never answered", () => {
   it("keeps its file processing while commits go on", async () => {
     const user = renderIngest(answersWell, neverAnswer);
     dropFiles(aFile("a.pdf", 10), aFile("b.pdf", 10));
-    await waitFor(() => expect(rowLines()[1]).toEqual(["b.pdf", "verarbeite…", "Start…"]));
+    // Never answered: jsdom never says the file was sent.
+    const waiting = ["b.pdf", "verarbeite…", "gesendet 0 % von 10 Bytes"];
+    await waitFor(() => expect(rowLines()[1]).toEqual(waiting));
 
     await user.click(row("a.pdf"));
     await user.click(panel("a.pdf").getByRole("button", { name: "In KB übernehmen (1)" }));
     await waitFor(() => expect(rowLines()[0]).toEqual(["a.pdf", "in KB", "10 Bytes · 1 in KB"]));
-    expect(rowLines()[1]).toEqual(["b.pdf", "verarbeite…", "Start…"]);
+    expect(rowLines()[1]).toEqual(waiting);
   });
 });

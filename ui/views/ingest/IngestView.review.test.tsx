@@ -1,14 +1,15 @@
 import { screen, waitFor, within } from "@testing-library/react";
 import { describe, expect, it } from "vitest";
-import { unreachableText } from "@client/backend/reach";
-import { answerText, type Route } from "@client/backend/test-server";
+import { answerJson, answerText, type Route } from "@client/backend/test-server";
 import { held } from "@ui/components/test-backend";
 import { commitFailedText } from "./review-texts";
 import { committedUnits, hangUp, refusingFirst, takeAllUnits } from "./test-ingest-backend";
-import { bulkButton, ingestViewHarness, panel, row, rowLines } from "./test-ingest-view";
+import { removedText } from "./queue-texts";
+import { announced, bulkButton, everAnnounced, ingestViewHarness, panel, row, rowLines } from "./test-ingest-view";
 import { aHint, aResult, aUnit } from "./test-records";
 
 const { renderIngest, commits, dropAndReview, backend } = ingestViewHarness();
+const lists = () => backend().requests.filter((request) => request.url.startsWith("/curate"));
 
 describe("reviewing", () => {
   const reviewed = () =>
@@ -143,10 +144,9 @@ describe("reviewing", () => {
     expect(commits()).toHaveLength(0);
   });
 
-  it.each<[string, Route, (baseUrl: string) => string]>([
-    ["a text", answerText("Sink nicht erreichbar", 500), () => "Sink nicht erreichbar"],
-    ["no text", answerText("", 503), () => "Übernahme fehlgeschlagen (HTTP 503)"],
-    ["no answer at all", hangUp, unreachableText],
+  it.each<[string, Route, string]>([
+    ["a text", answerText("Sink nicht erreichbar", 500), "Sink nicht erreichbar"],
+    ["no text", answerText("", 503), "Übernahme fehlgeschlagen (HTTP 503)"],
   ])("gives the review back when the commit is refused with %s, to be sent again", async (_case, refusal, message) => {
     const user = renderIngest(refusingFirst(refusal));
     await dropAndReview(aResult({ units: [aUnit("u1", { text: "Die Erde ist rund." }), aUnit("u2")] }));
@@ -154,15 +154,115 @@ describe("reviewing", () => {
     await user.click(card("Text u2").getByRole("button", { name: "Einheit verwerfen" }));
     await user.click(review.getByRole("button", { name: "In KB übernehmen (1)" }));
 
-    const alert = await review.findByRole("alert");
-    expect(alert.textContent).toBe(commitFailedText(message("http://127.0.0.1:" + backend().port)));
+    expect(await review.findByText(commitFailedText(message))).toBeTruthy();
     expect(review.getAllByRole("article").map((article) => article.textContent)).toEqual(["faktDie Erde ist rund.✎×"]);
     expect(rowLines()).toEqual([["bericht.pdf", "prüfen", "2 kB · 1 Einheit"]]);
 
     await user.click(review.getByRole("button", { name: "In KB übernehmen (1)" }));
     expect(await review.findByText("✓ 1 Einheit in der Knowledge Base.")).toBeTruthy();
-    expect(review.queryByRole("alert")).toBeNull();
+    expect(review.queryByText(commitFailedText(message))).toBeNull();
     expect(commits().map((request) => committedUnits(request).map((unit) => unit.id))).toEqual([["u1"], ["u1"]]);
+  });
+});
+
+// A screen reader reads a result once: where the focus goes, or else from the live
+// region, never both (a focused alert is read twice).
+describe("a failed commit's result", () => {
+  const failure = "bericht.pdf: " + commitFailedText("Sink nicht erreichbar");
+
+  it("takes the focus and is not said as well", async () => {
+    const commit = held(refusingFirst(answerText("Sink nicht erreichbar", 500)));
+    const user = renderIngest(commit.route);
+    await dropAndReview(aResult({ units: [aUnit("u1")] }));
+    const said = everAnnounced();
+    const review = panel("bericht.pdf");
+    await user.click(review.getByRole("button", { name: "In KB übernehmen (1)" }));
+    await waitFor(() => expect(commits()).toHaveLength(1));
+    // The browsers take the focus off a control that is disabled; jsdom does not, and
+    // blurs only what could have the focus, so the focus goes to the document this way.
+    const name = review.getByText("bericht.pdf", { selector: "[tabindex='-1']" });
+    name.focus();
+    name.blur();
+    commit.release();
+
+    await waitFor(() => expect(document.activeElement?.textContent).toBe(commitFailedText("Sink nicht erreichbar")));
+    expect(review.queryByRole("alert")).toBeNull();
+    expect(review.queryByRole("status")).toBeNull();
+    // What comes later is said; the failure, withdrawn before its time, never was.
+    await user.click(review.getByRole("button", { name: "Aus Liste entfernen" }));
+    await waitFor(() => expect(said()).toContain(removedText("bericht.pdf")));
+    expect(said()).not.toContain(failure);
+  });
+
+  it("is said once when the user has moved on meanwhile, and leaves the focus where it is", async () => {
+    const commit = held(refusingFirst(answerText("Sink nicht erreichbar", 500)));
+    const user = renderIngest(commit.route);
+    await dropAndReview(aResult({ units: [aUnit("u1")] }));
+    const said = everAnnounced();
+    await user.click(panel("bericht.pdf").getByRole("button", { name: "In KB übernehmen (1)" }));
+    await waitFor(() => expect(commits()).toHaveLength(1));
+    await user.click(row("bericht.pdf"));
+    commit.release();
+
+    await waitFor(() => expect(said().filter((text) => text === failure)).toHaveLength(1));
+    expect(document.activeElement).toBe(row("bericht.pdf"));
+    expect(panel("bericht.pdf").queryByRole("alert")).toBeNull();
+  });
+});
+
+describe("a commit whose answer never came", () => {
+  it.each<[string, () => Route, string[], string, string[]]>([
+    [
+      "none of its units in the knowledge base: offered again",
+      () => answerJson([aUnit("x1")]),
+      ["prüfen", "2 kB · 2 Einheiten"],
+      "Die Übernahme ist nicht angekommen: keine der Einheiten ist in der KB. „In KB übernehmen“ sendet sie erneut.",
+      ["Text u1", "Text u2"],
+    ],
+    [
+      "all of them there, one by its text only: done",
+      () => answerJson([aUnit("x1"), aUnit("u1"), aUnit("neue-id", { text: "  Text\n u2 " })]),
+      ["in KB", "2 kB · 2 in KB"],
+      "Die Übernahme war angekommen: alle 2 Einheiten sind in der KB.",
+      [],
+    ],
+    [
+      "one of them there: the other to commit",
+      () => answerJson([aUnit("u2")]),
+      ["prüfen", "2 kB · 1 Einheit"],
+      "1 von 2 Einheiten sind schon in der KB und wurden aus der Prüfung genommen; die übrigen 1 kannst du übernehmen.",
+      ["Text u1"],
+    ],
+  ])("is checked against the knowledge base, %s", async (_case, list, line, notice, left) => {
+    const user = renderIngest(hangUp, { list: list() });
+    await dropAndReview(aResult({ units: [aUnit("u1"), aUnit("u2")] }));
+    await user.click(panel("bericht.pdf").getByRole("button", { name: "In KB übernehmen (2)" }));
+
+    await waitFor(() => expect(rowLines()[0].slice(1)).toEqual(line));
+    expect(panel("bericht.pdf").getByText(notice, { exact: false })).toBeTruthy();
+    expect(panel("bericht.pdf").queryAllByRole("article")).toHaveLength(left.length);
+    for (const text of left) expect(panel("bericht.pdf").getByText(text)).toBeTruthy();
+    // Nothing was sent twice, and nothing shows "Fehler".
+    expect(commits()).toHaveLength(1);
+    expect(screen.queryByText("Fehler")).toBeNull();
+  });
+
+  it("stays unclear while the knowledge base cannot be read, and asks again on request", async () => {
+    let listing = 0;
+    const user = renderIngest(hangUp, {
+      list: (request, response) => (listing++ === 0 ? answerText("", 503)(request, response) : answerJson([aUnit("u1")])(request, response)),
+    });
+    await dropAndReview(aResult({ units: [aUnit("u1")] }));
+    await user.click(panel("bericht.pdf").getByRole("button", { name: "In KB übernehmen (1)" }));
+    await panel("bericht.pdf").findByText("Ob die Übernahme angekommen ist, ließ sich nicht prüfen: KB laden fehlgeschlagen (HTTP 503)");
+    expect(rowLines()[0][1]).toBe("Übernahme unklar");
+    // No commit is offered before the knowledge base has told.
+    expect(panel("bericht.pdf").queryByRole("button", { name: /In KB übernehmen/ })).toBeNull();
+
+    await user.click(panel("bericht.pdf").getByRole("button", { name: "Erneut prüfen" }));
+    await waitFor(() => expect(rowLines()[0][1]).toBe("in KB"));
+    expect(lists()).toHaveLength(2);
+    expect(commits()).toHaveLength(1);
   });
 });
 
@@ -203,5 +303,40 @@ describe("the bulk commit", () => {
         ["c.pdf", "prüfen", "2 kB · 0 Einheiten"],
       ]),
     );
+  });
+
+  it("leaves out the units marked as already in the knowledge base unless kept, and says how many", async () => {
+    const commit = held(takeAllUnits);
+    const user = renderIngest(commit.route);
+    await dropAndReview(aResult({ units: [aUnit("a1"), aUnit("a2"), aUnit("a3")], duplicates: [aHint("a2"), aHint("a3")] }), "a.pdf");
+    await dropAndReview(aResult({ units: [aUnit("b1"), aUnit("b2")], duplicates: [aHint("b2")] }), "b.pdf");
+    // A file of nothing but duplicates is left to its own review.
+    await dropAndReview(aResult({ units: [aUnit("c1")], duplicates: [aHint("c1")] }), "c.pdf");
+    expect(bulkButton()?.textContent).toBe("Alle 2 geprüften in KB übernehmen");
+    expect(screen.getByText("3 Einheiten bleiben draußen, die schon in der KB sind.")).toBeTruthy();
+
+    // The user keeps one deliberately.
+    await user.click(row("a.pdf"));
+    const keep = within(panel("a.pdf").getByText("Text a3").closest("article")!).getByRole("button", { name: "Trotzdem übernehmen" });
+    await user.click(keep);
+    expect(keep.getAttribute("aria-pressed")).toBe("true");
+    expect(screen.getByText("2 Einheiten bleiben draußen, die schon in der KB sind.")).toBeTruthy();
+
+    await user.click(bulkButton()!);
+    await waitFor(() => expect(announced()).toContain("2 Dateien werden übernommen; 2 Einheiten bleiben draußen, da schon in der KB."));
+    await waitFor(() => expect(commits()).toHaveLength(2));
+    const sent = commits().map((request) => committedUnits(request).map((unit) => unit.id));
+    expect(sent.sort()).toEqual([["a1", "a3"], ["b1"]]);
+    commit.release();
+    await waitFor(() => expect(rowLines().map(([name, status]) => [name, status])).toEqual([
+      ["a.pdf", "in KB"],
+      ["b.pdf", "in KB"],
+      ["c.pdf", "prüfen"],
+    ]));
+    expect(panel("a.pdf").getByText("1 Einheit nicht übernommen, da schon in der KB.")).toBeTruthy();
+    // The file's own button still sends what the user sees, duplicates included.
+    await user.click(row("c.pdf"));
+    await user.click(panel("c.pdf").getByRole("button", { name: "In KB übernehmen (1)" }));
+    await waitFor(() => expect(commits()).toHaveLength(3));
   });
 });

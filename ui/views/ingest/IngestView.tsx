@@ -1,40 +1,51 @@
-import { useRef, useState } from "react";
+import { useCallback, useLayoutEffect, useRef } from "react";
+import { claimHandedFiles, type HandedFile } from "@client/sources";
 import { PartialNotice } from "@ui/components/PartialNotice";
 import { focusDropped, useFocusIntent } from "@ui/components/use-focus-intent";
 import { DropZone } from "./DropZone";
+import { useIngest, useIngestStore } from "./ingest-context";
 import styles from "./IngestView.module.css";
-import { bulkCommitItems } from "./queue";
-import { bulkCommitText } from "./queue-texts";
+import { bulkCommitItems, bulkUnits } from "./queue";
+import { bulkCommitText, bulkLeavesOutText } from "./queue-texts";
 import { QueueRow } from "./QueueRow";
+import { RemovedNotice } from "./RemovedNotice";
 import { ReviewPanel } from "./ReviewPanel";
-import { useIngestQueue } from "./use-ingest-queue";
+import { WatchedFolders } from "./WatchedFolders";
 
-// Files are queued here, processed one at a time, reviewed and committed. The
-// queue lives only while the view is on screen.
+// The queue of the signed-in session (IngestProvider): files are queued, processed one
+// at a time, reviewed and committed, also while another view is shown; coming back
+// shows the queue as it stands.
 export function IngestView() {
-  const queue = useIngestQueue();
-  const [selectedId, setSelectedId] = useState<string>();
-  const selected = queue.items.find((item) => item.id === selectedId);
-  const bulk = bulkCommitItems(queue.items);
+  const store = useIngestStore();
+  const { items, selectedId, removed, draftsNotice } = useIngest((state) => state);
+  const selected = items.find((item) => item.id === selectedId);
+  const bulk = bulkCommitItems(items);
+  const leftOut = bulk.reduce((sum, item) => sum + item.units.length - bulkUnits(item).length, 0);
   const view = useRef<HTMLDivElement>(null);
   const focusAfter = useFocusIntent();
+  // The first of the files added last, until its row has been brought into sight.
+  const addedFirst = useRef<string>(undefined);
+  const select = useCallback((id: string) => store.select(id), [store]);
 
-  function addFiles(files: File[]) {
-    const added = queue.add(files);
-    if (selectedId === undefined && added.length > 0) setSelectedId(added[0].id);
+  useLayoutEffect(() => {
+    const id = addedFirst.current;
+    if (id === undefined) return;
+    addedFirst.current = undefined;
+    rowOf(view.current, id)?.scrollIntoView?.({ block: "nearest" });
+  });
+
+  function addFiles(files: File[], handed: Promise<Array<HandedFile | undefined>>) {
+    const added = store.addFiles(files);
+    addedFirst.current = added[0]?.id;
+    void handed.then((entries) => store.attachSources(added.map((item, at) => [item.id, entries[at]?.source] as const)));
   }
 
   // The removed item's panel had the focus: it goes to the next row, else the drop zone.
   function remove(id: string) {
-    const at = queue.items.findIndex((item) => item.id === id);
-    const successor = queue.items[at + 1] ?? queue.items[at - 1];
-    focusAfter(() => {
-      const rows = view.current?.querySelectorAll<HTMLElement>("[data-item-id]") ?? [];
-      const row = [...rows].find((element) => element.dataset.itemId === successor?.id);
-      return row ?? view.current?.querySelector<HTMLElement>("[role=button]") ?? null;
-    });
-    queue.remove(id);
-    setSelectedId(undefined);
+    const at = items.findIndex((item) => item.id === id);
+    const successor = items[at + 1] ?? items[at - 1];
+    focusAfter(() => rowOf(view.current, successor?.id) ?? view.current?.querySelector<HTMLElement>("[role=button]") ?? null);
+    store.remove(id);
   }
 
   // The bulk button goes once its items are committed: the focus it held goes to the
@@ -44,7 +55,7 @@ export function IngestView() {
       if (view.current?.querySelector("[data-bulk-commit]")) return undefined;
       return focusDropped() ? (view.current?.querySelector<HTMLElement>("[data-item-id]") ?? null) : null;
     });
-    queue.commitAll();
+    store.commitAll();
   }
 
   return (
@@ -57,28 +68,30 @@ export function IngestView() {
         </p>
       </header>
 
-      <PartialNotice text={queue.draftsNotice} />
-      <DropZone onFiles={addFiles} />
+      <PartialNotice text={draftsNotice} />
+      <DropZone onFiles={(files, route) => addFiles(files, claimHandedFiles(files, route))} />
+      <WatchedFolders />
+      {removed && (
+        <RemovedNotice name={removed.name} onUndo={() => store.undoRemove()} onHold={(hold) => store.holdUndo(hold)} />
+      )}
 
-      {queue.items.length === 0 ? (
+      {items.length === 0 ? (
         <p className={styles.nothing}>Noch nichts eingespielt.</p>
       ) : (
         <div className={styles.grid}>
           <div>
             <div className={styles.rows} role="group" aria-label="Warteschlange">
-              {queue.items.map((item) => (
-                <QueueRow
-                  key={item.id}
-                  item={item}
-                  selected={item.id === selectedId}
-                  onSelect={() => setSelectedId(item.id)}
-                />
+              {items.map((item) => (
+                <QueueRow key={item.id} item={item} selected={item.id === selectedId} onSelect={select} />
               ))}
             </div>
             {bulk.length > 1 && (
-              <button type="button" className={styles.bulk} data-bulk-commit onClick={commitAll}>
-                {bulkCommitText(bulk.length)}
-              </button>
+              <>
+                <button type="button" className={styles.bulk} data-bulk-commit onClick={commitAll}>
+                  {bulkCommitText(bulk.length)}
+                </button>
+                {leftOut > 0 && <p className={styles.leavesOut}>{bulkLeavesOutText(leftOut)}</p>}
+              </>
             )}
           </div>
           <div className={styles.pane}>
@@ -87,10 +100,14 @@ export function IngestView() {
               <ReviewPanel
                 key={selected.id}
                 item={selected}
-                onCommit={() => queue.commit(selected)}
-                onDiscardUnit={(unitId) => queue.discardUnit(selected.id, unitId)}
-                onEditUnit={(unitId, edit) => queue.editUnit(selected.id, unitId, edit)}
+                onCommit={() => store.commit(selected.id)}
+                onDiscardUnit={(unitId) => store.discardUnit(selected.id, unitId)}
+                onEditUnit={(unitId, edit) => store.editUnit(selected.id, unitId, edit)}
+                onKeepUnit={(unitId, keep) => store.keepUnit(selected.id, unitId, keep)}
                 onRemove={() => remove(selected.id)}
+                onCancel={() => store.cancel(selected.id)}
+                onRetry={() => store.retry(selected.id)}
+                onRecheck={() => store.recheck(selected.id)}
               />
             ) : (
               <p className={styles.muted}>Datei links wählen.</p>
@@ -100,4 +117,10 @@ export function IngestView() {
       )}
     </div>
   );
+}
+
+function rowOf(view: HTMLElement | null, id: string | undefined): HTMLElement | null {
+  if (id === undefined) return null;
+  const rows = view?.querySelectorAll<HTMLElement>("[data-item-id]") ?? [];
+  return [...rows].find((row) => row.dataset.itemId === id) ?? null;
 }

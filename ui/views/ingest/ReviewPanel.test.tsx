@@ -6,7 +6,16 @@ import { ReviewPanel } from "./ReviewPanel";
 import { aHint, anItem, aUnit } from "./test-records";
 
 function renderPanel(changes: Partial<IngestItem>) {
-  const handlers = { onCommit: vi.fn(), onDiscardUnit: vi.fn(), onEditUnit: vi.fn(), onRemove: vi.fn() };
+  const handlers = {
+    onCommit: vi.fn(),
+    onDiscardUnit: vi.fn(),
+    onEditUnit: vi.fn(),
+    onKeepUnit: vi.fn(),
+    onRemove: vi.fn(),
+    onCancel: vi.fn(),
+    onRetry: vi.fn(),
+    onRecheck: vi.fn(),
+  };
   const view = render(<ReviewPanel item={anItem(changes)} {...handlers} />);
   const rerender = (next: Partial<IngestItem>) => view.rerender(<ReviewPanel item={anItem(next)} {...handlers} />);
   return { ...handlers, rerender, user: userEvent.setup() };
@@ -24,10 +33,29 @@ describe("the body by status", () => {
   const units = [aUnit("u1"), aUnit("u2")];
   it.each<[string, Partial<IngestItem>, string]>([
     ["queued", { status: "queued" }, "In der Warteschlange…"],
-    ["processing with a label", { status: "processing", progress: "Frame 4/20" }, "Frame 4/20"],
-    ["processing without a label", { status: "processing" }, "Wird ausgelesen & destilliert…"],
-    ["error", { status: "error", error: "Kein Ergebnis erhalten.", units }, "Kein Ergebnis erhalten."],
+    ["being sent", { status: "processing", progress: "Start…", sent: 0.42 }, "gesendet 42 % von 2 kB | Abbrechen"],
+    ["processing with a label", { status: "processing", progress: "Frame 4/20", sent: 1 }, "Frame 4/20 | Abbrechen"],
+    ["processing without a label", { status: "processing", sent: 1 }, "Wird ausgelesen & destilliert… | Abbrechen"],
+    ["error", { status: "error", error: "Kein Ergebnis erhalten.", units }, "Kein Ergebnis erhalten. | Erneut versuchen"],
+    ["error without the file", { status: "error", error: "Kein Ergebnis erhalten.", file: undefined }, "Kein Ergebnis erhalten."],
+    ["stopped", { status: "cancelled" }, "Abgebrochen: Die Datei wurde nicht fertig verarbeitet. | Erneut versuchen"],
+    ["never sent", { status: "unsent", error: "Nicht gesendet.", file: undefined }, "Nicht gesendet."],
+    [
+      "unclear, while asking the knowledge base",
+      { status: "unclear", checking: true, units },
+      "Die Antwort auf die Übernahme kam nicht an. Die KB wird gefragt, ob die Einheiten angekommen sind…",
+    ],
+    [
+      "unclear, the knowledge base not reached",
+      { status: "unclear", error: "Ob die Übernahme angekommen ist, ließ sich nicht prüfen: offline", units },
+      "Ob die Übernahme angekommen ist, ließ sich nicht prüfen: offline | Erneut prüfen",
+    ],
     ["committed", { status: "committed", added: 2, units }, "✓ 2 Einheiten in der Knowledge Base."],
+    [
+      "committed without some of its units",
+      { status: "committed", added: 2, units, notice: "1 Einheit nicht übernommen, da schon in der KB." },
+      "✓ 2 Einheiten in der Knowledge Base.1 Einheit nicht übernommen, da schon in der KB.",
+    ],
     ["ready", { status: "ready", units }, "faktText u1✎×faktText u2✎× | In KB übernehmen (2)Verwerfen"],
     ["committing", { status: "committing", units }, "faktText u1×faktText u2× | Übernehme…Verwerfen"],
     [
@@ -56,6 +84,16 @@ describe("the header", () => {
     expect(onRemove).toHaveBeenCalledTimes(1);
   });
 
+  it.each<[string, Partial<IngestItem>, string]>([
+    ["every count known", { pages: 3, rejected: 2 }, "2 Einheiten · 3 Seite(n)/Frame(s) · 2 wörtliche Passage(n) verworfen (copyright-sicher)"],
+    ["no count known", { pages: null, rejected: null }, "2 Einheiten · Seitenzahl unbekannt · verworfene wörtliche Passagen: unbekannt"],
+  ])("says which counts the backend gave: %s", (_case, counts, expected) => {
+    renderPanel({ status: "ready", units: [aUnit("u1"), aUnit("u2")], ...counts });
+    expect(document.getElementById(screen.getByRole("region").getAttribute("aria-labelledby")!)!.nextElementSibling!.textContent).toBe(
+      expected,
+    );
+  });
+
   it("counts duplicates only among the units still proposed", () => {
     renderPanel({
       status: "ready",
@@ -75,6 +113,17 @@ describe("the review body", () => {
     const { user, onDiscardUnit } = renderPanel({ status: "ready", units, duplicates: [aHint("u4"), aHint("u2")] });
     await user.click(panel().getByRole("button", { name: "Duplikate entfernen" }));
     expect(onDiscardUnit.mock.calls).toEqual([["u2"], ["u4"]]);
+  });
+
+  it("hands the keeping of a marked unit back to the view", async () => {
+    const { user, onKeepUnit, rerender } = renderPanel({ status: "ready", units, duplicates: [aHint("u2")] });
+    const keep = () => panel().getByRole("button", { name: "Trotzdem übernehmen" });
+    expect(keep().getAttribute("aria-pressed")).toBe("false");
+    await user.click(keep());
+    rerender({ status: "ready", units, duplicates: [aHint("u2")], kept: ["u2"] });
+    expect(keep().getAttribute("aria-pressed")).toBe("true");
+    await user.click(keep());
+    expect(onKeepUnit.mock.calls).toEqual([["u2", true], ["u2", false]]);
   });
 
   it("hands commit, discard and edit back to the view", async () => {

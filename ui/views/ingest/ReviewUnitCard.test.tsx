@@ -5,20 +5,23 @@ import type { DuplicateHint, KnowledgeUnit } from "@client/backend";
 import { ReviewUnitCard } from "./ReviewUnitCard";
 import { aHint, aUnit } from "./test-records";
 
-function renderCard(unit: KnowledgeUnit, options: { dup?: DuplicateHint; editable?: boolean } = {}) {
+function renderCard(unit: KnowledgeUnit, options: { dup?: DuplicateHint; editable?: boolean; kept?: boolean } = {}) {
   const onDiscard = vi.fn();
   const onSave = vi.fn();
+  const onKeep = vi.fn();
   const card = (next: KnowledgeUnit) => (
     <ReviewUnitCard
       unit={next}
       dup={options.dup}
+      kept={options.kept ?? false}
       editable={options.editable ?? true}
       onDiscard={onDiscard}
       onSave={onSave}
+      onKeep={onKeep}
     />
   );
   const view = render(card(unit));
-  return { onDiscard, onSave, rerender: (next: KnowledgeUnit) => view.rerender(card(next)), user: userEvent.setup() };
+  return { onDiscard, onSave, onKeep, rerender: (next: KnowledgeUnit) => view.rerender(card(next)), user: userEvent.setup() };
 }
 
 const button = (name: string) => screen.queryByRole("button", { name });

@@ -12,15 +12,20 @@ import styles from "./ReviewUnitCard.module.css";
 interface ReviewUnitCardProps {
   unit: KnowledgeUnit;
   dup: DuplicateHint | undefined;
+  /** When the hint was made, while the knowledge base has not confirmed it since. */
+  unconfirmedSince?: number;
+  /** The user keeps the unit although it has a hint: the bulk commit takes it too. */
+  kept: boolean;
   /** True only while the item is "ready". */
   editable: boolean;
   onDiscard: () => void;
   onSave: (edit: UnitEdit) => void;
+  onKeep: (keep: boolean) => void;
 }
 
 // Keyed by the unit's id, so a card keeps its edit state while its unit stays in
 // the list, whatever happens to the item's status.
-export function ReviewUnitCard({ unit, dup, editable, onDiscard, onSave }: ReviewUnitCardProps) {
+export function ReviewUnitCard({ unit, dup, unconfirmedSince, kept, editable, onDiscard, onSave, onKeep }: ReviewUnitCardProps) {
   const [editing, setEditing] = useState(false);
   const [text, setText] = useState(unit.text);
   const [question, setQuestion] = useState(unit.question ?? "");
@@ -73,9 +78,14 @@ export function ReviewUnitCard({ unit, dup, editable, onDiscard, onSave }: Revie
           <CapsText text={unit.kind} />
         </span>
         {dup && (
-          <span className={styles.badge} title={hintTooltip(dup.existing_text)}>
+          <span className={styles.badge} title={hintTooltip(dup.existing_text, unconfirmedSince)}>
             {hintBadgeText(dup.score)}
           </span>
+        )}
+        {dup && (
+          <button type="button" className={styles.keep} aria-pressed={kept} onClick={() => onKeep(!kept)}>
+            Trotzdem übernehmen
+          </button>
         )}
       </div>
       {hasQuestion(unit) && <div className={styles.question}>{unit.question}</div>}

@@ -21,9 +21,22 @@ describe("queuedItems", () => {
 
     expect(items.map((item) => item.id)).toEqual(["f1_100", "f2_100", "f3_101"]);
     expect(items.map((item) => item.file)).toEqual(files);
+    expect(items.map((item) => item.addedAt)).toEqual([100, 100, 101]);
     for (const item of items) {
-      const { id, file } = item;
-      expect(item).toEqual({ id, file, size: 0, status: "queued", units: [], duplicates: [], rejected: 0, pages: 0 });
+      const { id, file, addedAt } = item;
+      expect(item).toEqual({
+        id,
+        name: file!.name,
+        file,
+        addedAt,
+        size: 0,
+        status: "queued",
+        units: [],
+        duplicates: [],
+        rejected: 0,
+        pages: 0,
+        kept: [],
+      });
     }
   });
 

@@ -1,7 +1,9 @@
 import { describe, expect, it } from "vitest";
 import type { IngestItem, IngestStatus } from "./ingest-item";
+import { ClientFailure } from "@client/backend";
 import {
   bulkCommitItems,
+  bulkUnits,
   canCommit,
   commitFailedChanges,
   committedChanges,
@@ -16,7 +18,7 @@ import {
   withUnitEdit,
   type ItemChanges,
 } from "./queue";
-import { draftsOf } from "./review-drafts";
+import { draftOf } from "./review-drafts";
 import { aHint, anItem, aResult, aUnit } from "./test-records";
 
 const item = (id: string, status: IngestStatus = "queued", changes: Partial<IngestItem> = {}) =>
@@ -80,6 +82,20 @@ describe("commit qualification", () => {
     ];
     expect(ids(bulkCommitItems(list))).toEqual(["f1_1", "f4_1"]);
   });
+
+  it("takes for the bulk commit what is not marked as already in the knowledge base, unless kept", () => {
+    const reviewed = (kept: string[]) =>
+      item("f1_1", "ready", {
+        units: [aUnit("u1"), aUnit("u2"), aUnit("u3")],
+        duplicates: [aHint("u2"), aHint("u3"), aHint("gone")],
+        kept,
+      });
+    expect(bulkUnits(reviewed([])).map((unit) => unit.id)).toEqual(["u1"]);
+    expect(bulkUnits(reviewed(["u3"])).map((unit) => unit.id)).toEqual(["u1", "u3"]);
+    // An item of nothing but duplicates is left to its own review.
+    const allDuplicates = item("f2_1", "ready", { units: [aUnit("d1")], duplicates: [aHint("d1")], kept: [] });
+    expect(ids(bulkCommitItems([reviewed([]), allDuplicates]))).toEqual(["f1_1"]);
+  });
 });
 
 describe("changes from the backend's answers", () => {
@@ -96,19 +112,23 @@ describe("changes from the backend's answers", () => {
 
   it("takes the result's units, hints and counts and clears the progress", () => {
     const result = aResult({ units: [aUnit("u1")], duplicates: [aHint("u1")], pages: 4, rejected_verbatim: 2 });
-    expect(readyChanges(result)).toEqual({
+    expect(readyChanges(result, 1718000000000)).toEqual({
       status: "ready",
       units: [aUnit("u1")],
       duplicates: [aHint("u1")],
       pages: 4,
       rejected: 2,
       progress: undefined,
+      sent: undefined,
       leftOut: "",
+      kept: [],
+      hintsAt: 1718000000000,
+      hintsUnconfirmed: false,
     });
   });
 
   it("takes the commit's count", () => {
-    expect(committedChanges({ added: 5 })).toEqual({ status: "committed", added: 5 });
+    expect(committedChanges({ added: 5 })).toEqual({ status: "committed", added: 5, notice: undefined });
   });
 
   it.each<[string, unknown, string]>([
@@ -118,6 +138,15 @@ describe("changes from the backend's answers", () => {
     ["no message at all", undefined, "Fehler"],
   ])("a failure with %s", (_case, reason, expected) => {
     expect(failedChanges(reason)).toMatchObject({ status: "error", error: expected });
+  });
+
+  it("a stop by the user, which is no failure", () => {
+    expect(failedChanges(new ClientFailure("cancelled", "Abgebrochen."))).toEqual({
+      status: "cancelled",
+      error: undefined,
+      progress: undefined,
+      sent: undefined,
+    });
   });
 });
 
@@ -130,23 +159,33 @@ describe("the end of a commit", () => {
     committingChanges,
   );
 
-  it.each<[string, ItemChanges, Partial<IngestItem>, boolean, boolean]>([
-    ["sending", {}, { status: "committing", error: undefined }, false, true],
-    ["taken over", committedChanges({ added: 2 }), { status: "committed", added: 2 }, false, false],
+  const failure = (kind: "http-status" | "unreachable" | "broke-off" | "bad-answer" | "not-signed-in", text: string) =>
+    new ClientFailure(kind, text);
+
+  it.each<[string, ItemChanges, Partial<IngestItem>, boolean, string | undefined]>([
+    ["sending", {}, { status: "committing", error: undefined }, false, "committing"],
+    ["taken over", committedChanges({ added: 2 }), { status: "committed", added: 2 }, false, undefined],
     [
       "refused with a text",
-      commitFailedChanges("Übernahme fehlgeschlagen (HTTP 503)"),
+      commitFailedChanges(failure("http-status", "Übernahme fehlgeschlagen (HTTP 503)")),
       { status: "ready", error: "Übernahme fehlgeschlagen (HTTP 503)" },
       true,
-      true,
+      "ready",
     ],
-    ["refused without a text", commitFailedChanges(undefined), { status: "ready", error: "Übernahme fehlgeschlagen." }, true, true],
-  ])("%s: the status, whether it can be sent again, and whether its draft is kept", (_case, end, expected, again, kept) => {
+    ["refused without a text", commitFailedChanges(undefined), { status: "ready", error: "Übernahme fehlgeschlagen." }, true, "ready"],
+    ["never sent (no token)", commitFailedChanges(failure("not-signed-in", "Nicht angemeldet")), { status: "ready" }, true, "ready"],
+    ["without an answer", commitFailedChanges(failure("unreachable", "nicht erreichbar")), { status: "unclear" }, false, "committing"],
+    ["with an answer broken off", commitFailedChanges(failure("broke-off", "abgebrochen")), { status: "unclear" }, false, "committing"],
+    ["with an answer of the wrong shape", commitFailedChanges(failure("bad-answer", "unerwartet")), { status: "unclear" }, false, "committing"],
+  ])("%s: the status, whether it can be sent again, and the draft kept", (_case, end, expected, again, kept) => {
     const reviewed = { units: [edited, aUnit("u2")], duplicates: [aHint("u2")] };
     const [ended] = updateItem(sent, "f1_1", end);
     expect(ended).toMatchObject({ ...expected, ...reviewed });
     expect(canCommit(ended)).toBe(again);
-    expect(draftsOf([ended]).map(({ units, duplicates }) => ({ units, duplicates }))).toEqual(kept ? [reviewed] : []);
+    const draft = draftOf(ended);
+    expect(draft && { state: draft.state, units: draft.units, duplicates: draft.duplicates }).toEqual(
+      kept === undefined ? undefined : { state: kept, ...reviewed },
+    );
   });
 });
 
@@ -157,8 +196,8 @@ describe("unit changes", () => {
   });
 
   it("discards one unit and leaves the hints alone", () => {
-    const changes = withoutUnit("u2")(reviewed);
-    expect(changes).toEqual({ units: [aUnit("u1"), aUnit("u3")] });
+    const changes = withoutUnit("u2")({ ...reviewed, kept: ["u2"] });
+    expect(changes).toEqual({ units: [aUnit("u1"), aUnit("u3")], kept: [] });
   });
 
   it("merges text and question into one unit, keeping its other members", () => {

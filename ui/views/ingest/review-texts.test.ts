@@ -41,6 +41,28 @@ describe("infoLinePieces", () => {
       1,
       [[" · 1 bereits in der KB", "warning"]],
     ],
+    [
+      "ready with pages read by text recognition, some without any text",
+      { status: "ready", units: units(2), pages: 3, ocrPages: 1, emptyPages: 1 },
+      0,
+      [
+        ["2 Einheiten · 3 Seite(n)/Frame(s)", "plain"],
+        [" · 1 Seite(n) per Texterkennung gelesen", "plain"],
+        [" · 1 Seite(n) ohne lesbaren Text", "warning"],
+      ],
+    ],
+    [
+      "text recognition cut short says why",
+      { status: "ready", units: units(1), pages: 60, ocrPages: 50, emptyPages: 10, ocrNote: "Nur die ersten 50 Seiten ohne Text wurden per Texterkennung gelesen." },
+      0,
+      [
+        ["1 Einheit · 60 Seite(n)/Frame(s)", "plain"],
+        [" · 50 Seite(n) per Texterkennung gelesen", "plain"],
+        [" · 10 Seite(n) ohne lesbaren Text", "warning"],
+        [" · Nur die ersten 50 Seiten ohne Text wurden per Texterkennung gelesen.", "warning"],
+      ],
+    ],
+    ["no text recognition needed", { status: "ready", units: units(1), pages: 1, ocrPages: 0, emptyPages: 0 }, 0, [["1 Einheit · 1 Seite(n)/Frame(s)", "plain"]]],
     ["queued shows nothing", { status: "queued" }, 0, []],
     ["processing shows nothing", { status: "processing", progress: "Start…" }, 0, []],
   ])("%s", (_case, changes, duplicateCount, expected) => {

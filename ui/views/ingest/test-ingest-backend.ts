@@ -1,7 +1,6 @@
 // The backend side of the ingest view's tests: processing streams that the test
 // answers event by event, and a commit that takes over every unit it is sent.
 import type { ServerResponse } from "node:http";
-import { afterAll, beforeAll } from "vitest";
 import type { KnowledgeUnit, PreviewResult } from "@client/backend";
 import type { ArrivedRequest, Route } from "@client/backend/test-server";
 
@@ -17,6 +16,8 @@ export interface PreviewCall {
   error(message: string): void;
   /** Answers with a failure status instead of a stream. */
   refuse(status: number, text: string): void;
+  /** Settles once the page has closed the connection before the answer ended. */
+  dropped: Promise<void>;
 }
 
 export interface PreviewStreams {
@@ -38,8 +39,10 @@ function previewCall(request: ArrivedRequest, response: ServerResponse): Preview
     if (!response.headersSent) response.writeHead(200, { "Content-Type": "text/event-stream" });
     response.write("data: " + JSON.stringify(event) + "\n\n");
   };
+  const dropped = new Promise<void>((resolve) => response.on("close", () => response.writableEnded || resolve()));
   return {
     request,
+    dropped,
     fileName: /filename="([^"]*)"/.exec(request.body.toString("utf8"))?.[1] ?? "",
     progress: (label) => send(label === undefined ? { type: "progress" } : { type: "progress", label }),
     done(result) {
@@ -81,21 +84,3 @@ export function refusingFirst(refusal: Route): Route {
 export const hangUp: Route = (_request, response) => {
   response.socket?.destroy();
 };
-
-/**
- * jsdom's FormData cannot hand a file to Node's fetch, while the web view's
- * FormData hands it to the web view's fetch. For the tests of one file the page
- * gets Node's FormData, and the tests drop Node's File (aFile), so uploads go
- * over the wire as they do in the window.
- */
-export function uploadLikeTheWebView(): void {
-  let jsdomFormData: typeof FormData;
-  beforeAll(async () => {
-    jsdomFormData = globalThis.FormData;
-    const nodeForm = await new Response(new URLSearchParams()).formData();
-    globalThis.FormData = nodeForm.constructor as typeof FormData;
-  });
-  afterAll(() => {
-    globalThis.FormData = jsdomFormData;
-  });
-}

@@ -1,24 +1,30 @@
-// The ingest view on a real loopback backend, and the queries its tests share.
+// The ingest view on a real loopback backend, with the queue the main layout holds,
+// and the queries its tests share.
 import { fireEvent, render, screen, waitFor, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { expect } from "vitest";
 import type { PreviewResult } from "@client/backend";
 import { answerJson, type Route } from "@client/backend/test-server";
 import { installFakeHost, type FakeHost } from "@client/settings/test-host";
+import { Announcer } from "@ui/components/Announcer";
 import { backendForEachTest, byPath } from "@ui/components/test-backend";
+import { IngestProvider } from "./IngestProvider";
+import type { IngestStoreOptions } from "./ingest-store";
 import { IngestView } from "./IngestView";
-import {
-  previewStreams,
-  takeAllUnits,
-  uploadLikeTheWebView,
-  type PreviewCall,
-  type PreviewStreams,
-} from "./test-ingest-backend";
+import { previewStreams, takeAllUnits, type PreviewCall, type PreviewStreams } from "./test-ingest-backend";
 import { aFile } from "./test-records";
+
+export interface IngestStart {
+  email?: string;
+  /** The drafts file's members; a file of the test's own unless it hands one in. */
+  drafts?: Record<string, Record<string, unknown>>;
+  /** The knowledge base's list answer; an empty one unless the test says otherwise. */
+  list?: Route;
+  options?: IngestStoreOptions;
+}
 
 /** Call once at the top of a test file. */
 export function ingestViewHarness() {
-  uploadLikeTheWebView();
   const backend = backendForEachTest(answerJson({}));
   let streams: PreviewStreams = previewStreams();
   let host: FakeHost | undefined;
@@ -34,16 +40,25 @@ export function ingestViewHarness() {
     upload,
     /** The host of the last render. */
     host: () => host!,
-    // A drafts file of the test's own unless it hands one in.
-    renderIngest: (commit: Route = takeAllUnits, start: { email?: string; drafts?: Record<string, unknown> } = {}) => {
+    renderIngest: (commit: Route = takeAllUnits, start: IngestStart = {}) => {
       streams = previewStreams();
-      backend().route = byPath({ "/preview/stream": streams.route, "/commit": commit });
+      backend().route = byPath({
+        "/preview/stream": streams.route,
+        "/commit": commit,
+        "/curate": start.list ?? answerJson([]),
+      });
       host = installFakeHost({
         connection: { localDirectPort: backend().port, email: start.email ?? "" },
         credential: "tok",
         drafts: start.drafts ?? {},
       });
-      render(<IngestView />);
+      render(
+        <Announcer>
+          <IngestProvider options={{ drafts: { delayMs: 0 }, ...start.options }}>
+            <IngestView />
+          </IngestProvider>
+        </Announcer>,
+      );
       return userEvent.setup();
     },
     uploads: () => streams.calls,
@@ -69,4 +84,16 @@ export const selectedRows = () =>
     .filter((entry) => entry.getAttribute("aria-current") === "true")
     .map((entry) => entry.textContent);
 export const panel = (name: string) => within(screen.getByRole("region", { name }));
+/** What the page's live region has said, each announcement a paragraph. */
+export const announced = () => [...document.querySelectorAll("[data-live-region] p")].map((paragraph) => paragraph.textContent);
 export const bulkButton = () => screen.queryByRole("button", { name: /^Alle \d+ geprüften in KB übernehmen$/ });
+/** Everything the live region says from now on, also what a later announcement replaces. */
+export function everAnnounced(): () => string[] {
+  const said: string[] = [];
+  const region = document.querySelector("[data-live-region]")!;
+  const observer = new MutationObserver((changes) => {
+    for (const change of changes) for (const node of change.addedNodes) said.push(node.textContent ?? "");
+  });
+  observer.observe(region, { childList: true });
+  return () => said;
+}

@@ -1,11 +1,10 @@
 // Records for the ingest view's tests.
-import { File as NodeFile } from "node:buffer";
 import type { DuplicateHint, KnowledgeUnit, PreviewResult } from "@client/backend";
 import { queuedItem, type IngestItem } from "./ingest-item";
 
-// Node's own File, which Node's fetch can upload (see sendsFilesLikeTheWebView).
+// The page's own File, which its XMLHttpRequest uploads as the web view's does.
 export function aFile(name: string, size = 0, type = ""): File {
-  return new NodeFile([new Uint8Array(size)], name, { type }) as unknown as File;
+  return new File([new Uint8Array(size)], name, { type });
 }
 
 export function aUnit(id: string, changes: Partial<KnowledgeUnit> = {}): KnowledgeUnit {

@@ -5,6 +5,7 @@ import styles from "./KbUnitCard.module.css";
 import { IconButton } from "@ui/components/IconButton";
 import { scorePercent } from "@ui/components/score-percent";
 import { hasQuestion, type UnitEdit } from "@ui/components/unit-edit";
+import { SourceLink } from "@ui/components/SourceLink";
 import { UnitEditor } from "@ui/components/UnitEditor";
 import { useFocusIntent } from "@ui/components/use-focus-intent";
 import { deleteConfirmName, unitName } from "@ui/components/unit-names";
@@ -126,6 +127,7 @@ export const KbUnitCard = memo(function KbUnitCard({
         </span>
         {score !== undefined && <span className={styles.score}>{scorePercent(score) + "% Treffer"}</span>}
         {sourceName && <span className={styles.source}>{"· " + sourceName}</span>}
+        <SourceLink unit={unit} />
       </div>
       {hasQuestion(unit) && <div className={styles.question}>{unit.question}</div>}
       <div className={styles.text}>{unit.text}</div>
