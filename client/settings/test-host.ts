@@ -65,6 +65,8 @@ function keptExchange(history: StoredConversation[], args: Record<string, unknow
   return [...history.filter((each) => each !== before), { id: String(args.conversation), exchanges }];
 }
 
+const PARTS: Record<string, string[]> = { "store:read_with_token": ["store:load", "store:get", "credential:read"] };
+
 // Values cross the bridge as JSON text, so nothing is shared with the page by reference.
 const overWire = (value: unknown): unknown => (value === undefined ? null : JSON.parse(JSON.stringify(value)));
 
@@ -96,6 +98,8 @@ export function installFakeHost(start: FakeHostStart = {}): FakeHost {
         return 1;
       case "store:get":
         return host.store[String(args.key)] ?? null;
+      case "store:read_with_token":
+        return { rid: 1, value: host.store[String(args.key)] ?? null, token: host.credential ?? null };
       case "store:set":
         host.store[String(args.key)] = args.value;
         return null;
@@ -165,11 +169,14 @@ export function installFakeHost(start: FakeHostStart = {}): FakeHost {
     async invoke(command, args = {}) {
       const sent = overWire(args) as Record<string, unknown>;
       host.calls.push({ command, args: sent });
-      const hold = host.holds.get(command);
-      host.holds.delete(command);
-      await hold;
-      const failure = host.failures.get(command);
-      if (failure !== undefined) throw failure;
+      // A call that the host answers from several parts waits and fails as each would.
+      for (const part of [command, ...(PARTS[command] ?? [])]) {
+        const hold = host.holds.get(part);
+        host.holds.delete(part);
+        await hold;
+        const failure = host.failures.get(part);
+        if (failure !== undefined) throw failure;
+      }
       return overWire(await answer(command, sent));
     },
     channel(onMessage) {

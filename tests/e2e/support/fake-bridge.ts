@@ -28,6 +28,7 @@ export function fakeBridgeScript(initial: FakeHostState): string {
       "store:set": (args) => { const s = read(); s.store[args.key] = args.value; write(s); return null; },
       "store:save": () => { const s = read(); s.savedFile = JSON.parse(JSON.stringify(s.store)); write(s); return null; },
       "credential:read": () => read().credential,
+      "store:read_with_token": (args) => ({ rid: 1, value: read().store[args.key] ?? null, token: read().credential }),
       "credential:write": (args) => { const s = read(); s.credential = args.token; write(s); return null; },
       "credential:remove": () => { const s = read(); s.credential = null; write(s); return null; },
       // Per backend address and account, one draft per item, as the host keeps them.
