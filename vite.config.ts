@@ -27,13 +27,38 @@ const pageDefines = {
   __STUDIO_DEFAULT_TOKEN__: JSON.stringify(process.env.STUDIO_DEFAULT_TOKEN ?? ""),
 };
 
-// Draws the first view into index.html once the page is built, so that the window
-// paints it before the page's script has run: the same components, rendered to
-// markup in Node by a build of their own, with the page's class names.
-function firstViewDrawn(): Plugin {
+// A script of the page's own, built alone into one minified function to be inlined.
+async function inlineScript(entry: string, outDir: string): Promise<string> {
+  await build({
+    configFile: false,
+    root: here("./ui"),
+    logLevel: "warn",
+    resolve: { alias: pageAliases },
+    define: pageDefines,
+    build: {
+      outDir,
+      emptyOutDir: true,
+      target: "es2022",
+      lib: { entry, formats: ["iife"], name: "orvalenInline", fileName: () => "inline.js" },
+    },
+  });
+  const script = readFileSync(join(outDir, "inline.js"), "utf8").trim();
+  if (/<\/script/i.test(script)) throw new Error(`${entry} would end its own script element`);
+  return script;
+}
+
+// Draws the first views into index.html once the page is built, so that the window
+// paints one before the page's script has run: the same components, rendered to
+// markup in Node by a build of their own, with the page's class names. The login view
+// stands in the root; the layout of a signed-in user waits in a template; the script
+// that fills in and puts in place the one the stored settings lead to follows them,
+// so that it runs before the first paint (ui/app/first-view-fill.ts); the page's own
+// script is asked for after that paint (first-view-load.ts). At the top, the script
+// that asks for the stored settings while the page is parsed.
+function firstViewsDrawn(): Plugin {
   let outDir = "";
   return {
-    name: "orvalen-first-view",
+    name: "orvalen-first-views",
     apply: "build",
     configResolved(config) {
       outDir = config.build.outDir;
@@ -49,16 +74,34 @@ function firstViewDrawn(): Plugin {
           resolve: { alias: pageAliases },
           define: pageDefines,
           ssr: { noExternal: true },
-          build: { ssr: here("./ui/app/first-view-markup.tsx"), outDir: folder, emptyOutDir: true },
+          build: { ssr: here("./ui/app/first-view-markup.tsx"), outDir: join(folder, "markup"), emptyOutDir: true },
         });
-        const drawn = (await import(pathToFileURL(join(folder, "first-view-markup.js")).href)) as {
-          firstViewMarkup: () => string;
+        const [read, fill, load] = await Promise.all(
+          ["first-view-read", "first-view-fill-run", "first-view-load"].map((name) =>
+            inlineScript(here(`./ui/app/${name}.ts`), join(folder, name)),
+          ),
+        );
+        const drawn = (await import(pathToFileURL(join(folder, "markup", "first-view-markup.js")).href)) as {
+          loginMarkup: () => string;
+          layoutMarkup: () => string;
+          LAYOUT_TEMPLATE_ID: string;
         };
         const page = join(outDir, "index.html");
-        const html = readFileSync(page, "utf8");
+        const built = readFileSync(page, "utf8");
+        // The page's own script, which the last inline script asks for after the first paint.
+        const code = /<script type="module" crossorigin src="([^"]+)"><\/script>\s*/.exec(built);
+        if (!code) throw new Error(`${page} has no module script to load after the first paint`);
+        const html = built.replace(code[0], "");
         const empty = '<div id="root"></div>';
-        if (!html.includes(empty)) throw new Error(`${page} has no empty ${empty} to draw the first view into`);
-        writeFileSync(page, html.replace(empty, `<div id="root">${drawn.firstViewMarkup()}</div>`));
+        const title = "</title>";
+        if (!html.includes(empty)) throw new Error(`${page} has no empty ${empty} to draw the first views into`);
+        if (!html.includes(title)) throw new Error(`${page} has no ${title} to put the first reading after`);
+        const views =
+          `<div id="root">${drawn.loginMarkup()}</div>` +
+          `<template id="${drawn.LAYOUT_TEMPLATE_ID}">${drawn.layoutMarkup()}</template>` +
+          `<script>${fill}</script>` +
+          `<script data-code="${code[1]}">${load}</script>`;
+        writeFileSync(page, html.replace(title, `${title}\n    <script>${read}</script>`).replace(empty, views));
       } finally {
         rmSync(folder, { recursive: true, force: true });
       }
@@ -69,7 +112,7 @@ function firstViewDrawn(): Plugin {
 export default defineConfig({
   root: here("./ui"),
   base: "/",
-  plugins: [react(), notFoundPage(), firstViewDrawn()],
+  plugins: [react(), notFoundPage(), firstViewsDrawn()],
   resolve: { alias: pageAliases },
   define: pageDefines,
   build: {

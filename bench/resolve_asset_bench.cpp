@@ -25,13 +25,13 @@ const EmbeddedAssetTable& table() {
 }
 
 std::string largestScript() {
-  // The table has no listing; the page references its scripts from index.html.
+  // The table has no listing; the page names its scripts in index.html.
   const auto index = expandStoredBody(table().find("/index.html")->storedBody);
   std::string best;
   std::size_t bestSize = 0;
   std::size_t pos = 0;
-  while ((pos = index->find("src=\"/", pos)) != std::string::npos) {
-    pos += 5;
+  while ((pos = index->find("\"/static/", pos)) != std::string::npos) {
+    pos += 1;
     const std::string path = index->substr(pos, index->find('"', pos) - pos);
     if (const AssetEntry* entry = table().find(path);
         entry && entry->storedBody.size() > bestSize) {

@@ -17,4 +17,10 @@ export interface KeystrokeTimes {
   most: number;
   settled: number;
 }
-export function measureKeystrokes(query: string, rounds: number, paceMs: number, floorBetween?: boolean): Promise<KeystrokeTimes>;
+export function measureKeystrokes(
+  query: string,
+  rounds: number,
+  paceMs: number,
+  floorBetween?: boolean,
+  leastChanging?: number,
+): Promise<KeystrokeTimes>;

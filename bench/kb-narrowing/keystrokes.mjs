@@ -1,6 +1,7 @@
 // Runs inside the page (Chromium through Playwright, WebKitGTK through WebDriver):
 // types the query into the knowledge base's search field key by key and erases it
-// again, `rounds` times after one warm-up round, one key every `paceMs` like a fast
+// again, `rounds` times after one warm-up round (or as many more as it takes for
+// `leastChanging` keystrokes that change the list), one key every `paceMs` like a fast
 // typist. Each keystroke is timed from the input event to the frame that shows its
 // result painted: the animation frame after the event, then a task after that frame.
 // Its work alone leaves out the wait for the frame: the event's handling (with the
@@ -10,7 +11,7 @@
 // The list's length is the count its subtitle gives at that frame. Each measured keystroke's
 // wall-clock start is kept too, for timing it to the screen from outside the page.
 // Self-contained, since it is sent to the page as its source text.
-export function measureKeystrokes(query, rounds, paceMs, floorBetween = false) {
+export function measureKeystrokes(query, rounds, paceMs, floorBetween = false, leastChanging = 0) {
   const field = document.querySelector("input[aria-label='Suche']");
   const setValue = Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, "value").set;
   // The count the subtitle gives ("n von m", or m alone) is what the list holds.
@@ -38,7 +39,9 @@ export function measureKeystrokes(query, rounds, paceMs, floorBetween = false) {
     const counts = new Set();
     const view = document.querySelector("main");
     let cards = listed();
-    for (let round = 0; round <= rounds; round++) {
+    // More rounds than asked until `leastChanging` keystrokes changed the list (a list
+    // that never changes ends after ten times the rounds).
+    for (let round = 0; round <= rounds || (changing.length < leastChanging && round <= 10 * rounds); round++) {
       for (const value of steps) {
         const start = performance.now();
         const sentAt = performance.timeOrigin + start;

@@ -21,6 +21,8 @@ import { benchUnits } from "./units.mjs";
 
 const ROUNDS = 3;
 const PACE_MS = 120;
+// At least this many list-changing keystrokes, so that the p95 is not their maximum.
+const LEAST_CHANGING = 40;
 // A list-changing keystroke's p95 to the screen against the floor's p95.
 const BUDGET_OVER_FLOOR = 1.15;
 
@@ -55,10 +57,11 @@ it("narrows 500 units in the real window", async () => {
     stopDamageLog = () => damageLog.stop();
     const result = await session.executeAsync<KeystrokeTimes>(
       `const done = arguments[arguments.length - 1];
-       (${measureKeystrokes.toString()})(arguments[0], arguments[1], arguments[2], true).then(done);`,
+       (${measureKeystrokes.toString()})(arguments[0], arguments[1], arguments[2], true, arguments[3]).then(done);`,
       "nachfassen",
       ROUNDS,
       PACE_MS,
+      LEAST_CHANGING,
     );
     stopDamageLog = undefined;
     const { drawings, stoppedAt } = await damageLog.stop();
@@ -67,8 +70,9 @@ it("narrows 500 units in the real window", async () => {
       toScreen.keys.filter((_time, index) => !changingOnly || result.sent[index].changing);
     const row = (what: string, times: number[]) =>
       console.log(`${what.padEnd(48)} ${tail(times, "ms", 2)}, max ${Math.max(...times).toFixed(2)} ms`);
+    const rounds = result.all.length / (2 * "nachfassen".length);
     console.log(
-      `WebKitGTK window; "nachfassen" typed and erased, ${ROUNDS} rounds, a key every ${PACE_MS} ms, the floor between; counts ${result.least}–${result.most}`,
+      `WebKitGTK window; "nachfassen" typed and erased, ${rounds} rounds (until ${LEAST_CHANGING} keystrokes changed the list), a key every ${PACE_MS} ms, the floor between; counts ${result.least}–${result.most}`,
     );
     row("all keystrokes, to the screen (X server)", keys(false));
     row("list-changing keystrokes, to the screen", keys(true));
@@ -79,9 +83,14 @@ it("narrows 500 units in the real window", async () => {
     row("list-changing keystrokes, script only", result.changingScript);
     row("list-changing keystrokes, frame only", result.changingFrame);
     const floorP95 = percentile(toScreen.floor, 0.95);
+    const changingP95 = percentile(keys(true), 0.95);
+    console.log(
+      `list-changing keystroke p95 ${changingP95.toFixed(2)} ms over the floor's p95 ${floorP95.toFixed(2)} ms: ${(changingP95 / floorP95).toFixed(2)} ×`,
+    );
+    // Too few list-changing keystrokes give no figure, and so no verdict.
     budgetLine(
-      "narrowing 500 units (WebKitGTK), p95 list-changing keystroke to screen over the floor's p95",
-      percentile(keys(true), 0.95) / floorP95,
+      "narrowing 500 units (WebKitGTK), p95 list-changing keystroke to screen over the floor's p95 of the same run",
+      keys(true).length >= LEAST_CHANGING ? changingP95 / floorP95 : NaN,
       BUDGET_OVER_FLOOR,
       "×",
       `keystrokes ${tail(keys(true))}; floor ${tail(toScreen.floor)}, taken in turns`,

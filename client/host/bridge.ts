@@ -45,10 +45,20 @@ export async function invokeHost<C extends HostCommandName>(
 ): Promise<unknown> {
   const bridge = hostBridge();
   if (!bridge) throw new ClientFailure("no-host", NOT_IN_HOST);
+  return hostAnswer(bridge.invoke(command, args ?? {}));
+}
+
+// Sends a command straight to the bridge, for the page's own inline scripts, which run
+// before its code is loaded; hostAnswer() reads the answer later. Nothing outside the host.
+export function sendToHost<C extends HostCommandName>(command: C, ...[args]: ArgumentList<C>): Promise<unknown> | undefined {
+  return hostBridge()?.invoke(command, args ?? {});
+}
+
+// The answer of a call sent to the bridge; the host rejects with its own text.
+export async function hostAnswer(sent: Promise<unknown>): Promise<unknown> {
   try {
-    return await bridge.invoke(command, args ?? {});
+    return await sent;
   } catch (reason) {
-    // The host rejects with its own text.
     throw new ClientFailure("host", failureText(reason));
   }
 }

@@ -16,6 +16,7 @@ export interface HostCommandArguments {
   "credential:write": { token: string; };
   "credential:remove": Record<string, never>;
   "credential:keeping": Record<string, never>;
+  "store:read_with_token": { path: string; key: string; options?: Record<string, unknown> | null; };
   "open_tunnel": { host: string; localPort: number; remotePort: number; };
   "close_tunnel": Record<string, never>;
   "tunnel_alive": Record<string, never>;

@@ -3,8 +3,16 @@
 // needs the settings before it can paint, and fetching them as chunks of their own
 // would cost two more round trips first.
 import { hostBridge, type HostBridge } from "@client/host/bridge";
-import { readToken, removeToken, writeToken } from "@client/host/services/credential";
-import { loadStore, storeGet, storeSave, storeSet, type StoreHandle } from "@client/host/services/store";
+import { removeToken, writeToken } from "@client/host/services/credential";
+import {
+  loadStore,
+  readWithToken,
+  sendReadWithToken,
+  storeSave,
+  storeSet,
+  type StoreHandle,
+  type StoreReading,
+} from "@client/host/services/store";
 import { defaultSettings, type ConnectionSettings } from "./connection";
 import { settingsFromStore, storedRecord } from "./record";
 
@@ -18,22 +26,57 @@ const openStores = new WeakMap<HostBridge, Promise<StoreHandle>>();
 function openStore(bridge: HostBridge): Promise<StoreHandle> {
   let handle = openStores.get(bridge);
   if (!handle) {
-    handle = loadStore(STORE_FILE, { autoSave: true });
+    handle = loadStore(STORE_FILE, STORE_OPTIONS);
     openStores.set(bridge, handle);
     handle.catch(() => openStores.delete(bridge));
   }
   return handle;
 }
 
+const STORE_OPTIONS = { autoSave: true };
+
+declare global {
+  interface Window {
+    __ORVALEN_FIRST_READING__?: Promise<unknown>;
+  }
+}
+
+// Sends the first reading while the page is still being parsed (the page build
+// inlines a script that calls this, ui/app/first-view-read.ts): its answer is in
+// before the page's code has loaded, instead of waiting behind the first paint.
+export function sendFirstReading(): void {
+  window.__ORVALEN_FIRST_READING__ = sendReadWithToken(STORE_FILE, CONNECTION_KEY, STORE_OPTIONS);
+}
+
+// Calls that ask while a reading is on its way share it: at start the overview's
+// calls ask together with the page itself. A save begun since makes it stale, and
+// the next call reads anew.
+let pendingReading: { bridge: HostBridge; reading: Promise<StoreReading> } | undefined;
+
+function readConnection(bridge: HostBridge): Promise<StoreReading> {
+  if (pendingReading?.bridge === bridge) return pendingReading.reading;
+  // The record and the token in one round trip, which opens the store for the saves
+  // too; the first call takes the reading sent while the page was parsed.
+  const sent = window.__ORVALEN_FIRST_READING__;
+  delete window.__ORVALEN_FIRST_READING__;
+  const reading = readWithToken(STORE_FILE, CONNECTION_KEY, STORE_OPTIONS, sent);
+  const pending = { bridge, reading };
+  pendingReading = pending;
+  const settled = () => {
+    if (pendingReading === pending) pendingReading = undefined;
+  };
+  reading.then(settled, settled);
+  return reading;
+}
+
 export async function loadSettings(): Promise<ConnectionSettings> {
   const bridge = hostBridge();
   if (!bridge) return { ...defaultSettings(), token: __STUDIO_DEFAULT_TOKEN__ };
-  // The credential is read while the store opens.
-  const [stored, credentialToken] = await Promise.all([
-    openStore(bridge).then((rid) => storeGet(rid, CONNECTION_KEY)),
-    readToken(),
-  ]);
-  return settingsFromStore(stored, credentialToken);
+  // A save begun before is what the reading must find.
+  await previousSave.catch(() => {});
+  const reading = await readConnection(bridge);
+  if (!openStores.has(bridge)) openStores.set(bridge, Promise.resolve(reading.rid));
+  return settingsFromStore(reading.value, reading.token);
 }
 
 // Saves run one after another: the connection view saves on every keystroke, and
@@ -42,6 +85,8 @@ export async function loadSettings(): Promise<ConnectionSettings> {
 let previousSave: Promise<void> = Promise.resolve();
 
 export function saveSettings(settings: ConnectionSettings): Promise<void> {
+  pendingReading = undefined;
+  delete window.__ORVALEN_FIRST_READING__;
   const token = settings.token;
   const record = storedRecord(settings);
   const write = () => writeSettings(token, record);

@@ -1,6 +1,6 @@
 import { failed } from "@client/test-support/failures";
 import { describe, expect, it } from "vitest";
-import { installFakeHost } from "@client/test-support/fake-host";
+import { installFakeHost, type FakeHost } from "@client/test-support/fake-host";
 import {
   backendBaseUrl,
   defaultSettings,
@@ -8,11 +8,13 @@ import {
   loadSettings,
   parsePort,
   saveSettings,
+  sendFirstReading,
   tokenKeptForThisRunOnly,
   type ConnectionSettings,
 } from ".";
 
 const DEFAULTS = { mode: "local", email: "", localTunnelPort: 18800, localDirectPort: 8800, token: "" };
+const { token: _token, ...DEFAULTS_WITHOUT_TOKEN } = DEFAULTS;
 
 describe("loadSettings inside the host", () => {
   it.each<[string, { connection?: unknown; credential?: string }, Partial<ConnectionSettings>]>([
@@ -47,16 +49,19 @@ describe("loadSettings inside the host", () => {
     expect(backendBaseUrl(await loadSettings())).toBe("http://127.0.0.1:18800");
   });
 
-  it("opens studio.json with autoSave and reads the key connection", async () => {
+  it("reads the key connection of studio.json, opened with autoSave, and the token in one round trip each time", async () => {
+    const host = installFakeHost({ connection: { email: "a@b.de" }, credential: "tok" });
+    await loadSettings();
+    expect(await loadSettings()).toMatchObject({ email: "a@b.de", token: "tok" });
+    const reading = { command: "store:read_with_token", args: { path: "studio.json", key: "connection", options: { autoSave: true } } };
+    expect(host.calls).toEqual([reading, reading]);
+  });
+
+  it("saves through the store that reading opened", async () => {
     const host = installFakeHost({ connection: { email: "a@b.de" } });
-    await loadSettings();
-    await loadSettings();
-    const loads = host.calls.filter((call) => call.command === "store:load");
-    expect(loads).toEqual([{ command: "store:load", args: { path: "studio.json", options: { autoSave: true } } }]);
-    expect(host.calls.filter((call) => call.command === "store:get").map((call) => call.args.key)).toEqual([
-      "connection",
-      "connection",
-    ]);
+    await saveSettings({ ...(await loadSettings()), email: "b@c.de" });
+    expect(host.calls.map((call) => call.command)).not.toContain("store:load");
+    expect(host.savedFile).toEqual({ connection: { ...DEFAULTS_WITHOUT_TOKEN, email: "b@c.de" } });
   });
 
   it.each(["store:load", "store:get", "credential:read"])("passes a failing %s on as its text", async (command) => {
@@ -71,6 +76,56 @@ describe("loadSettings inside the host", () => {
     await expect(loadSettings()).rejects.toMatchObject(failed("belegt"));
     host.failures.clear();
     expect((await loadSettings()).email).toBe("a@b.de");
+  });
+});
+
+describe("readings shared at start", () => {
+  const readings = (host: FakeHost) => host.calls.filter((call) => call.command === "store:read_with_token");
+
+  it("lets calls that ask while a reading is on its way share it, and reads anew once it is answered", async () => {
+    const host = installFakeHost({ connection: { email: "a@b.de" }, credential: "tok" });
+    const together = await Promise.all([loadSettings(), loadSettings(), loadSettings()]);
+    expect(together.map((settings) => settings.token)).toEqual(["tok", "tok", "tok"]);
+    expect(readings(host)).toHaveLength(1);
+    // Each caller gets a record of its own.
+    together[0].email = "geändert";
+    expect(together[1].email).toBe("a@b.de");
+
+    host.credential = "neu";
+    expect((await loadSettings()).token).toBe("neu");
+    expect(readings(host)).toHaveLength(2);
+  });
+
+  it("reads anew when a save began after the reading", async () => {
+    const host = installFakeHost({ connection: { email: "a@b.de" } });
+    let answer = () => {};
+    host.holds.set("store:get", new Promise<void>((resolve) => (answer = resolve)));
+    const before = loadSettings();
+    const saved = saveSettings({ ...defaultSettings(), email: "b@c.de", token: "t" });
+    const after = loadSettings();
+    answer();
+    await Promise.all([before, saved]);
+    expect(readings(host)).toHaveLength(2);
+    expect(await after).toMatchObject({ email: "b@c.de", token: "t" });
+  });
+
+  it("takes the reading sent while the page was parsed, once", async () => {
+    const host = installFakeHost({ connection: { email: "a@b.de" }, credential: "tok" });
+    sendFirstReading();
+    expect(readings(host)).toHaveLength(1);
+    expect(await loadSettings()).toMatchObject({ email: "a@b.de", token: "tok" });
+    expect(readings(host)).toHaveLength(1);
+    await loadSettings();
+    expect(readings(host)).toHaveLength(2);
+  });
+
+  it("passes a failure of the reading sent while the page was parsed on as the host's text", async () => {
+    const host = installFakeHost();
+    host.failures.set("credential:read", "Schlüsselbund gesperrt");
+    sendFirstReading();
+    await expect(loadSettings()).rejects.toMatchObject(failed("Schlüsselbund gesperrt"));
+    host.failures.clear();
+    expect(await loadSettings()).toMatchObject({ token: "" });
   });
 });
 

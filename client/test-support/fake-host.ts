@@ -91,6 +91,7 @@ function draftChanges(changes: unknown): { id: string; draft: unknown }[] {
     return { id: change.id, draft: change.draft ?? null };
   });
 }
+const PARTS: Record<string, string[]> = { "store:read_with_token": ["store:load", "store:get", "credential:read"] };
 
 // Values cross the bridge as JSON text, so nothing is shared with the page by reference.
 const overWire = (value: unknown): unknown => (value === undefined ? null : JSON.parse(JSON.stringify(value)));
@@ -148,6 +149,11 @@ export function installFakeHost(start: FakeHostStart = {}): FakeHost {
         return storeHandle(String(args.path));
       case "store:get":
         return storeOf(args)[String(args.key)] ?? null;
+        return host.store[String(args.key)] ?? null;
+      case "store:read_with_token": {
+        const rid = storeHandle(String(args.path));
+        return { rid, value: storeOf({ rid })[String(args.key)] ?? null, token: host.credential ?? null };
+      }
       case "store:set":
         storeOf(args)[String(args.key)] = args.value;
         return null;
@@ -232,11 +238,14 @@ export function installFakeHost(start: FakeHostStart = {}): FakeHost {
     async invoke(command, args = {}) {
       const sent = overWire(args) as Record<string, unknown>;
       host.calls.push({ command, args: sent });
-      const hold = host.holds.get(command);
-      host.holds.delete(command);
-      await hold;
-      const failure = host.failures.get(command);
-      if (failure !== undefined) throw failure;
+      // A call that the host answers from several parts waits and fails as each would.
+      for (const part of [command, ...(PARTS[command] ?? [])]) {
+        const hold = host.holds.get(part);
+        host.holds.delete(part);
+        await hold;
+        const failure = host.failures.get(part);
+        if (failure !== undefined) throw failure;
+      }
       return overWire(await answer(command, sent));
     },
     channel(onMessage) {

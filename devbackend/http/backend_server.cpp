@@ -142,6 +142,10 @@ BackendServer::BackendServer(const BackendSettings& settings, Prepared prepared)
   // httplib's default also sets SO_REUSEPORT, which lets a second instance bind the same
   // port and take half of the connections to another knowledge base. Only SO_REUSEADDR,
   // so that a restart can bind again at once.
+  // An answer is written as its head and then its body: with Nagle's algorithm on, the
+  // body waited for the client's delayed acknowledgement of the head, 40 ms on a
+  // connection the page keeps open.
+  server_.set_tcp_nodelay(true);
   server_.set_socket_options([](socket_t sock) {
     int yes = 1;
     ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);

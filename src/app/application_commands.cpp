@@ -1,5 +1,6 @@
 #include "app/application_commands.hpp"
 
+#include "app/settings_read_commands.hpp"
 #include "credential/credential_commands.hpp"
 #include "drafts/drafts_commands.hpp"
 #include "opener/opener_commands.hpp"
@@ -17,6 +18,7 @@ void addApplicationCommands(CommandTable& table, const ApplicationParts& parts) 
   table.add(processCommands(parts.application));
   table.add(updaterCommands(parts.updater));
   table.add(credentialCommands(parts.credential));
+  table.add(settingsReadCommands(parts.store, parts.credential));
   table.add(tunnelCommands(parts.tunnel));
   table.add(draftsCommands(parts.drafts));
   table.add(conversationCommands(parts.conversations));

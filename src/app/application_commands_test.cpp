@@ -76,6 +76,8 @@ TEST_F(ApplicationCommandsTest, GrantThePageCommandsToMainAndLocalContentOnly) {
       {"credential", "write", local, "main", true},
       {"credential", "remove", local, "main", true},
       {"credential", "keeping", local, "main", true},
+      {"store", "read_with_token", local, "main", true},
+      {"store", "read_with_token", local, "other", false},
       {"updater", "check", local, "main", true},
       {"updater", "download_and_install", local, "main", true},
       {"process", "restart", local, "main", true},

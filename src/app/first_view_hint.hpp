@@ -7,10 +7,13 @@
 
 namespace orvalen {
 
-// The page is built with the login view drawn into it, which a signed-in user must
-// not see while the page's script starts. When the stored settings (studio.json)
-// name the e-mail of a sign-in, this is the script that tells the page so before it
-// is parsed; nullopt when they do not.
-[[nodiscard]] std::optional<std::string> firstViewHint(const Json& studio);
+// The page is built with its first views drawn into it (the login view, and the
+// layout of a signed-in user), which it fills and shows before its script has run.
+// This is the script that tells it, before it is parsed, what the host knows of the
+// stored settings: the members of studio.json's "connection" record that those views
+// show, and whether the credential store holds a token (nullopt: not known in time).
+// No token ever goes into it. The page applies its own rules to the record, so a
+// damaged one is passed on as it is.
+[[nodiscard]] std::string firstViewHint(const Json& studio, std::optional<bool> tokenStored);
 
 }  // namespace orvalen

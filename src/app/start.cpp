@@ -1,5 +1,6 @@
 #include "app/start.hpp"
 
+#include <chrono>
 #include <cstdlib>
 #include <iostream>
 #include <optional>
@@ -38,9 +39,11 @@ int runApplication(int argc, char** argv) {
   // and network processes' dumps. Should it fail, the program still runs, and says so.
   if (const Status off = turnOffCoreDumps(); !off) std::cerr << off.error() << std::endl;
 
-  const ShellOptions options = parseShellOptions(
-      argc, argv, {std::getenv("ORVALEN_DEV"), std::getenv("ORVALEN_TEST_FOREIGN_PAGES")},
-      build::kTestHooks);
+  const ShellOptions options =
+      parseShellOptions(argc, argv,
+                        {std::getenv("ORVALEN_DEV"), std::getenv("ORVALEN_TEST_FOREIGN_PAGES"),
+                         std::getenv("ORVALEN_TEST_CONSOLE")},
+                        build::kTestHooks);
 
   // 1. The window-shell builder with its defaults, and this platform's window shell.
   ShellBuilder builder;
@@ -59,6 +62,9 @@ int runApplication(int argc, char** argv) {
                               .installCommand = build::kInstallCommand,
                               .forwardedArguments = options.arguments}));
   auto& credential = builder.addService(std::make_unique<CredentialService>(systemTokenStore()));
+  // The credential store may take a while to answer: it is asked now, while the window
+  // is built, for the first view and the page's first read.
+  credential.readAhead();
   builder.keepZoom(zoomKeptIn(store, "studio.json"));
 
   // 3. and 4. The tunnel's shared state; then every command: the services', the
@@ -108,13 +114,16 @@ int runApplication(int argc, char** argv) {
   }
   AppContext context = std::move(built).value();
 
-  // The page's own settings file tells which first view the window starts with; one
-  // that cannot be read tells nothing, and the page says why when it asks for it.
-  if (const Result<Json> stored = readStoreFile(settings.value() / "studio.json")) {
-    if (std::optional<std::string> hint = firstViewHint(stored.value())) {
-      context.pageScripts.push_back(std::move(*hint));
-    }
-  }
+  // The first view follows the page's own settings file and whether a token is stored;
+  // a file that cannot be read tells nothing, and the page says why when it asks for
+  // it. A credential store slower than the window does not hold it up for long: the
+  // page's script then decides alone.
+  Result<Json> stored = readStoreFile(settings.value() / "studio.json");
+  context.firstViewHint = [&credential,
+                           studio = stored ? std::move(stored).value() : Json::object()] {
+    constexpr std::chrono::milliseconds kPatience{50};
+    return firstViewHint(studio, credential.tokenStored(kPatience));
+  };
 
   // 6. and 7. Run the window shell; it returns only when the application ends. A
   // service that refuses its configuration ends it here too.

@@ -4,6 +4,8 @@
 #include <span>
 #include <string_view>
 
+#include "assets/served_page_memo.hpp"
+
 namespace orvalen {
 
 // One served path of the embedded page. Several paths may point at one body.
@@ -25,6 +27,12 @@ class EmbeddedAssetTable {
   virtual const AssetEntry* find(std::string_view path) const = 0;
   // One "'sha256-…'" source for every stored ".js" file, in path order.
   virtual std::span<const std::string_view> globalScriptHashes() const = 0;
+
+  // What resolveAsset has learnt of this table's HTML entries (served_page_memo.hpp).
+  ServedPageMemo& servedPages() const { return servedPages_; }
+
+ private:
+  mutable ServedPageMemo servedPages_;
 };
 
 // The table generated from the page build at compile time.

@@ -12,7 +12,6 @@ struct DecoderDeleter {
   void operator()(BrotliDecoderState* state) const { BrotliDecoderDestroyInstance(state); }
 };
 
-constexpr std::size_t kInputWindow = 4096;
 constexpr std::size_t kMinimumOutputWindow = 4096;
 
 }  // namespace
@@ -26,30 +25,23 @@ std::optional<std::string> expandStoredBody(std::span<const std::uint8_t> compre
   // The stored size is exact for every body of the table; a guess only without it.
   std::string out(
       expectedSize > 0 ? expectedSize : std::max(compressed.size(), kMinimumOutputWindow), '\0');
+  // The whole body at once: the decoder then sizes its window to what the body
+  // expands to instead of the largest the stream allows, which a small page pays for.
   std::size_t produced = 0;
-  std::size_t offset = 0;
-  BrotliDecoderResult result = BROTLI_DECODER_RESULT_NEEDS_MORE_INPUT;
-  while (true) {
-    const std::size_t chunk = std::min(kInputWindow, compressed.size() - offset);
-    const std::uint8_t* nextIn = compressed.data() + offset;
-    std::size_t availIn = chunk;
-    do {
-      if (produced == out.size()) out.resize(out.size() * 2);
-      auto* nextOut = reinterpret_cast<std::uint8_t*>(out.data() + produced);
-      std::size_t availOut = out.size() - produced;
-      result = BrotliDecoderDecompressStream(decoder.get(), &availIn, &nextIn, &availOut, &nextOut,
-                                             nullptr);
-      produced = out.size() - availOut;
-    } while (result == BROTLI_DECODER_RESULT_NEEDS_MORE_OUTPUT);
-    offset += chunk - availIn;
-
-    if (result == BROTLI_DECODER_RESULT_SUCCESS) break;
-    if (result == BROTLI_DECODER_RESULT_ERROR) return std::nullopt;
-    // Needs more input: a truncated body when all input is spent.
-    if (offset >= compressed.size()) return std::nullopt;
+  const std::uint8_t* nextIn = compressed.data();
+  std::size_t availIn = compressed.size();
+  BrotliDecoderResult result = BROTLI_DECODER_RESULT_NEEDS_MORE_OUTPUT;
+  while (result == BROTLI_DECODER_RESULT_NEEDS_MORE_OUTPUT) {
+    if (produced == out.size()) out.resize(out.size() * 2);
+    auto* nextOut = reinterpret_cast<std::uint8_t*>(out.data() + produced);
+    std::size_t availOut = out.size() - produced;
+    result = BrotliDecoderDecompressStream(decoder.get(), &availIn, &nextIn, &availOut, &nextOut,
+                                           nullptr);
+    produced = out.size() - availOut;
   }
-  // Bytes after the end of the stream mean the body is not what was stored.
-  if (offset != compressed.size()) return std::nullopt;
+  // Needing more input with all of it given is a truncated body; bytes after the end
+  // of the stream mean the body is not what was stored.
+  if (result != BROTLI_DECODER_RESULT_SUCCESS || availIn != 0) return std::nullopt;
   out.resize(produced);
   return out;
 }

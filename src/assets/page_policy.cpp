@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <stdexcept>
 #include <utility>
 #include <vector>
@@ -37,13 +38,19 @@ struct Extension {
 
 std::vector<std::string> fillPlaceholders(std::string& html, std::string_view placeholder,
                                           const NonceSource& nextNonce) {
-  // Looked for by the part after `nonce="`: its first character is rare in a page,
-  // which keeps the search fast where "nonce" itself would stop at every "n".
+  // Looked for by the part after `nonce="`, skipping ahead by its length where it
+  // cannot start: no single character is rare in a page of class names and German text.
   constexpr std::string_view kAttribute = "nonce=\"";
   const std::string_view token = placeholder.substr(kAttribute.size());
+  const std::boyer_moore_horspool_searcher searcher(token.begin(), token.end());
+  const auto find = [&](std::size_t from) {
+    const auto found =
+        std::search(html.begin() + static_cast<std::ptrdiff_t>(from), html.end(), searcher);
+    return found == html.end() ? std::string::npos : static_cast<std::size_t>(found - html.begin());
+  };
   std::vector<std::string> sources;
   std::size_t pos = kAttribute.size();
-  while ((pos = html.find(token, pos)) != std::string::npos) {
+  while (pos <= html.size() && (pos = find(pos)) != std::string::npos) {
     if (std::string_view(html).substr(pos - kAttribute.size(), kAttribute.size()) != kAttribute) {
       pos += token.size();
       continue;
@@ -132,8 +139,9 @@ ServedPage buildPagePolicy(std::string html, std::string_view configuredPolicy,
                 globalScriptHashes, pageScriptHashes},
       Extension{"style-src", fillPlaceholders(html, kStyleNoncePlaceholder, nextNonce), {}, {}},
   };
+  const std::size_t nonces = extensions[0].nonceSources.size() + extensions[1].nonceSources.size();
   std::string policy = extendPolicy(configuredPolicy, extensions);
-  return ServedPage{std::move(html), std::move(policy)};
+  return ServedPage{std::move(html), std::move(policy), nonces};
 }
 
 }  // namespace orvalen

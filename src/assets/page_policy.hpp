@@ -21,6 +21,8 @@ NonceSource secureNonceSource();
 struct ServedPage {
   std::string html;
   std::string policy;
+  // How many placeholders were filled: without any, the policy is the same every time.
+  std::size_t nonces = 0;
 };
 
 // Fills the page's nonce placeholders and extends the configured policy by those

@@ -81,10 +81,19 @@ std::optional<ResolvedAsset> resolveAsset(const EmbeddedAssetTable& table,
     // HTML whatever name led to it, and every HTML answer carries the page policy.
     asset.mimeType = mimeTypeFor(key, *body);
     if (asset.mimeType == "text/html") {
-      makeValidUtf8(*body);
+      if (const auto known = table.servedPages().find(entry, configuredPolicy)) {
+        if (!known->validUtf8) makeValidUtf8(*body);
+        asset.body = std::move(*body);
+        asset.policy = known->policy;
+        return asset;
+      }
+      const bool validUtf8 = makeValidUtf8(*body);
       ServedPage page =
           buildPagePolicy(std::move(*body), configuredPolicy, table.globalScriptHashes(),
                           entry->pageScriptHashes, nextNonce);
+      // A page with placeholders needs fresh nonces, and so all of this, every time.
+      if (page.nonces == 0)
+        table.servedPages().remember(entry, configuredPolicy, {validUtf8, page.policy});
       asset.body = std::move(page.html);
       asset.policy = std::move(page.policy);
     } else {

@@ -121,11 +121,37 @@ TEST_F(ResolveAssetTest, InvalidUtf8InHtmlIsReplacedNotRefused) {
   table.add("/bad.html",
             "<p>a\xFF"
             "b</p>");
-  const auto asset = resolve("/bad.html");
-  ASSERT_TRUE(asset);
-  EXPECT_EQ(asset->body,
-            "<p>a\xEF\xBF\xBD"
-            "b</p>");
+  // Also when the page is served again, from what its first serve found out.
+  for (int serve = 0; serve < 2; ++serve) {
+    const auto asset = resolve("/bad.html");
+    ASSERT_TRUE(asset);
+    EXPECT_EQ(asset->body,
+              "<p>a\xEF\xBF\xBD"
+              "b</p>");
+  }
+}
+
+// What a first serve of a page without placeholders found out stands for the next
+// serves of that table with that policy, and for nothing else.
+TEST_F(ResolveAssetTest, ServesAPageAgainAsItServedItFirst) {
+  const auto first = resolve("/");
+  const auto again = resolve("/kb");
+  ASSERT_TRUE(first && again);
+  EXPECT_EQ(again->body, first->body);
+  EXPECT_EQ(again->policy, first->policy);
+
+  const std::string_view other = "default-src 'none'";
+  const auto otherPolicy = resolveAsset(table, "/", other, [] { return 1ull; });
+  ASSERT_TRUE(otherPolicy);
+  EXPECT_EQ(*otherPolicy->policy,
+            "default-src 'none'; script-src 'self' 'sha256-global' 'sha256-inline'");
+
+  testing::MapAssetTable otherTable;
+  otherTable.add("/index.html", "<p>anders</p>");
+  const auto fromOtherTable = resolveAsset(otherTable, "/", kPolicy, [] { return 1ull; });
+  ASSERT_TRUE(fromOtherTable);
+  EXPECT_EQ(fromOtherTable->body, "<p>anders</p>");
+  EXPECT_EQ(*fromOtherTable->policy, kPolicy);
 }
 
 }  // namespace

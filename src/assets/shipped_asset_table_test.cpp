@@ -76,7 +76,8 @@ TEST_F(ShippedAssetTable, IndexPolicyListsEveryScriptHash) {
       expected.push_back(sha256Source(readFile(kPageBuild / path.substr(1))));
   }
   const std::string index = readFile(kPageBuild / "index.html");
-  const std::regex inlineScript(R"(<script>([\s\S]*?)</script>)");
+  // Inline: a script element without a src, whatever other attributes it has.
+  const std::regex inlineScript(R"(<script(?:\s(?![^>]*\bsrc=)[^>]*)?>([\s\S]*?)</script>)");
   for (auto it = std::sregex_iterator(index.begin(), index.end(), inlineScript);
        it != std::sregex_iterator(); ++it) {
     expected.push_back(sha256Source((*it)[1].str()));

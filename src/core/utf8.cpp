@@ -41,7 +41,7 @@ int sequenceAt(std::string_view s, std::size_t i) {
 
 }  // namespace
 
-void makeValidUtf8(std::string& text) {
+bool makeValidUtf8(std::string& text) {
   for (std::size_t i = 0; i < text.size();) {
     // ASCII, the bulk of every page, needs no decoding: eight bytes at a time.
     std::uint64_t word = 0;
@@ -57,10 +57,11 @@ void makeValidUtf8(std::string& text) {
     const int n = sequenceAt(text, i);
     if (n < 0) {
       text = toValidUtf8(text);
-      return;
+      return false;
     }
     i += static_cast<std::size_t>(n);
   }
+  return true;
 }
 
 std::string toValidUtf8(std::string_view bytes) {

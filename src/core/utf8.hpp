@@ -10,6 +10,7 @@ namespace orvalen {
 std::string toValidUtf8(std::string_view bytes);
 
 // The same, in place; text that is valid already (the usual case) is not copied.
-void makeValidUtf8(std::string& text);
+// Answers whether it was valid.
+bool makeValidUtf8(std::string& text);
 
 }  // namespace orvalen

@@ -24,10 +24,39 @@ bool CredentialService::fallsBackToMemory(const Failure& failure) {
   return true;
 }
 
+void CredentialService::readAhead() {
+  worker_.post([this] {
+    readAhead_ = store_->read();
+    std::optional<bool> found;
+    if (*readAhead_) {
+      found = readAhead_->value().has_value();
+    } else if (readAhead_->failed().kind == ErrorKind::Unavailable) {
+      found = false;  // nothing can have been kept, so nobody is signed in
+    }
+    const std::lock_guard lock(aheadMutex_);
+    aheadDone_ = true;
+    aheadFound_ = found;
+    aheadEnded_.notify_all();
+  });
+}
+
+std::optional<bool> CredentialService::tokenStored(std::chrono::milliseconds patience) {
+  std::unique_lock lock(aheadMutex_);
+  if (!aheadEnded_.wait_for(lock, patience, [this] { return aheadDone_; })) return std::nullopt;
+  return aheadFound_;
+}
+
+Result<std::optional<std::string>> CredentialService::readStore() {
+  if (!readAhead_) return store_->read();
+  auto ahead = std::move(*readAhead_);
+  readAhead_.reset();
+  return ahead;
+}
+
 void CredentialService::read(Responder respond) {
   worker_.post([this, respond = std::move(respond)] {
     if (unavailableReason_) return respond(tokenAnswer(memory_));
-    auto token = store_->read();
+    auto token = readStore();
     if (token) {
       storeAnswered_ = true;
       return respond(tokenAnswer(token.value()));
@@ -44,6 +73,7 @@ void CredentialService::write(std::string token, Responder respond) {
                 "Ein leeres Zugangstoken wird nicht gespeichert; zum Abmelden wird es entfernt."});
   }
   worker_.post([this, secret = std::move(token), respond = std::move(respond)]() mutable {
+    readAhead_.reset();
     if (!unavailableReason_) {
       const auto written = store_->write(secret);
       if (written) {
@@ -59,6 +89,7 @@ void CredentialService::write(std::string token, Responder respond) {
 
 void CredentialService::remove(Responder respond) {
   worker_.post([this, respond = std::move(respond)] {
+    readAhead_.reset();
     memory_.reset();
     if (!unavailableReason_) {
       const auto removed = store_->remove();
@@ -76,7 +107,8 @@ void CredentialService::keeping(Responder respond) {
   worker_.post([this, respond = std::move(respond)] {
     // Asked before any other call: one read tells whether there is a store.
     if (!unavailableReason_ && !storeAnswered_) {
-      const auto probe = store_->read();
+      // The read begun at start tells as well, and stays for the page's first read.
+      const auto probe = readAhead_ ? *readAhead_ : store_->read();
       if (probe) {
         storeAnswered_ = true;
       } else {

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <chrono>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 
@@ -23,6 +26,15 @@ class CredentialService final : public Service {
  public:
   explicit CredentialService(std::unique_ptr<SecretStore> store);
   std::string_view name() const override { return "credential"; }
+  // Starts reading the stored token now, while the window is still being built: the
+  // page's first read then takes that answer instead of waiting for the store, and the
+  // window can tell the page whether a token is stored before the page is parsed.
+  // Called once, at start.
+  void readAhead();
+  // Whether a token is stored, as the read begun by readAhead() found: true or false
+  // once it has ended (false as well when this session has no credential store), and
+  // nothing when it failed or has not ended within `patience`.
+  std::optional<bool> tokenStored(std::chrono::milliseconds patience);
   // Each answers through `respond` once the credential store has.
   void read(Responder respond);
   void write(std::string token, Responder respond);
@@ -34,6 +46,9 @@ class CredentialService final : public Service {
  private:
   // Whether `failure` moves the token into memory; the worker's thread only.
   bool fallsBackToMemory(const Failure& failure);
+  // The store's answer: that of the read begun by readAhead() when nothing has been
+  // asked or changed since, else a new read. The worker's thread only.
+  Result<std::optional<std::string>> readStore();
 
   const std::unique_ptr<SecretStore> store_;
   // Set once the store proved unavailable; from then on the token lives in `memory_`.
@@ -41,6 +56,13 @@ class CredentialService final : public Service {
   std::optional<std::string> memory_;
   // Whether a call has reached the store successfully.
   bool storeAnswered_ = false;
+  // The answer of the read begun by readAhead(), until a call takes it or a write or
+  // removal makes it stale; the worker's thread only.
+  std::optional<Result<std::optional<std::string>>> readAhead_;
+  std::mutex aheadMutex_;  // guards the two below
+  std::condition_variable aheadEnded_;
+  bool aheadDone_ = false;
+  std::optional<bool> aheadFound_;
   // Last: its thread ends, after the calls already made, before the store goes away.
   BackgroundWorker worker_;
 };

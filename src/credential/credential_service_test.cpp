@@ -172,6 +172,125 @@ TEST(CredentialService, FindsTheStoreMissingAtAnyFirstCall) {
 }
 
 // ---------------------------------------------------------------------------------------
+// The read begun at start.
+
+// A store holding one token (or none) that counts its calls, and whose reads can be held
+// back until the test lets them go.
+class HeldStore final : public SecretStore {
+ public:
+  HeldStore(std::optional<std::string> token, std::optional<ErrorKind> fault,
+            std::vector<std::string>& calls, std::shared_future<void> released)
+      : token_(std::move(token)), fault_(fault), calls_(calls), released_(std::move(released)) {}
+  Result<std::optional<std::string>> read() override {
+    released_.wait();
+    calls_.push_back("read");
+    if (fault_) return Failure{*fault_, "Grund"};
+    return token_;
+  }
+  Result<Done> write(const std::string& secret) override {
+    calls_.push_back("write");
+    token_ = secret;
+    return Done{};
+  }
+  Result<Done> remove() override {
+    calls_.push_back("remove");
+    token_.reset();
+    return Done{};
+  }
+
+ private:
+  std::optional<std::string> token_;
+  std::optional<ErrorKind> fault_;
+  std::vector<std::string>& calls_;
+  std::shared_future<void> released_;
+};
+
+std::shared_future<void> alreadyReleased() {
+  std::promise<void> released;
+  released.set_value();
+  return released.get_future().share();
+}
+
+TEST(CredentialServiceReadAhead, AnswersOnlyTheFirstReadAndNeverAfterAChange) {
+  struct Case {
+    const char* name;
+    std::vector<std::pair<const char*, Json>> calls;  // after the read ahead
+    Json lastRead;
+    std::vector<std::string> storeCalls;
+  };
+  const Case cases[] = {
+      {"the first read takes it", {{"read", {}}}, "t-0", {"read"}},
+      {"later reads ask the store", {{"read", {}}, {"read", {}}}, "t-0", {"read", "read"}},
+      {"a write makes it stale",
+       {{"write", {{"token", "t-1"}}}, {"read", {}}},
+       "t-1",
+       {"read", "write", "read"}},
+      {"a removal makes it stale",
+       {{"remove", {}}, {"read", {}}},
+       nullptr,
+       {"read", "remove", "read"}},
+      // Whether there is a store at all is told by the read begun at start as well.
+      {"keeping leaves it to the read", {{"keeping", {}}, {"read", {}}}, "t-0", {"read"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> calls;
+    CredentialService service(
+        std::make_unique<HeldStore>("t-0", std::nullopt, calls, alreadyReleased()));
+    service.readAhead();
+    Json last;
+    for (const auto& [command, args] : c.calls) {
+      const auto answer = call(service, command, args.is_null() ? Json::object() : args);
+      ASSERT_TRUE(answer.ok()) << answer.error();
+      if (std::string_view(command) == "read") last = answer.value();
+    }
+    EXPECT_EQ(last, c.lastRead);
+    EXPECT_EQ(calls, c.storeCalls);
+  }
+}
+
+TEST(CredentialServiceReadAhead, TellsWhetherATokenIsStored) {
+  struct Case {
+    const char* name;
+    std::optional<std::string> token;
+    std::optional<ErrorKind> fault;
+    std::optional<bool> stored;
+  };
+  const Case cases[] = {
+      {"a token", "t", std::nullopt, true},
+      {"none", std::nullopt, std::nullopt, false},
+      // Nothing can have been kept: nobody is signed in.
+      {"no store in this session", "t", ErrorKind::Unavailable, false},
+      // The store may well hold one.
+      {"a store that refuses", "t", ErrorKind::Refused, std::nullopt},
+      {"a store that fails", "t", ErrorKind::Io, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> calls;
+    CredentialService service(
+        std::make_unique<HeldStore>(c.token, c.fault, calls, alreadyReleased()));
+    service.readAhead();
+    EXPECT_EQ(service.tokenStored(60s), c.stored);
+  }
+}
+
+TEST(CredentialServiceReadAhead, DoesNotWaitPastItsPatienceForASlowStore) {
+  std::vector<std::string> calls;
+  std::promise<void> release;
+  CredentialService service(
+      std::make_unique<HeldStore>("t", std::nullopt, calls, release.get_future().share()));
+  service.readAhead();
+  EXPECT_EQ(service.tokenStored(20ms), std::nullopt);
+  // The page's first read still gets the answer once the store gives it.
+  auto read = callAsync(service, "read", Json::object());
+  release.set_value();
+  EXPECT_EQ(settle(std::move(read)).value(), "t");
+  EXPECT_EQ(service.tokenStored(60s), true);
+  EXPECT_EQ(calls, std::vector<std::string>{"read"});
+}
+
+// ---------------------------------------------------------------------------------------
 // The real Secret Service: gnome-keyring in the private session of
 // scripts/with-desktop-session.
 

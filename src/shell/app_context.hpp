@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,10 @@ struct AppContext {
   WindowIcon defaultWindowIcon;
   // Injected into every page at document start, in this order.
   std::vector<std::string> pageScripts;
+  // One more such script, asked for right before the window loads the page: what the
+  // host knows of the stored settings by then (app/first_view_hint.hpp). May wait
+  // briefly for the credential store. None when empty.
+  std::function<std::string()> firstViewHint;
 };
 
 }  // namespace orvalen

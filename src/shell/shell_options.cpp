@@ -22,6 +22,7 @@ ShellOptions parseShellOptions(int argc, const char* const* argv,
   }
   options.development = testHooks && switchedOn(environment.development);
   options.foreignPagesAllowed = testHooks && switchedOn(environment.foreignPages);
+  options.pageConsoleShown = testHooks && switchedOn(environment.console);
   return options;
 }
 

@@ -10,6 +10,7 @@ struct ShellOptions {
   bool automation = false;             // --automation: a WebDriver session may drive the window
   bool development = false;            // ORVALEN_DEV=1: the page comes from the development server
   bool foreignPagesAllowed = false;    // ORVALEN_TEST_FOREIGN_PAGES=1: no navigation policy
+  bool pageConsoleShown = false;       // ORVALEN_TEST_CONSOLE=1: the page's console on stderr (GTK)
   std::string executable;              // argv[0]
   std::vector<std::string> arguments;  // everything after argv[0], for a restart
 };
@@ -19,6 +20,7 @@ struct ShellOptions {
 struct ShellEnvironment {
   const char* development = nullptr;   // ORVALEN_DEV
   const char* foreignPages = nullptr;  // ORVALEN_TEST_FOREIGN_PAGES
+  const char* console = nullptr;       // ORVALEN_TEST_CONSOLE
 };
 
 // `testHooks` is a property of the build variant: the shipped program passes false and

@@ -24,7 +24,7 @@ describe("before the settings are there", () => {
     host.holds.set("store:get", new Promise<void>((resolve) => (answer = resolve)));
     const { container } = render(<AppRoot />);
 
-    await waitFor(() => expect(host.calls.map((call) => call.command)).toContain("store:get"));
+    await waitFor(() => expect(host.calls.map((call) => call.command)).toContain("store:read_with_token"));
     // Only the live region, empty, waits for what may be announced.
     expect(container.textContent).toBe("");
     expect([...container.children].map((child) => child.getAttribute("role"))).toEqual(["status"]);
@@ -62,8 +62,7 @@ describe("before the settings are there", () => {
 
     expect(screen.getByLabelText<HTMLInputElement>("E-Mail").value).toBe("anna@orvalen.de");
     await loginShown();
-    expect(host.calls.filter((call) => call.command === "store:get")).toHaveLength(1);
-    expect(host.calls.filter((call) => call.command === "credential:read")).toHaveLength(1);
+    expect(host.calls.filter((call) => call.command === "store:read_with_token")).toHaveLength(1);
   });
 
   it("gives the main layout the e-mail read before, in its first render", async () => {

@@ -35,7 +35,7 @@ describe("the form at first start", () => {
   it("offers local on port 8800 with empty fields and a disabled button", async () => {
     const host = installFakeHost();
     render(<LoginView onLoggedIn={() => {}} />);
-    await waitFor(() => expect(host.calls.map((call) => call.command)).toContain("credential:read"));
+    await waitFor(() => expect(host.calls.map((call) => call.command)).toContain("store:read_with_token"));
 
     expect(modeSelect().value).toBe("local");
     expect([...modeSelect().options].map((option) => option.text)).toEqual([
@@ -243,7 +243,7 @@ describe("a failed sign-in", () => {
     host.failures.set("store:get", "belegt");
     const onLoggedIn = vi.fn();
     render(<LoginView onLoggedIn={onLoggedIn} />);
-    await waitFor(() => expect(host.calls.map((call) => call.command)).toContain("store:get"));
+    await waitFor(() => expect(host.calls.map((call) => call.command)).toContain("store:read_with_token"));
     expect(screen.getByLabelText<HTMLInputElement>("Port").value).toBe("8800");
     host.failures.clear();
 

@@ -38,15 +38,17 @@ GObjectPtr<WebKitWebContext> createWebContext(const AppContext& app) {
   return GObjectPtr<WebKitWebContext>(webkit_web_context_new_with_website_data_manager(data.get()));
 }
 
+void addPageScript(WebKitUserContentManager* manager, const std::string& source) {
+  WebKitUserScript* script =
+      webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+  webkit_user_content_manager_add_script(manager, script);
+  webkit_user_script_unref(script);
+}
+
 GObjectPtr<WebKitUserContentManager> createContentManager(const AppContext& app) {
   GObjectPtr<WebKitUserContentManager> manager(webkit_user_content_manager_new());
-  for (const std::string& source : app.pageScripts) {
-    WebKitUserScript* script =
-        webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
-    webkit_user_content_manager_add_script(manager.get(), script);
-    webkit_user_script_unref(script);
-  }
+  for (const std::string& source : app.pageScripts) addPageScript(manager.get(), source);
   return manager;
 }
 
@@ -90,8 +92,11 @@ void applyWindowConfig(GtkWindow* window, const AppContext& app) {
                                  GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
 }
 
-GObjectPtr<WebKitSettings> createViewSettings() {
+GObjectPtr<WebKitSettings> createViewSettings(const ShellOptions& options) {
   GObjectPtr<WebKitSettings> settings(webkit_settings_new());
+  // The web process writes them to standard error, where a test reads them.
+  webkit_settings_set_enable_write_console_messages_to_stdout(settings.get(),
+                                                              options.pageConsoleShown);
   const char* requested = std::getenv("ORVALEN_DRAWING");
   const DrawingMode mode =
       chooseDrawingMode(hasUsableRenderNode("/dev/dri"), requested != nullptr ? requested : "");
@@ -132,7 +137,7 @@ Result<int> runWebViewWindow(ShellBuilder& builder, const AppContext& app,
   saveDownloadsToDownloadFolder(context.get());
 
   GObjectPtr<WebKitUserContentManager> content = createContentManager(app);
-  GObjectPtr<WebKitSettings> settings = createViewSettings();
+  GObjectPtr<WebKitSettings> settings = createViewSettings(options);
   // Held here as well as by the window, so that everything below that still refers to
   // the view when the window has gone (signal handlers, the bridge) finds it alive.
   GObjectPtr<WebKitWebView> viewHeld(WEBKIT_WEB_VIEW(g_object_ref_sink(
@@ -165,6 +170,8 @@ Result<int> runWebViewWindow(ShellBuilder& builder, const AppContext& app,
     g_signal_connect(view, "load-changed", G_CALLBACK(reportLoadFinished), nullptr);
   }
 
+  // As late as it can be: the credential store has had the longest to answer.
+  if (app.firstViewHint) addPageScript(content.get(), app.firstViewHint());
   webkit_web_view_load_uri(view, startAddress(app).c_str());
   if (app.config.mainWindow.visible) gtk_widget_show_all(window);
   gtk_main();

@@ -210,6 +210,10 @@ HRESULT onControllerCreated(Host& host, HRESULT result, ICoreWebView2Controller*
   }
   host.view->AddScriptToExecuteOnDocumentCreated(widen(page_scripts::kWebview2RelayScript).c_str(),
                                                  nullptr);
+  if (host.app.firstViewHint) {
+    host.view->AddScriptToExecuteOnDocumentCreated(widen(host.app.firstViewHint()).c_str(),
+                                                   nullptr);
+  }
   fitViewToWindow(host);
   host.controller->put_IsVisible(TRUE);
   return host.view->Navigate(widen(startAddress(host.app)).c_str());

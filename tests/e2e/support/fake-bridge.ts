@@ -64,6 +64,10 @@ export function fakeBridgeScript(initial: FakeHostState): string {
       "store:save": (args) => { storeOf(args).save(); return null; },
       "credential:read": () => read().credential,
       "credential:keeping": () => ({ remembered: true }),
+      "store:read_with_token": (args) => {
+        const rid = storeHandle(args.path);
+        return { rid, value: storeOf({ rid }).values[args.key] ?? null, token: read().credential };
+      },
       "credential:write": (args) => { const s = read(); s.credential = args.token; write(s); return null; },
       "credential:remove": () => { const s = read(); s.credential = null; write(s); return null; },
       // Per backend address and account, one draft per item, as the host keeps them.

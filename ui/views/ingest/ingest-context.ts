@@ -16,5 +16,13 @@ export function useIngestStore(): IngestStore {
  */
 export function useIngest<T>(select: (state: IngestState) => T): T {
   const store = useIngestStore();
-  return useSyncExternalStore(store.subscribe, () => select(store.snapshot()));
+  return useSyncExternalStore(
+    store.subscribe,
+    () => select(store.snapshot()),
+    () => select(DRAWN_QUEUE),
+  );
 }
+
+// The queue as the page build draws the layout into the page: empty. The drawn layout
+// is taken over with it, and then shows the queue as it is.
+const DRAWN_QUEUE: IngestState = { items: [], draftsNotice: "" };

@@ -5,6 +5,7 @@ import type { KnowledgeUnit } from "@client/backend";
 import { answerJson, answerText, startTestBackend, type Route } from "@client/test-support/backend-server";
 import { installFakeHost } from "@client/test-support/fake-host";
 import { backendForEachTest, byPath, HEALTH, held } from "@ui/test-support/backend";
+import { beginOverviewCalls } from "./overview-calls";
 import { OverviewView } from "./OverviewView";
 import { aDiagnostics } from "@ui/test-support/diagnostics";
 
@@ -82,6 +83,37 @@ describe("the three calls", () => {
     });
     expect(figures().map(([, value]) => value)).toEqual(["…", "…", "verbunden"]);
     slowList.release();
+  });
+});
+
+describe("the calls begun at start", () => {
+  it("are taken over by the first overview with what they learnt, and the next one asks anew", async () => {
+    backend().route = byPath(answering);
+    installFakeHost({ connection: { localDirectPort: backend().port }, credential: "tok" });
+    beginOverviewCalls();
+    await waitFor(() => expect(arrived()).toHaveLength(3));
+    await new Promise((resolve) => setTimeout(resolve, 50));
+
+    const first = render(<OverviewView email="anna@orvalen.de" onNavigate={() => {}} />);
+    expect(figures().map(([, value]) => value)).toEqual(["4", "2", "verbunden"]);
+    expect(arrived()).toHaveLength(3);
+    first.unmount();
+
+    render(<OverviewView email="anna@orvalen.de" onNavigate={() => {}} />);
+    await waitFor(() => expect(arrived()).toHaveLength(6));
+  });
+
+  it("hand on what arrives after the overview took them", async () => {
+    const slowList = held(answerJson(UNITS));
+    backend().route = byPath({ ...answering, "/curate": slowList.route });
+    installFakeHost({ connection: { localDirectPort: backend().port }, credential: "tok" });
+    beginOverviewCalls();
+    render(<OverviewView email="anna@orvalen.de" onNavigate={() => {}} />);
+    await waitFor(() => expect(figures()[2][1]).toBe("verbunden"));
+    expect(figures()[0][1]).toBe("…");
+    slowList.release();
+    await waitFor(() => expect(figures()[0][1]).toBe("4"));
+    expect(arrived()).toHaveLength(3);
   });
 });
 

@@ -10,7 +10,7 @@ import { TokenKeptNotice } from "@ui/components/TokenKeptNotice";
 import { VIEW_ICONS } from "@ui/components/view-icons";
 import { ActionTile } from "./ActionTile";
 import { countFigures } from "./count-figures";
-import { startOverviewCalls, type OverviewFacts } from "./overview-calls";
+import { takeOverviewCalls, type OverviewFacts } from "./overview-calls";
 import { backendFigure, greeting, signInNeededOf, statusFooter, statusLines } from "./overview-figures";
 import styles from "./OverviewView.module.css";
 import { StatCard } from "./StatCard";
@@ -32,7 +32,7 @@ const RECOUNT = "Beim nächsten Öffnen der Übersicht wird neu gezählt.";
 // connection view. Answers arriving after the view was left are dropped.
 export function OverviewView({ email, onNavigate, onSignInAgain }: OverviewViewProps) {
   const [facts, setFacts] = useState<OverviewFacts>({});
-  useEffect(() => startOverviewCalls(setFacts), []);
+  useEffect(() => takeOverviewCalls(setFacts), []);
 
   const { health, healthFailure, diagnostics, listing } = facts;
   const signInNeeded = signInNeededOf(listing?.failure, facts.diagnosticsFailure);

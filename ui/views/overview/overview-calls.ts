@@ -1,6 +1,8 @@
 // The overview's three calls, started together; each fact is handed on as soon as
 // its own answer is in. A plain function, so that the calls can start before the
-// view is drawn.
+// view is drawn: a signed-in start begins them as soon as the settings are known,
+// while the page is still drawing the layout, and the overview created first takes
+// them over; every later overview asks anew.
 import {
   asClientFailure,
   fetchDiagnostics,
@@ -43,4 +45,28 @@ export function startOverviewCalls(onFacts: (facts: OverviewFacts) => void): () 
     alive = false;
     listing.stop();
   };
+}
+
+type OnFacts = (facts: OverviewFacts) => void;
+
+let begunAtStart: { facts: OverviewFacts; onFacts?: OnFacts; stop: () => void } | undefined;
+
+/** Begins the calls for the overview that a signed-in start shows first. */
+export function beginOverviewCalls(): void {
+  const begun: { facts: OverviewFacts; onFacts?: OnFacts; stop: () => void } = { facts: {}, stop: () => {} };
+  begun.stop = startOverviewCalls((facts) => {
+    begun.facts = facts;
+    begun.onFacts?.(facts);
+  });
+  begunAtStart = begun;
+}
+
+/** The calls begun at start, taken once with what they have learnt so far; else the calls, started now. */
+export function takeOverviewCalls(onFacts: OnFacts): () => void {
+  const begun = begunAtStart;
+  begunAtStart = undefined;
+  if (!begun) return startOverviewCalls(onFacts);
+  begun.onFacts = onFacts;
+  if (Object.keys(begun.facts).length > 0) onFacts(begun.facts);
+  return begun.stop;
 }

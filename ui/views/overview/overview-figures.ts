@@ -5,7 +5,7 @@ import { orUnknown } from "@ui/components/or-unknown";
 import type { ValueColor } from "./StatCard";
 
 // The local part of the address: the text before its first at sign, or all of it.
-function greetingName(email: string): string {
+export function greetingName(email: string): string {
   const at = email.indexOf("@");
   return at === -1 ? email : email.slice(0, at);
 }
