@@ -85,6 +85,17 @@ export const contractCases: ContractCase[] = [
     ],
   },
   {
+    name: "the settings and the token are read in one call, which opens the store as a load does",
+    steps: [
+      { command: "credential:write", args: { token: "lese-token" }, answers: null },
+      { command: "store:read_with_token", args: { path: "zusammen.json", key: "verbindung" }, answers: { rid: aNumber, value: null, token: "lese-token" } },
+      { command: "store:set", args: { rid: earlier(1, "rid"), key: "verbindung", value: { mode: "local" } }, answers: null },
+      { command: "store:read_with_token", args: { path: "zusammen.json", key: "verbindung" }, answers: { rid: earlier(1, "rid"), value: { mode: "local" }, token: "lese-token" } },
+      { command: "store:load", args: { path: "zusammen.json" }, answers: earlier(1, "rid") },
+      { command: "credential:remove", answers: null },
+    ],
+  },
+  {
     name: "the token credential holds the last token written until it is removed",
     // The session's keyring may hold a token of an earlier run: removed first.
     steps: [
