@@ -17,6 +17,16 @@ const NO_UI = ["^@ui/", "The client core knows nothing of the user interface."];
 const NO_APP = ["^@ui/app/", "Only the app sits above the layout and the views."];
 const NO_LAYOUT = ["^@ui/layout/", "The layout receives the views; nothing below it imports it."];
 const NO_VIEWS = ["^@ui/views/", "A view is used only by the app; share its pieces through ui/components."];
+const NO_TEST_SUPPORT = ["^@(client|ui)/test-support/", "Only tests use the helpers of the tests."];
+
+// A folder's import rules: its product files may not reach the tests' helpers, its
+// tests (and the helpers themselves) may.
+function layer(folder, ...barred) {
+  return [
+    { files: [`${folder}/**`], rules: importsBarred(...barred, NO_TEST_SUPPORT) },
+    { files: [`${folder}/**/*.test.{ts,tsx}`, `${folder}/**/test-support/**`], rules: importsBarred(...barred) },
+  ];
+}
 
 export default tseslint.config(
   { ignores: ["node_modules/", "out/", "build*/"] },
@@ -59,17 +69,17 @@ export default tseslint.config(
   // says; the bridge script and the stand-ins of the host speak for it. Everything else
   // throws and rejects with errors (ClientFailure on the page).
   {
-    files: ["src/shell/page_scripts/*.js", "client/settings/test-host.ts", "**/*.test.{ts,tsx}"],
+    files: ["src/shell/page_scripts/*.js", "client/test-support/fake-host.ts", "**/*.test.{ts,tsx}"],
     rules: { "@typescript-eslint/only-throw-error": "off", "@typescript-eslint/prefer-promise-reject-errors": "off" },
   },
-  { files: ["client/**"], rules: importsBarred(UPWARDS, NO_UI) },
+  ...layer("client", UPWARDS, NO_UI),
   // The bridge's services sit beside it and reach it as their parent folder.
-  {
-    files: ["client/host/services/**"],
-    rules: importsBarred(NO_UI, ["^\\.\\./(?!bridge$)", "Only the bridge is imported upwards."]),
-  },
-  { files: ["ui/components/**"], rules: importsBarred(UPWARDS, NO_APP, NO_LAYOUT, NO_VIEWS) },
-  { files: ["ui/layout/**"], rules: importsBarred(UPWARDS, NO_APP, NO_VIEWS) },
-  { files: ["ui/views/**"], rules: importsBarred(UPWARDS, NO_APP, NO_LAYOUT, NO_VIEWS) },
-  { files: ["ui/app/**", "ui/*.{ts,tsx}"], rules: importsBarred(UPWARDS) },
+  ...layer("client/host/services", NO_UI, ["^\\.\\./(?!bridge$)", "Only the bridge is imported upwards."]),
+  ...layer("ui/components", UPWARDS, NO_APP, NO_LAYOUT, NO_VIEWS),
+  ...layer("ui/layout", UPWARDS, NO_APP, NO_VIEWS),
+  ...layer("ui/views", UPWARDS, NO_APP, NO_LAYOUT, NO_VIEWS),
+  ...layer("ui/app", UPWARDS),
+  { files: ["ui/*.{ts,tsx}"], rules: importsBarred(UPWARDS, NO_TEST_SUPPORT) },
+  // The views' tests' helpers serve the tests of every layer.
+  { files: ["ui/test-support/**"], rules: importsBarred(UPWARDS) },
 );

@@ -8,8 +8,8 @@ export default mergeConfig(
     test: {
       root: ".",
       environment: "jsdom",
-      include: ["client/**/*.test.ts", "ui/**/*.test.{ts,tsx}", "src/**/*.test.ts", "bench/**/*.test.ts"],
-      setupFiles: ["./ui/test-setup.ts"],
+      include: ["client/**/*.test.ts", "ui/**/*.test.{ts,tsx}", "src/**/*.test.ts", "bench/**/*.test.ts", "tests/host-contract/**/*.test.ts"],
+      setupFiles: ["./ui/test-support/setup.ts"],
       // Rendering hundreds of cards in jsdom takes seconds on a busy two-core machine;
       // the default of 5 s made such tests fail for load, not for a fault.
       testTimeout: 20_000,

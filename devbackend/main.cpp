@@ -62,7 +62,7 @@ std::filesystem::path dataDir(const sorterra::CommandLine& command_line) {
   return command_line.data_dir.value_or(sorterra::defaultDataDir());
 }
 
-sorterra::TokenConfig loadTokens(const sorterra::CommandLine& command_line) {
+orvalen::Result<sorterra::TokenConfig> loadTokens(const sorterra::CommandLine& command_line) {
   return sorterra::loadTokens(environment("SORTERRA_TOKENS"), ".env.sorterra",
                               dataDir(command_line));
 }
@@ -115,8 +115,15 @@ void announceTokens(const sorterra::TokenConfig& tokens, const std::filesystem::
   }
 }
 
+int fail(const std::string& message) {
+  std::cerr << "Fehler: " << message << "\n";
+  return 1;
+}
+
 int serve(const sorterra::CommandLine& command_line) {
-  const sorterra::TokenConfig tokens = loadTokens(command_line);
+  const auto loaded = loadTokens(command_line);
+  if (!loaded) return fail(loaded.error());
+  const sorterra::TokenConfig& tokens = loaded.value();
   const sorterra::BackendSettings settings = settingsFrom(command_line, tokens);
   if (settings.jobs.job_memory > settings.jobs.memory_budget) {
     std::cerr << "Fehler: --file-memory-mb darf nicht größer sein als --memory-mb ("
@@ -132,7 +139,9 @@ int serve(const sorterra::CommandLine& command_line) {
   pthread_sigmask(SIG_BLOCK, &stop_signals, nullptr);
   signal(SIGPIPE, SIG_IGN);
 
-  sorterra::BackendServer server(settings);
+  const auto opened = sorterra::BackendServer::open(settings);
+  if (!opened) return fail(opened.error());
+  sorterra::BackendServer& server = *opened.value();
   const auto port = server.bind(command_line.port);
   if (!port) {
     std::cerr << "Fehler: Port " << command_line.port
@@ -176,27 +185,24 @@ int main(int argc, char** argv) {
   if (argc > 1 && std::string_view(argv[1]) == sorterra::kWorkerOption) {
     return sorterra::runPreviewWorker(std::vector<std::string>(argv + 2, argv + argc));
   }
-  const sorterra::CommandLine command_line =
-      sorterra::parseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+  const auto parsed = sorterra::parseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+  if (!parsed) {
+    std::cerr << "Fehler: " << parsed.error() << "\n\n" << sorterra::kUsage;
+    return 2;
+  }
+  const sorterra::CommandLine& command_line = parsed.value();
   if (command_line.help) {
     std::cout << sorterra::kUsage;
     return 0;
   }
-  if (command_line.error) {
-    std::cerr << "Fehler: " << *command_line.error << "\n\n" << sorterra::kUsage;
-    return 2;
-  }
   // Whatever this process creates (the knowledge base, uploads, the token) is the user's alone.
   ::umask(077);
-  try {
-    if (command_line.show_token) {
-      // Asked for on purpose (make run shows it for the sign-in); never printed otherwise.
-      std::cout << loadTokens(command_line).tokens.front() << std::endl;
-      return 0;
-    }
-    return serve(command_line);
-  } catch (const std::exception& error) {
-    std::cerr << "Fehler: " << error.what() << "\n";
-    return 1;
+  if (command_line.show_token) {
+    // Asked for on purpose (make run shows it for the sign-in); never printed otherwise.
+    const auto loaded = loadTokens(command_line);
+    if (!loaded) return fail(loaded.error());
+    std::cout << loaded.value().tokens.front() << std::endl;
+    return 0;
   }
+  return serve(command_line);
 }

@@ -32,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::size_t placeholders = occurrences(html, orvalen::kScriptNoncePlaceholder) +
                                    occurrences(html, orvalen::kStyleNoncePlaceholder);
   const orvalen::ServedPage page =
-      orvalen::buildPagePolicy(std::string(html), policy, kGlobal, kPage, nonces);
+      orvalen::buildPagePolicy(std::string(html), policy, kGlobal, kPage, nonces).value();
 
   check(issued == placeholders, "not one nonce per placeholder");
   check(occurrences(page.html, orvalen::kScriptNoncePlaceholder) == 0 &&
@@ -49,7 +49,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // The written policy is in its normal form: reading and writing it again, with
   // nothing to add, changes nothing.
   issued = 0;
-  const orvalen::ServedPage again = orvalen::buildPagePolicy("", page.policy, {}, {}, nonces);
+  const orvalen::ServedPage again =
+      orvalen::buildPagePolicy("", page.policy, {}, {}, nonces).value();
   check(again.policy == page.policy, "the written policy is not stable");
   return 0;
 }

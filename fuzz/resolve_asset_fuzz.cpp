@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <string>
 
+#include "app/application_config.hpp"
 #include "assets/resolve_asset.hpp"
 #include "fuzz_check.hpp"
-#include "app/application_config.hpp"
 
 using orvalen::fuzz::check;
 
@@ -14,10 +14,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::uint64_t issued = 0;
   const orvalen::NonceSource nonces = [&issued] { return ++issued; };
 
-  const auto asset = orvalen::resolveAsset(orvalen::shippedAssetTable(),
-                                           orvalen::fuzz::asText(data, size), policy, nonces);
+  const auto resolved = orvalen::resolveAsset(orvalen::shippedAssetTable(),
+                                              orvalen::fuzz::asText(data, size), policy, nonces);
   // Unknown paths end at the start page, so every request gets an answer.
-  check(asset.has_value(), "a path without an answer");
+  check(resolved.ok(), "a path without an answer");
+  const orvalen::ResolvedAsset* asset = &resolved.value();
   check(!asset->mimeType.empty(), "an answer without a MIME type");
   check(asset->policy.has_value() == (asset->mimeType == "text/html"),
         "an HTML answer without the page policy, or a policy on something else");

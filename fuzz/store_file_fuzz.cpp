@@ -48,7 +48,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // A name the file system cannot hold (too long, say) is as good as a missing file.
   std::ofstream(file, std::ios::binary).write(contents.data(), std::streamsize(contents.size()));
 
-  const orvalen::Json read = orvalen::readStoreFile(file);
+  const orvalen::Result<orvalen::Json> readable = orvalen::readStoreFile(file);
+  // A file this user may not trust or cannot read is no store to write.
+  if (!readable) return 0;
+  const orvalen::Json& read = readable.value();
   check(read.is_object(), "a store that is not an object");
   // What a save writes (without its two fsyncs, which would slow the run a hundredfold).
   const std::string text = orvalen::storeFileText(read);

@@ -14,15 +14,18 @@
 #include <map>
 #include <memory>
 #include <sstream>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include <unistd.h>
 
+#include "core/result.hpp"
 #include "html_scripts.hpp"
 
 namespace fs = std::filesystem;
+using orvalen::ErrorKind;
+using orvalen::Result;
+using orvalen::Status;
 
 namespace {
 
@@ -40,9 +43,9 @@ struct File {
   std::vector<std::string> pageHashes;
 };
 
-std::string readFile(const fs::path& path) {
+Result<std::string> readFile(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
-  if (!in) throw std::runtime_error("cannot read " + path.string());
+  if (!in) return Result<std::string>::failure(ErrorKind::Io, "cannot read " + path.string());
   std::ostringstream text;
   text << in.rdbuf();
   return text.str();
@@ -56,26 +59,26 @@ int windowBitsFor(std::size_t size) {
   return bits;
 }
 
-std::string compressDeflate(const std::string& bytes) {
+Result<std::string> compressDeflate(const std::string& bytes) {
   uLongf size = compressBound(bytes.size());
   std::string out(size, '\0');
   if (compress2(reinterpret_cast<Bytef*>(out.data()), &size,
                 reinterpret_cast<const Bytef*>(bytes.data()), bytes.size(),
                 Z_BEST_COMPRESSION) != Z_OK) {
-    throw std::runtime_error("deflate compression failed");
+    return Result<std::string>::failure(ErrorKind::Internal, "deflate compression failed");
   }
   out.resize(size);
   return out;
 }
 
-std::string compress(const std::string& bytes, Codec codec) {
+Result<std::string> compress(const std::string& bytes, Codec codec) {
   if (codec == Codec::Deflate) return compressDeflate(bytes);
   std::string out(BrotliEncoderMaxCompressedSize(bytes.size()), '\0');
   std::size_t size = out.size();
   if (!BrotliEncoderCompress(BROTLI_MAX_QUALITY, windowBitsFor(bytes.size()), BROTLI_MODE_GENERIC,
                              bytes.size(), reinterpret_cast<const uint8_t*>(bytes.data()), &size,
                              reinterpret_cast<uint8_t*>(out.data()))) {
-    throw std::runtime_error("brotli compression failed");
+    return Result<std::string>::failure(ErrorKind::Internal, "brotli compression failed");
   }
   out.resize(size);
   return out;
@@ -120,9 +123,13 @@ bool isHidden(const fs::path& relative) {
   return false;
 }
 
-std::string runGperf(const fs::path& gperf, const std::vector<File>& files) {
-  const fs::path keywords =
-      fs::temp_directory_path() / ("orvalen-assets-" + std::to_string(getpid()) + ".gperf");
+Result<std::string> runGperf(const fs::path& gperf, const std::vector<File>& files) {
+  using Answer = Result<std::string>;
+  std::error_code error;
+  const fs::path temporary = fs::temp_directory_path(error);
+  if (error)
+    return Answer::failure(ErrorKind::Io, "no folder for temporary files: " + error.message());
+  const fs::path keywords = temporary / ("orvalen-assets-" + std::to_string(getpid()) + ".gperf");
   {
     std::ofstream out(keywords, std::ios::binary);
     out << "%language=C++\n%struct-type\n%readonly-tables\n%compare-lengths\n"
@@ -135,14 +142,14 @@ std::string runGperf(const fs::path& gperf, const std::vector<File>& files) {
   }
   const std::string command = gperf.string() + " " + keywords.string();
   std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-  if (!pipe) throw std::runtime_error("cannot run gperf");
+  if (!pipe) return Answer::failure(ErrorKind::Unavailable, "cannot run gperf");
   std::string output;
   char buffer[4096];
   std::size_t n;
   while ((n = fread(buffer, 1, sizeof buffer, pipe.get())) > 0) output.append(buffer, n);
   const int status = pclose(pipe.release());
-  fs::remove(keywords);
-  if (status != 0) throw std::runtime_error("gperf failed");
+  fs::remove(keywords, error);
+  if (status != 0) return Answer::failure(ErrorKind::Internal, "gperf failed");
   return output;
 }
 
@@ -153,13 +160,14 @@ void writeBytes(std::ostream& out, const std::string& bytes) {
   }
 }
 
-Codec parseCodec(const std::string& name) {
+Result<Codec> parseCodec(const std::string& name) {
   if (name == "brotli") return Codec::Brotli;
   if (name == "deflate") return Codec::Deflate;
-  throw std::runtime_error("unknown codec " + name + " (brotli or deflate)");
+  return Result<Codec>::failure(ErrorKind::InvalidArgument,
+                                "unknown codec " + name + " (brotli or deflate)");
 }
 
-Options parseArguments(int argc, char** argv) {
+Result<Options> parseArguments(int argc, char** argv) {
   Options options;
   for (int i = 1; i + 1 < argc; i += 2) {
     const std::string flag = argv[i];
@@ -170,26 +178,35 @@ Options parseArguments(int argc, char** argv) {
     else if (flag == "--gperf")
       options.gperf = argv[i + 1];
     else if (flag == "--codec")
-      options.codec = parseCodec(argv[i + 1]);
+      options.codec = ORVALEN_TRY(parseCodec(argv[i + 1]));
     else
-      throw std::runtime_error("unknown option " + flag);
+      return Result<Options>::failure(ErrorKind::InvalidArgument, "unknown option " + flag);
   }
   if (options.input.empty() || options.output.empty()) {
-    throw std::runtime_error(
+    return Result<Options>::failure(
+        ErrorKind::InvalidArgument,
         "usage: orvalen-embed-assets --input DIR --output FILE [--gperf PATH] "
         "[--codec brotli|deflate]");
   }
   return options;
 }
 
-void generate(const Options& options) {
+Status generate(const Options& options) {
   std::vector<fs::path> paths;
-  for (const auto& entry : fs::recursive_directory_iterator(options.input)) {
-    if (entry.is_regular_file() && !isHidden(fs::relative(entry.path(), options.input))) {
-      paths.push_back(entry.path());
+  std::error_code error;
+  for (fs::recursive_directory_iterator entry(options.input, error), end; !error && entry != end;
+       entry.increment(error)) {
+    if (entry->is_regular_file() && !isHidden(fs::relative(entry->path(), options.input))) {
+      paths.push_back(entry->path());
     }
   }
-  if (paths.empty()) throw std::runtime_error("no files in " + options.input.string());
+  if (error) {
+    return Status::failure(ErrorKind::Io,
+                           "cannot list " + options.input.string() + ": " + error.message());
+  }
+  if (paths.empty()) {
+    return Status::failure(ErrorKind::NotFound, "no files in " + options.input.string());
+  }
 
   std::vector<File> files;
   std::vector<std::string> bodies;
@@ -199,10 +216,10 @@ void generate(const Options& options) {
   for (const fs::path& path : paths) {
     File file;
     file.servedPath = "/" + fs::relative(path, options.input).generic_string();
-    const std::string bytes = readFile(path);
+    const std::string bytes = ORVALEN_TRY(readFile(path));
     const auto [it, inserted] = bodyIndex.try_emplace(bytes, bodies.size());
     if (inserted) {
-      bodies.push_back(compress(bytes, options.codec));
+      bodies.push_back(ORVALEN_TRY(compress(bytes, options.codec)));
       expandedSizes.push_back(bytes.size());
     }
     file.body = it->second;
@@ -258,7 +275,7 @@ void generate(const Options& options) {
          "\"-Wmissing-field-initializers\"\n"
          "#pragma GCC diagnostic ignored \"-Wimplicit-fallthrough\"\n"
          "#pragma GCC diagnostic ignored \"-Wunused-parameter\"\n"
-      << runGperf(options.gperf, files) << "\n#pragma GCC diagnostic pop\n\n";
+      << ORVALEN_TRY(runGperf(options.gperf, files)) << "\n#pragma GCC diagnostic pop\n\n";
 
   out << "class GeneratedAssetTable final : public EmbeddedAssetTable {\n public:\n"
          "  const AssetEntry* find(std::string_view path) const override {\n"
@@ -272,24 +289,32 @@ void generate(const Options& options) {
          "}  // namespace orvalen\n";
 
   const fs::path temporary = options.output.string() + ".tmp";
-  fs::create_directories(options.output.parent_path());
+  fs::create_directories(options.output.parent_path(), error);
   {
     std::ofstream file(temporary, std::ios::binary);
     file << out.str();
-    if (!file) throw std::runtime_error("cannot write " + temporary.string());
+    if (!file) return Status::failure(ErrorKind::Io, "cannot write " + temporary.string());
   }
-  fs::rename(temporary, options.output);
+  fs::rename(temporary, options.output, error);
+  if (error) {
+    return Status::failure(ErrorKind::Io,
+                           "cannot write " + options.output.string() + ": " + error.message());
+  }
+  return orvalen::success();
+}
+
+Status run(int argc, char** argv) {
+  if (sodium_init() < 0) {
+    return Status::failure(ErrorKind::Unavailable, "libsodium could not be initialised");
+  }
+  return generate(ORVALEN_TRY(parseArguments(argc, argv)));
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  try {
-    if (sodium_init() < 0) throw std::runtime_error("libsodium could not be initialised");
-    generate(parseArguments(argc, argv));
-    return 0;
-  } catch (const std::exception& error) {
-    std::cerr << "orvalen-embed-assets: " << error.what() << "\n";
-    return 1;
-  }
+  const Status ran = run(argc, argv);
+  if (ran) return 0;
+  std::cerr << "orvalen-embed-assets: " << ran.error() << "\n";
+  return 1;
 }

@@ -3,7 +3,7 @@
 // both in Node and in Chromium by run.mjs, so both places run the same code.
 import { createParser } from "eventsource-parser";
 import { readEventStream } from "@client/events";
-import { chunksOf, streamOf, utf8 } from "@client/events/test-stream";
+import { chunksOf, streamOf, utf8 } from "@client/test-support/streams";
 
 interface Shape {
   name: string;

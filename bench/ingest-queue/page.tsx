@@ -3,7 +3,7 @@
 // the bridge carries it). `window.ingestBench` runs the two passes of run.mjs.
 import "@ui/theme/global.css";
 import { createRoot } from "react-dom/client";
-import { installFakeHost } from "@client/settings/test-host";
+import { installFakeHost } from "@client/test-support/fake-host";
 import { AppLayout } from "@ui/app/AppLayout";
 import { Announcer } from "@ui/components/Announcer";
 import { measureKeystrokes, type KeystrokeTimes } from "../kb-narrowing/keystrokes.mjs";

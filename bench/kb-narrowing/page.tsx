@@ -2,7 +2,7 @@
 // the benchmark's server, which pages through as many units as the run asks for.
 import "@ui/theme/global.css";
 import { createRoot } from "react-dom/client";
-import { installFakeHost } from "@client/settings/test-host";
+import { installFakeHost } from "@client/test-support/fake-host";
 import { KnowledgeBaseView } from "@ui/views/knowledge-base/KnowledgeBaseView";
 
 // The page and the list come from the same server, so the backend port is the page's.

@@ -10,7 +10,7 @@ const kindOfStatus = (status: number): FailureKind =>
   status === 401 || status === 403 ? "token-refused" : status < 300 ? "bad-answer" : "http-status";
 import { afterAll, beforeAll, beforeEach, describe, expect, it } from "vitest";
 import { loadSettings, saveSettings } from "@client/settings";
-import { installFakeHost, type FakeHost } from "@client/settings/test-host";
+import { installFakeHost, type FakeHost } from "@client/test-support/fake-host";
 import {
   askQuestion,
   checkToken,
@@ -27,7 +27,7 @@ import {
   searchUnits,
   type KnowledgeUnit,
 } from ".";
-import { answerJson, answerText, startTestBackend, type ArrivedRequest, type Route, type TestBackend } from "./test-server";
+import { answerJson, answerText, startTestBackend, type ArrivedRequest, type Route, type TestBackend } from "@client/test-support/backend-server";
 
 
 // Headers the HTTP client adds on its own; anything else arriving was set by us.

@@ -2,7 +2,7 @@
 // caller as a German text, and nothing else is disturbed.
 import { failureText } from "@client/failure";
 import { afterAll, beforeAll, beforeEach, describe, expect, it } from "vitest";
-import { installFakeHost } from "@client/settings/test-host";
+import { installFakeHost } from "@client/test-support/fake-host";
 import {
   askQuestion,
   commitUnits,
@@ -20,8 +20,8 @@ import {
   type KnowledgeUnit,
 } from ".";
 import type { ServerResponse } from "node:http";
-import { breakOffAfter, endlessEvent, manyUnits } from "./test-bad-answers";
-import { answerJson, answerText, startTestBackend, type Route, type TestBackend } from "./test-server";
+import { breakOffAfter, endlessEvent, manyUnits } from "@client/test-support/bad-answers";
+import { answerJson, answerText, startTestBackend, type Route, type TestBackend } from "@client/test-support/backend-server";
 
 
 const unit: KnowledgeUnit = { id: "u1", kind: "fakt", text: "Wasser siedet bei 100 °C.", question: null };

@@ -2,8 +2,8 @@ import { failed } from "@client/test-support/failures";
 import { resolveObjectURL } from "node:buffer";
 import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
 import { exportKnowledge, saveFile } from ".";
-import { installFakeHost, type FakeHost } from "@client/settings/test-host";
-import { answerText, startTestBackend, type TestBackend } from "./test-server";
+import { installFakeHost, type FakeHost } from "@client/test-support/fake-host";
+import { answerText, startTestBackend, type TestBackend } from "@client/test-support/backend-server";
 
 const exported = new Uint8Array([...new TextEncoder().encode("# Wissen\n\nÄpfel"), 0, 255]);
 let backend: TestBackend;

@@ -3,7 +3,7 @@
 // record arrives with everything it carried.
 import { failureText } from "@client/failure";
 import { afterAll, beforeAll, beforeEach, describe, expect, it } from "vitest";
-import { installFakeHost } from "@client/settings/test-host";
+import { installFakeHost } from "@client/test-support/fake-host";
 import {
   askQuestion,
   commitUnits,
@@ -15,7 +15,7 @@ import {
   searchUnits,
   UNEXPECTED_ANSWER,
 } from ".";
-import { answerJson, startTestBackend, type Route, type TestBackend } from "./test-server";
+import { answerJson, startTestBackend, type Route, type TestBackend } from "@client/test-support/backend-server";
 
 
 const unit = { id: "u1", kind: "fakt", text: "Wasser siedet bei 100 °C.", question: null, tags: ["physik"] };

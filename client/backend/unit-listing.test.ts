@@ -1,11 +1,11 @@
 // @vitest-environment node
 // Paging through every unit against a real loopback backend holding 1,234 units.
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { installFakeHost } from "@client/settings/test-host";
+import { installFakeHost } from "@client/test-support/fake-host";
 import { failed } from "@client/test-support/failures";
 import { numberedUnits, pagedKnowledgeBase, type PagedKnowledgeBase, type PagedOptions } from "@client/test-support/paged-units";
 import { listAllUnits, type UnitListing } from ".";
-import { answerText, startTestBackend, type TestBackend } from "./test-server";
+import { answerText, startTestBackend, type TestBackend } from "@client/test-support/backend-server";
 
 vi.stubGlobal("window", {});
 

@@ -3,9 +3,9 @@
 // closed, so the backend stops working for nobody.
 import type { ServerResponse } from "node:http";
 import { afterAll, beforeAll, beforeEach, describe, expect, it } from "vitest";
-import { installFakeHost } from "@client/settings/test-host";
+import { installFakeHost } from "@client/test-support/fake-host";
 import { failureKind, failureText, processFile, UPLOAD_CANCELLED } from ".";
-import { startTestBackend, type TestBackend } from "./test-server";
+import { startTestBackend, type TestBackend } from "@client/test-support/backend-server";
 
 let backend: TestBackend;
 beforeAll(async () => {

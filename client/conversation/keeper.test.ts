@@ -1,7 +1,7 @@
 // What the keeper hands the host's file while and after an answer arrives.
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import { startTestBackend, type Route, type TestBackend } from "@client/backend/test-server";
-import { installFakeHost, type StoredConversation } from "@client/settings/test-host";
+import { startTestBackend, type Route, type TestBackend } from "@client/test-support/backend-server";
+import { installFakeHost, type StoredConversation } from "@client/test-support/fake-host";
 import { answerString } from "./answer-text";
 import { ConversationKeeper } from "./keeper";
 

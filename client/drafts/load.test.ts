@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { installFakeHost } from "@client/settings/test-host";
+import { installFakeHost } from "@client/test-support/fake-host";
 import { loadReviewDrafts, UNREADABLE_DRAFTS_ANSWER } from "./load";
 
 const owner = { backend: "http://127.0.0.1:8800", account: "anna@orvalen.de" };

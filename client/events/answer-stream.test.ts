@@ -4,7 +4,7 @@ import { describe, expect, it } from "vitest";
 import { CONNECTION_BROKEN, readAnswerStream } from ".";
 import type { KnowledgeUnit } from "@client/backend/records";
 import { ERROR_WITHOUT_TEXT } from "./member-text";
-import { streamOf } from "./test-stream";
+import { streamOf } from "@client/test-support/streams";
 
 const block = (event: object) => "data: " + JSON.stringify(event) + "\n\n";
 const unit = (id: string): KnowledgeUnit => ({ id, kind: "fakt", text: "t " + id, question: null });

@@ -2,7 +2,7 @@ import { failureText } from "@client/failure";
 import { describe, expect, it } from "vitest";
 import { NO_RESULT, readPreviewStream, type StreamEvent } from ".";
 import { ERROR_WITHOUT_TEXT } from "./member-text";
-import { streamOf } from "./test-stream";
+import { streamOf } from "@client/test-support/streams";
 
 const block = (event: object) => "data: " + JSON.stringify(event) + "\n\n";
 const progress = (label: string) => block({ type: "progress", label });

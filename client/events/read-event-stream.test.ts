@@ -2,7 +2,7 @@ import { failed } from "@client/test-support/failures";
 import fc from "fast-check";
 import { describe, expect, it } from "vitest";
 import { CONNECTION_BROKEN, EVENT_TOO_LARGE, MAX_EVENT_CHARACTERS, readEventStream, type StreamEvent } from ".";
-import { cutAt, streamOf, utf8 } from "./test-stream";
+import { cutAt, streamOf, utf8 } from "@client/test-support/streams";
 
 async function eventsOf(chunks: ReadonlyArray<string | Uint8Array>): Promise<StreamEvent[]> {
   const events: StreamEvent[] = [];

@@ -1,6 +1,6 @@
 import { failed } from "@client/test-support/failures";
 import { describe, expect, it } from "vitest";
-import { installFakeHost, type FakeHost } from "./test-host";
+import { installFakeHost, type FakeHost } from "@client/test-support/fake-host";
 import {
   backendBaseUrl,
   defaultSettings,
@@ -169,9 +169,12 @@ describe("saveSettings inside the host", () => {
 
   it.each(["credential:write", "credential:remove"])("writes studio.json even when %s fails, then passes the failure on", async (command) => {
     const host = installFakeHost();
-    host.failures.set(command, "Der Schlüsselbund des Systems hat den Zugriff verweigert: Er ist gesperrt und wurde nicht entsperrt.");
+    const refusal = "Der Schlüsselbund des Systems hat den Zugriff verweigert: Er ist gesperrt und wurde nicht entsperrt.";
+    host.failures.set(command, refusal);
     const token = command === "credential:write" ? "t" : "";
-    await expect(saveSettings({ ...defaultSettings(), email: "a@b.de", mode: "beta", token })).rejects.toThrow(/verweigert/);
+    // The host's reason reaches the page as it is: it is what the user reads.
+    await expect(saveSettings({ ...defaultSettings(), email: "a@b.de", mode: "beta", token })).rejects.toHaveProperty("message", refusal);
+
     expect(host.savedFile).toMatchObject({ connection: { email: "a@b.de", mode: "beta" } });
   });
 

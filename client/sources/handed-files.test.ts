@@ -1,7 +1,7 @@
 // Pairing the page's files with the host's entries for them, and what the page tells
 // the Windows web view's relay.
 import { describe, expect, it } from "vitest";
-import { installFakeHost } from "@client/settings/test-host";
+import { installFakeHost } from "@client/test-support/fake-host";
 import { claimHandedFiles, FILES_REACHED_EVENT, matchHandedFiles } from "./handed-files";
 import type { HandedFile } from "./records";
 

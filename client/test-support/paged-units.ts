@@ -1,8 +1,8 @@
-// A knowledge base behind the list call of the real loopback server (test-server.ts):
+// A knowledge base behind the list call of the real loopback server (backend-server.ts):
 // it answers `/curate?limit=&offset=` from its units as a backend does, refuses any
 // other token, and can be told to misbehave page by page.
 import type { KnowledgeUnit } from "@client/backend/records";
-import { answerJson, answerText, type ArrivedRequest, type Route } from "@client/backend/test-server";
+import { answerJson, answerText, type ArrivedRequest, type Route } from "./backend-server";
 
 export interface AskedPage {
   limit: number;

@@ -4,11 +4,12 @@ if(NOT WIN32)
   set(DRAFTS_CRASH_DIR "${CMAKE_SOURCE_DIR}/tests/drafts_crash")
 
   add_executable(orvalen_drafts_writer "${DRAFTS_CRASH_DIR}/drafts_writer.cpp")
-  target_link_libraries(orvalen_drafts_writer PRIVATE orvalen_drafts)
+  target_link_libraries(orvalen_drafts_writer PRIVATE orvalen_drafts orvalen_testing)
   target_include_directories(orvalen_drafts_writer PRIVATE "${CMAKE_SOURCE_DIR}/src")
 
   add_executable(orvalen_drafts_kill_tests "${DRAFTS_CRASH_DIR}/drafts_kill_test.cpp")
-  target_link_libraries(orvalen_drafts_kill_tests PRIVATE orvalen_drafts GTest::gtest_main)
+  target_link_libraries(orvalen_drafts_kill_tests PRIVATE orvalen_drafts orvalen_testing
+                        GTest::gtest_main)
   target_include_directories(orvalen_drafts_kill_tests PRIVATE "${CMAKE_SOURCE_DIR}/src"
                              "${CMAKE_SOURCE_DIR}/tests")
   target_compile_definitions(orvalen_drafts_kill_tests PRIVATE

@@ -4,7 +4,7 @@ if(NOT WIN32)
   set(SETTINGS_CRASH_DIR "${CMAKE_SOURCE_DIR}/tests/settings_crash")
 
   add_library(orvalen_crash_record STATIC "${SETTINGS_CRASH_DIR}/crash_record.cpp")
-  target_link_libraries(orvalen_crash_record PUBLIC orvalen_settings)
+  target_link_libraries(orvalen_crash_record PUBLIC orvalen_settings orvalen_testing)
   target_include_directories(orvalen_crash_record PUBLIC "${CMAKE_SOURCE_DIR}/src")
 
   add_executable(orvalen_settings_writer "${SETTINGS_CRASH_DIR}/settings_writer.cpp")

@@ -8,8 +8,8 @@ if(ORVALEN_SANITIZE MATCHES "thread")
     "${CMAKE_SOURCE_DIR}/src/settings/*store*_test.cpp"
     "${CMAKE_SOURCE_DIR}/src/tunnel/*_test.cpp")
   add_executable(orvalen_thread_tests ${THREAD_TEST_SOURCES})
-  target_link_libraries(orvalen_thread_tests PRIVATE orvalen_settings orvalen_tunnel GTest::gtest_main
-                        GTest::gmock)
+  target_link_libraries(orvalen_thread_tests PRIVATE orvalen_settings orvalen_tunnel orvalen_testing
+                        GTest::gtest_main GTest::gmock)
   target_include_directories(orvalen_thread_tests PRIVATE "${CMAKE_SOURCE_DIR}/src")
   gtest_discover_tests(orvalen_thread_tests TEST_PREFIX "threads." DISCOVERY_TIMEOUT 60
     PROPERTIES TIMEOUT 120)

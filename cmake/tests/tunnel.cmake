@@ -5,7 +5,7 @@ if(NOT WIN32)
 
   # Stands in for a host that opens a tunnel and exits.
   add_executable(orvalen_open_tunnel_and_exit "${TUNNEL_TEST_DIR}/open_tunnel_and_exit.cpp")
-  target_link_libraries(orvalen_open_tunnel_and_exit PRIVATE orvalen_tunnel)
+  target_link_libraries(orvalen_open_tunnel_and_exit PRIVATE orvalen_tunnel orvalen_testing)
   target_include_directories(orvalen_open_tunnel_and_exit PRIVATE "${CMAKE_SOURCE_DIR}/src")
 
   add_executable(orvalen_tunnel_tests
@@ -15,7 +15,7 @@ if(NOT WIN32)
     "${TUNNEL_TEST_DIR}/processes.cpp"
     "${TUNNEL_TEST_DIR}/ssh_server.cpp"
     "${TUNNEL_TEST_DIR}/temp_dir.cpp")
-  target_link_libraries(orvalen_tunnel_tests PRIVATE orvalen_tunnel GTest::gtest_main)
+  target_link_libraries(orvalen_tunnel_tests PRIVATE orvalen_tunnel orvalen_testing GTest::gtest_main)
   target_include_directories(orvalen_tunnel_tests PRIVATE "${CMAKE_SOURCE_DIR}/src")
   target_compile_definitions(orvalen_tunnel_tests PRIVATE
     OPEN_TUNNEL_AND_EXIT="$<TARGET_FILE:orvalen_open_tunnel_and_exit>")

@@ -27,8 +27,15 @@ std::optional<std::uint64_t> parseMebibytes(const std::string& text) {
 
 }  // namespace
 
-CommandLine parseCommandLine(const std::vector<std::string>& args) {
+orvalen::Result<CommandLine> parseCommandLine(const std::vector<std::string>& args) {
   CommandLine result;
+  // Help asked for before a wrong argument is still what is shown.
+  const auto refuse = [&result](std::string why) -> orvalen::Result<CommandLine> {
+    if (result.help) return result;
+    return orvalen::Result<CommandLine>::failure(orvalen::ErrorKind::InvalidArgument,
+                                                 std::move(why));
+  };
+
   for (std::size_t i = 0; i < args.size(); ++i) {
     std::string option = args[i];
     std::optional<std::string> value;
@@ -47,43 +54,30 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
     }
     if (option != "--port" && option != "--data" && option != "--max-upload-mb" &&
         option != "--memory-mb" && option != "--file-memory-mb") {
-      result.error = "Unbekannte Option: " + option;
-      return result;
+      return refuse("Unbekannte Option: " + option);
     }
     if (!value) {
-      if (i + 1 >= args.size()) {
-        result.error = option + " braucht einen Wert.";
-        return result;
-      }
+      if (i + 1 >= args.size()) return refuse(option + " braucht einen Wert.");
       value = args[++i];
     }
     if (option == "--port") {
       const auto port = parsePort(*value);
-      if (!port) {
-        result.error = "--port braucht eine Zahl von 0 bis 65535.";
-        return result;
-      }
+      if (!port) return refuse("--port braucht eine Zahl von 0 bis 65535.");
       result.port = *port;
     } else if (option == "--max-upload-mb" || option == "--memory-mb" ||
                option == "--file-memory-mb") {
       const auto mebibytes = parseMebibytes(*value);
-      if (!mebibytes) {
-        result.error = option + " braucht eine positive ganze Zahl (MiB).";
-        return result;
-      }
+      if (!mebibytes) return refuse(option + " braucht eine positive ganze Zahl (MiB).");
       (option == "--max-upload-mb" ? result.max_upload_mib
        : option == "--memory-mb"   ? result.memory_mib
                                    : result.file_memory_mib) = mebibytes;
     } else {
-      if (value->empty()) {
-        result.error = "--data braucht ein Verzeichnis.";
-        return result;
-      }
+      if (value->empty()) return refuse("--data braucht ein Verzeichnis.");
       result.data_dir = *value;
     }
   }
   if (result.memory_mib && result.file_memory_mib && *result.file_memory_mib > *result.memory_mib) {
-    result.error = "--file-memory-mb darf nicht größer sein als --memory-mb.";
+    return refuse("--file-memory-mb darf nicht größer sein als --memory-mb.");
   }
   return result;
 }

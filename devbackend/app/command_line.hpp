@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "core/result.hpp"
+
 namespace sorterra {
 
 inline constexpr int kDefaultPort = 8800;
@@ -18,12 +20,12 @@ struct CommandLine {
   std::optional<std::uint64_t> file_memory_mib;  // for reading one of them
   bool show_token = false;                       // print the token to sign in with, then end
   bool help = false;
-  std::optional<std::string> error;  // German, when the arguments make no sense
 };
 
 // Reads "--port N", "--data DIR", "--max-upload-mb N", "--memory-mb N",
-// "--file-memory-mb N" (also as "--port=N"), "--show-token" and "--help".
-CommandLine parseCommandLine(const std::vector<std::string>& args);
+// "--file-memory-mb N" (also as "--port=N"), "--show-token" and "--help"; arguments
+// that make no sense are refused (InvalidArgument) with a German reason.
+orvalen::Result<CommandLine> parseCommandLine(const std::vector<std::string>& args);
 
 inline constexpr const char* kUsage =
     "Aufruf: sorterra-dev [--port 8800] [--data VERZEICHNIS] [--max-upload-mb 4096]\n"

@@ -19,10 +19,16 @@ std::string unquote(std::string value) {
   return value;
 }
 
-std::vector<std::string> tokensFromFile(const std::filesystem::path& file) {
-  std::ifstream in(file);
-  std::string line;
+orvalen::Result<std::vector<std::string>> tokensFromFile(const std::filesystem::path& file) {
   std::vector<std::string> tokens;
+  std::ifstream in(file);
+  std::error_code error;
+  if (!in && !std::filesystem::exists(file, error) && !error) return tokens;
+  if (!in) {
+    return orvalen::Result<std::vector<std::string>>::failure(
+        orvalen::ErrorKind::Io, "Die Datei " + file.string() + " ist nicht lesbar.");
+  }
+  std::string line;
   while (std::getline(in, line)) {
     std::string trimmed = trimBlanks(line);
     if (trimmed.starts_with("export ")) trimmed = trimBlanks(trimmed.substr(7));
@@ -31,6 +37,10 @@ std::vector<std::string> tokensFromFile(const std::filesystem::path& file) {
     if (!rest.starts_with('=')) continue;
     // The last assignment wins, as in a shell.
     tokens = splitCommaList(unquote(trimBlanks(rest.substr(1))));
+  }
+  if (in.bad()) {
+    return orvalen::Result<std::vector<std::string>>::failure(
+        orvalen::ErrorKind::Io, "Die Datei " + file.string() + " ist nicht lesbar.");
   }
   return tokens;
 }
@@ -49,16 +59,16 @@ std::vector<std::string> splitCommaList(std::string_view list) {
   return tokens;
 }
 
-TokenConfig loadTokens(std::optional<std::string_view> environment_value,
-                       const std::filesystem::path& env_file,
-                       const std::filesystem::path& data_dir) {
+orvalen::Result<TokenConfig> loadTokens(std::optional<std::string_view> environment_value,
+                                        const std::filesystem::path& env_file,
+                                        const std::filesystem::path& data_dir) {
   TokenConfig config;
   if (environment_value) config.tokens = splitCommaList(*environment_value);
   if (!config.tokens.empty()) return config;
-  config.tokens = tokensFromFile(env_file);
+  config.tokens = ORVALEN_TRY(tokensFromFile(env_file));
   config.source = TokenSource::kEnvFile;
   if (!config.tokens.empty()) return config;
-  StoredToken stored = loadOrCreateToken(data_dir);
+  StoredToken stored = ORVALEN_TRY(loadOrCreateToken(data_dir));
   config.tokens = {std::move(stored.token)};
   config.source = stored.created ? TokenSource::kCreated : TokenSource::kStored;
   return config;

@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <string>
 
+#include "core/result.hpp"
+
 namespace sorterra {
 
 // The file in the data folder that keeps the token made on first start.
@@ -15,8 +17,8 @@ struct StoredToken {
 
 // The token kept in `data_dir`/token; when there is none yet, a new random one (160 bits
 // as 40 hex digits) is written there with mode 0600. Two processes starting at once end
-// up with the same token. std::runtime_error (German) when the file cannot be read or
-// written, or holds no token.
-[[nodiscard]] StoredToken loadOrCreateToken(const std::filesystem::path& data_dir);
+// up with the same token. Fails (German) when the file cannot be read or written, or
+// holds no token.
+orvalen::Result<StoredToken> loadOrCreateToken(const std::filesystem::path& data_dir);
 
 }  // namespace sorterra

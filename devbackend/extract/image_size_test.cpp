@@ -115,9 +115,9 @@ TEST(ImageSize, AnImageTooLargeForOcrIsRefusedBeforeOcrRuns) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     std::ofstream(dir.path() / c.name, std::ios::binary) << c.bytes;
-    const Extraction result = extractText(dir.path() / c.name, c.name);
-    ASSERT_TRUE(result.error);
-    EXPECT_NE(result.error->find(c.error), std::string::npos) << *result.error;
+    const auto result = extractText(dir.path() / c.name, c.name);
+    ASSERT_FALSE(result.ok());
+    EXPECT_NE(result.error().find(c.error), std::string::npos) << result.error();
   }
 }
 

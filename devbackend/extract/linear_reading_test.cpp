@@ -47,9 +47,12 @@ TEST(LinearReading, HostileTextIsReadAndDistilledInTimeProportionalToItsSize) {
     SCOPED_TRACE(c.name);
     std::ofstream(dir.path() / c.name, std::ios::binary) << c.text;
     const auto start = std::chrono::steady_clock::now();
-    const Extraction extraction = extractText(dir.path() / c.name, c.name);
+    // Some of them hold no text worth the name: their extraction says so, quickly too.
+    const auto extraction = extractText(dir.path() / c.name, c.name);
     Distiller distiller;
-    for (const std::string& page : extraction.pages) distiller.addPage(page);
+    if (extraction) {
+      for (const std::string& page : extraction.value().pages) distiller.addPage(page);
+    }
     distiller.finish();
     const auto took = std::chrono::steady_clock::now() - start;
     EXPECT_LT(took, kBound);

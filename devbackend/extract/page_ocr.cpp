@@ -7,27 +7,27 @@
 
 namespace sorterra {
 
-std::optional<std::string> pageOcrMissing() {
+using orvalen::ErrorKind;
+using orvalen::Failure;
+
+orvalen::Status pageOcrAvailable() {
   if (!findOnPath("pdftoppm") || !tesseractAvailable()) {
-    return "Gescannte Seiten brauchen pdftoppm (Paket poppler-utils) und Tesseract-OCR für die "
-           "Texterkennung.";
+    return Failure{ErrorKind::Unavailable,
+                   "Gescannte Seiten brauchen pdftoppm (Paket poppler-utils) und Tesseract-OCR "
+                   "für die Texterkennung."};
   }
-  return std::nullopt;
+  return orvalen::success();
 }
 
-PageText readPageByOcr(const std::filesystem::path& pdf, std::size_t page,
-                       const std::filesystem::path& work_dir, const ExtractLimits& limits) {
-  PageText result;
+orvalen::Result<std::string> readPageByOcr(const std::filesystem::path& pdf, std::size_t page,
+                                           const std::filesystem::path& work_dir,
+                                           const ExtractLimits& limits) {
   const auto pdftoppm = findOnPath("pdftoppm");
-  if (!pdftoppm) {
-    result.error = pageOcrMissing();
-    return result;
-  }
+  if (!pdftoppm) return pageOcrAvailable().failed();
   // pdftoppm writes "<prefix>.png"; the file reserved here is that very name.
   TempFile picture(work_dir, ".png");
   if (!picture.valid() || !picture.finish()) {
-    result.error = "Für die Texterkennung fehlt Platz auf dem Datenträger.";
-    return result;
+    return Failure{ErrorKind::Io, "Für die Texterkennung fehlt Platz auf dem Datenträger."};
   }
   std::filesystem::path prefix = picture.path();
   prefix.replace_extension();
@@ -38,16 +38,10 @@ PageText readPageByOcr(const std::filesystem::path& pdf, std::size_t page,
                std::to_string(kOcrPagePixels), "-singlefile", pdf.string(), prefix.string()},
               64 * 1024, limits);
   if (!drawn.started || drawn.exit_code != 0) {
-    result.error = "Seite " + number + " ließ sich nicht als Bild zeichnen.";
-    return result;
+    return Failure{ErrorKind::InvalidData,
+                   "Seite " + number + " ließ sich nicht als Bild zeichnen."};
   }
-  ToolText read = imageText(picture.path(), limits);
-  if (read.error) {
-    result.error = std::move(read.error);
-    return result;
-  }
-  if (!read.pages.empty()) result.text = std::move(read.pages.front());
-  return result;
+  return imageText(picture.path(), limits);
 }
 
 }  // namespace sorterra

@@ -2,9 +2,9 @@
 
 #include <cstddef>
 #include <filesystem>
-#include <optional>
 #include <string>
 
+#include "core/result.hpp"
 #include "extract/extract_limits.hpp"
 
 namespace sorterra {
@@ -16,17 +16,13 @@ inline constexpr int kOcrPagePixels = 3508;  // an A4 page at 300 dpi
 // Scanned pages read per file; a file of more is a book for a real OCR service.
 inline constexpr std::size_t kMaxOcrPages = 200;
 
-// Why no scanned page can be read here (German), or nothing when both programs are there.
-std::optional<std::string> pageOcrMissing();
+// Whether scanned pages can be read here: fails (German) saying which program is missing.
+orvalen::Status pageOcrAvailable();
 
-struct PageText {
-  std::string text;                  // what Tesseract read; may be blank
-  std::optional<std::string> error;  // German, when the page could not be read
-};
-
-// Reads page `page` (counted from 1) of `pdf` by OCR; its picture lives in `work_dir`
-// while it is read and is gone afterwards.
-PageText readPageByOcr(const std::filesystem::path& pdf, std::size_t page,
-                       const std::filesystem::path& work_dir, const ExtractLimits& limits);
+// Reads page `page` (counted from 1) of `pdf` by OCR: what Tesseract read, which may be
+// blank. Its picture lives in `work_dir` while it is read and is gone afterwards.
+orvalen::Result<std::string> readPageByOcr(const std::filesystem::path& pdf, std::size_t page,
+                                           const std::filesystem::path& work_dir,
+                                           const ExtractLimits& limits);
 
 }  // namespace sorterra

@@ -26,12 +26,15 @@ TEST(PageOcr, ReadsTheTextOfAScannedPageAndLeavesNoPicture) {
   const auto work = dir.path() / "work";
   std::filesystem::create_directory(work);
 
-  const PageText scanned = readPageByOcr(pdf, 2, work, {});
-  ASSERT_FALSE(scanned.error) << *scanned.error;
-  EXPECT_NE(scanned.text.find("Ware wird beim Eingang"), std::string::npos) << scanned.text;
+  const auto scanned = readPageByOcr(pdf, 2, work, {});
+  ASSERT_TRUE(scanned.ok()) << scanned.error();
+  EXPECT_NE(scanned.value().find("Ware wird beim Eingang"), std::string::npos) << scanned.value();
   EXPECT_TRUE(std::filesystem::is_empty(work));
   // No page 3: said, not thrown.
-  EXPECT_TRUE(readPageByOcr(pdf, 3, work, {}).error);
+  const auto beyond = readPageByOcr(pdf, 3, work, {});
+  ASSERT_FALSE(beyond.ok());
+  EXPECT_EQ(beyond.kind(), orvalen::ErrorKind::InvalidData);
+  EXPECT_EQ(beyond.error(), "Seite 3 ließ sich nicht als Bild zeichnen.");
 }
 
 }  // namespace

@@ -38,7 +38,7 @@ std::string joinPages(const std::vector<std::string>& pages) {
   return all;
 }
 
-Extraction extractBytes(const std::string& file_name, const std::string& bytes) {
+orvalen::Result<Extraction> extractBytes(const std::string& file_name, const std::string& bytes) {
   const TempDir dir;
   const auto file = dir.path() / "upload";
   std::ofstream(file, std::ios::binary) << bytes;
@@ -50,8 +50,9 @@ class Readable : public ::testing::TestWithParam<ExtractCase> {};
 TEST_P(Readable, GivesTheTextPageByPage) {
   const ExtractCase& c = GetParam();
   if (c.needs_tool != nullptr && testing::missingTool(c.needs_tool)) GTEST_SKIP() << c.needs_tool;
-  const Extraction result = extractBytes(c.file_name, c.content());
-  ASSERT_FALSE(result.error) << *result.error;
+  const auto extracted = extractBytes(c.file_name, c.content());
+  ASSERT_TRUE(extracted.ok()) << extracted.error();
+  const Extraction& result = extracted.value();
   EXPECT_EQ(result.pages.size(), c.pages);
   const std::string text = joinPages(result.pages);
   std::size_t after = 0;
@@ -167,6 +168,7 @@ struct UnreadableCase {
   std::string name;
   std::string file_name;
   std::string content;
+  std::string reason;
 };
 
 void PrintTo(const UnreadableCase& c, std::ostream* out) {
@@ -175,34 +177,56 @@ void PrintTo(const UnreadableCase& c, std::ostream* out) {
 
 class Unreadable : public ::testing::TestWithParam<UnreadableCase> {};
 
-TEST_P(Unreadable, GivesAGermanErrorAndNoText) {
+TEST_P(Unreadable, SaysWhyInGerman) {
   const UnreadableCase& c = GetParam();
-  const Extraction result = extractBytes(c.file_name, c.content);
-  ASSERT_TRUE(result.error);
-  EXPECT_FALSE(result.error->empty());
-  EXPECT_TRUE(result.pages.empty() ||
-              joinPages(result.pages).find_first_not_of(" \n\t\r") == std::string::npos);
+  const auto result = extractBytes(c.file_name, c.content);
+  ASSERT_FALSE(result.ok());
+  EXPECT_EQ(result.kind(), orvalen::ErrorKind::InvalidData);
+  EXPECT_EQ(result.error(), c.reason);
 }
 
 const std::string kRandomBytes("\x00\x13\xFE\x7F\x80\x81\x00\x00\xC3\x28garbage\x00\x01", 20);
+const std::string kNoRecordings =
+    "Video- und Tonaufnahmen kann sorterra-dev nicht auslesen (keine Transkription). Bitte "
+    "Text, PDF, Office-Dateien oder Bilder einspielen.";
 
 INSTANTIATE_TEST_SUITE_P(
     Files, Unreadable,
-    ::testing::Values(UnreadableCase{"Video", "clip.mp4", kRandomBytes},
-                      UnreadableCase{"Audio", "ton.mp3", kRandomBytes},
-                      UnreadableCase{"BinaryWithoutKnownExtension", "daten.bin", kRandomBytes},
-                      UnreadableCase{"BinaryNamedText", "falsch.txt", kRandomBytes},
-                      UnreadableCase{"EmptyFile", "leer.txt", ""},
-                      UnreadableCase{"OnlyBlanks", "leer.md", "  \n\n\t \n"},
-                      UnreadableCase{"HtmlWithoutText", "leer.html", "<html><body></body></html>"},
-                      UnreadableCase{"BrokenOfficeFile", "kaputt.docx", "PK\x03\x04kaputt"},
-                      UnreadableCase{"ZipWithoutDocument", "falsch.pptx",
-                                     testing::zipBytes({{"a", "b"}})}),
+    ::testing::Values(
+        UnreadableCase{"Video", "clip.mp4", kRandomBytes, kNoRecordings},
+        UnreadableCase{"Audio", "ton.mp3", kRandomBytes, kNoRecordings},
+        UnreadableCase{"BinaryWithoutKnownExtension", "daten.bin", kRandomBytes,
+                       "Das Dateiformat von »daten.bin« wird nicht unterstützt."},
+        UnreadableCase{"BinaryNamedText", "falsch.txt", kRandomBytes,
+                       "Die Datei »falsch.txt« ist keine Textdatei."},
+        UnreadableCase{"EmptyFile", "leer.txt", "", "In »leer.txt« steht kein lesbarer Text."},
+        UnreadableCase{"OnlyBlanks", "leer.md", "  \n\n\t \n",
+                       "In »leer.md« steht kein lesbarer Text."},
+        UnreadableCase{"HtmlWithoutText", "leer.html", "<html><body></body></html>",
+                       "In »leer.html« steht kein lesbarer Text."},
+        UnreadableCase{"BrokenOfficeFile", "kaputt.docx", "PK\x03\x04kaputt",
+                       "Die Office-Datei »kaputt.docx« lässt sich nicht lesen."},
+        UnreadableCase{"ZipWithoutDocument", "falsch.pptx", testing::zipBytes({{"a", "b"}}),
+                       "Die Office-Datei »falsch.pptx« lässt sich nicht lesen."}),
     [](const auto& info) { return info.param.name; });
 
-TEST(UnreadablePdf, GivesAnError) {
+TEST(UnreadablePdf, SaysWhy) {
   if (testing::missingTool("pdftotext")) GTEST_SKIP() << "pdftotext";
-  EXPECT_TRUE(extractBytes("kaputt.pdf", "%PDF-1.4\nkaputt").error);
+  const auto result = extractBytes("kaputt.pdf", "%PDF-1.4\nkaputt");
+  ASSERT_FALSE(result.ok());
+  EXPECT_EQ(result.kind(), orvalen::ErrorKind::InvalidData);
+  EXPECT_EQ(result.error(),
+            "Die PDF-Datei lässt sich nicht lesen (beschädigt oder verschlüsselt).");
+}
+
+// A file that cannot be read is said to be unreadable, never too large.
+TEST(UnreadableText, SaysItCannotBeRead) {
+  const TempDir dir;
+  const auto result = extractText(dir.path() / "fehlt.txt", "notizen.txt");
+  ASSERT_FALSE(result.ok());
+  EXPECT_EQ(result.kind(), orvalen::ErrorKind::Io);
+  EXPECT_EQ(result.error(),
+            "Die Datei »notizen.txt« lässt sich nicht lesen (No such file or directory).");
 }
 
 TEST(ImageText, IsReadByOcr) {
@@ -219,11 +243,11 @@ TEST(ImageText, IsReadByOcr) {
                (dir.path() / "seite").string()},
               1024, ExtractLimits{});
   ASSERT_EQ(rendered.exit_code, 0);
-  const Extraction result = extractText(dir.path() / "seite.png", "foto.png");
-  ASSERT_FALSE(result.error) << *result.error;
-  EXPECT_NE(joinPages(result.pages).find("Angebote werden nach zwei Tagen nachgefasst."),
+  const auto result = extractText(dir.path() / "seite.png", "foto.png");
+  ASSERT_TRUE(result.ok()) << result.error();
+  EXPECT_NE(joinPages(result.value().pages).find("Angebote werden nach zwei Tagen nachgefasst."),
             std::string::npos)
-      << joinPages(result.pages);
+      << joinPages(result.value().pages);
 }
 
 // Every office format spends one budget for the text it expands to, whatever part the
@@ -246,20 +270,27 @@ TEST(OfficeText, StopsAtTheTextBudget) {
   for (const auto& c : cases) {
     const TempDir dir;
     std::ofstream(dir.path() / "upload", std::ios::binary) << c.bytes;
-    const Extraction result = extractText(dir.path() / "upload", c.file_name, limits);
-    ASSERT_TRUE(result.error) << c.file_name;
-    EXPECT_EQ(*result.error, std::string("Die Office-Datei »") + c.file_name +
-                                 "« wird nicht gelesen: sie ergäbe mehr als 2 MiB Text.");
+    const auto result = extractText(dir.path() / "upload", c.file_name, limits);
+    ASSERT_FALSE(result.ok()) << c.file_name;
+    EXPECT_EQ(result.kind(), orvalen::ErrorKind::TooLarge);
+    EXPECT_EQ(result.error(), std::string("Die Office-Datei »") + c.file_name +
+                                  "« wird nicht gelesen: sie ergäbe mehr als 2 MiB Text.");
   }
   // Half of it is well within the budget.
   const TempDir dir;
   std::ofstream(dir.path() / "upload", std::ios::binary) << testing::docxBytes({mebibyte_of_words});
-  EXPECT_FALSE(extractText(dir.path() / "upload", "halb.docx", limits).error);
+  const auto half = extractText(dir.path() / "upload", "halb.docx", limits);
+  EXPECT_TRUE(half.ok()) << half.error();
 }
 
 TEST(UnreadableImage, GivesAnError) {
   if (testing::missingTool("tesseract")) GTEST_SKIP() << "tesseract";
-  EXPECT_TRUE(extractBytes("foto.png", kRandomBytes).error);
+  const auto result = extractBytes("foto.png", kRandomBytes);
+  ASSERT_FALSE(result.ok());
+  EXPECT_EQ(result.kind(), orvalen::ErrorKind::InvalidData);
+  EXPECT_EQ(result.error(),
+            "Das Bild lässt sich nicht lesen: Es ist kein PNG, JPEG, GIF, BMP, TIFF oder WebP, "
+            "dessen Größe sich lesen lässt.");
 }
 
 }  // namespace

@@ -20,13 +20,14 @@ inline constexpr const char* kSinkKind = "sqlite";
 
 // What the routes share.
 struct BackendContext {
-  BackendContext(const std::filesystem::path& database, std::vector<std::string> token_list,
-                 std::vector<std::string> origins, std::vector<std::string> extra_hosts,
-                 std::filesystem::path uploads, std::chrono::milliseconds pace,
-                 const ExtractLimits& extract, const JobLimits& job_limits,
-                 std::chrono::milliseconds diagnostics_lifetime, const StopSignal& stopping)
+  BackendContext(const std::filesystem::path& database, SqliteDatabase opened,
+                 std::vector<std::string> token_list, std::vector<std::string> origins,
+                 std::vector<std::string> extra_hosts, std::filesystem::path uploads,
+                 std::chrono::milliseconds pace, const ExtractLimits& extract,
+                 const JobLimits& job_limits, std::chrono::milliseconds diagnostics_lifetime,
+                 const StopSignal& stopping)
       : database_file(database),
-        store(database_file),
+        store(std::move(opened)),
         tokens(std::move(token_list)),
         hosts(std::move(extra_hosts)),
         cors(std::move(origins)),

@@ -6,11 +6,14 @@
 #include "http/body_limits.hpp"
 #include "http/request_input.hpp"
 #include "http/routes.hpp"
-#include "store/sqlite.hpp"
+#include "store/unit_store.hpp"
+#include "sys/event_fd.hpp"
 #include "sys/private_files.hpp"
 
 namespace sorterra {
 namespace {
+
+using orvalen::Result;
 
 constexpr const char* kTokenHeader = "X-Sorterra-Token";
 constexpr const char* kUploadPath = "/preview/stream";
@@ -34,28 +37,30 @@ std::string defaultReason(int status) {
   }
 }
 
-std::filesystem::path prepareUploadDir(const std::filesystem::path& data_dir) {
+Result<std::filesystem::path> prepareUploadDir(const std::filesystem::path& data_dir) {
   // Uploads go to the data folder, not /tmp: /tmp is often memory (tmpfs), and a
   // large upload must not end up in memory after all.
   const auto dir = data_dir / "incoming";
-  makePrivateDir(dir);
+  ORVALEN_TRY(makePrivateDir(dir));
   // Leftovers of a process that was killed mid-upload.
-  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
-    std::error_code ignored;
-    std::filesystem::remove(entry.path(), ignored);
+  std::error_code ignored;
+  for (std::filesystem::directory_iterator entry(dir, ignored), end; !ignored && entry != end;
+       entry.increment(ignored)) {
+    std::error_code not_removed;
+    std::filesystem::remove(entry->path(), not_removed);
   }
   return dir;
 }
 
 // The database file, created 0600 before SQLite opens it: SQLite gives its side files
 // (-wal, -shm, -journal) the mode of the database file.
-std::filesystem::path prepareDatabase(const std::filesystem::path& data_dir) {
-  makePrivateDir(data_dir);
+Result<std::filesystem::path> prepareDatabase(const std::filesystem::path& data_dir) {
+  ORVALEN_TRY(makePrivateDir(data_dir));
   const auto file = data_dir / "knowledge.sqlite3";
   for (const char* side : {"-wal", "-shm", "-journal"}) {
-    narrowToPrivate(file.string() + side);
+    ORVALEN_TRY(narrowToPrivate(file.string() + side));
   }
-  makePrivateFile(file);
+  ORVALEN_TRY(makePrivateFile(file));
   return file;
 }
 
@@ -75,27 +80,26 @@ httplib::Server::HandlerResponse refuse(const httplib::Request& request,
 // Why a request is refused before its body is read, in this order: the address before
 // anything else, the token before the body, and no body before its size is known to be
 // acceptable. Nothing for a request to serve; preflights and /health need no token.
-std::optional<RequestError> admissionRefusal(const httplib::Request& request,
-                                             const BackendContext& context,
-                                             std::uint64_t max_upload) {
+std::optional<Refusal> admissionRefusal(const httplib::Request& request,
+                                        const BackendContext& context, std::uint64_t max_upload) {
   if (request.get_header_value_count("Host") != 1 ||
       !context.hosts.accepts(request.get_header_value("Host"))) {
-    return RequestError(context.hosts.refusal(), 421);
+    return Refusal{context.hosts.refusal(), 421};
   }
   if (request.method == "OPTIONS" || request.path == "/health") return std::nullopt;
   const std::string token = request.get_header_value(kTokenHeader);
   if (!context.tokens.accepts(token)) {
-    return RequestError(token.empty()
-                            ? "Zugriff verweigert: Es fehlt der Token (Header X-Sorterra-Token)."
-                            : "Zugriff verweigert: Der Token ist ungültig.",
-                        401);
+    return Refusal{token.empty()
+                       ? "Zugriff verweigert: Es fehlt der Token (Header X-Sorterra-Token)."
+                       : "Zugriff verweigert: Der Token ist ungültig.",
+                   401};
   }
   const bool upload = request.path == kUploadPath;
   if (upload && GuardedServer::refusingForCapacity()) {
-    return RequestError(
+    return Refusal{
         "sorterra-dev nimmt gerade keine weiteren Uploads an: Alle Plätze für "
         "Uploads sind belegt. Bitte gleich noch einmal versuchen.",
-        503);
+        503};
   }
   return bodyRefusal(request, upload ? max_upload : kMaxJsonBodyBytes,
                      upload ? "Uploads" : "JSON-Anfragen");
@@ -103,11 +107,33 @@ std::optional<RequestError> admissionRefusal(const httplib::Request& request,
 
 }  // namespace
 
-BackendServer::BackendServer(const BackendSettings& settings) : server_(settings.limits, stop_) {
+// What the server is made from, each part made before it, where it may fail.
+struct BackendServer::Prepared {
+  UniqueFd stop;
+  UniqueFd wake;
+  std::filesystem::path database_file;
+  SqliteDatabase database;
+  std::filesystem::path upload_dir;
+};
+
+Result<std::unique_ptr<BackendServer>> BackendServer::open(const BackendSettings& settings) {
+  UniqueFd stop = ORVALEN_TRY(makeEventFd());
+  UniqueFd wake = ORVALEN_TRY(makeEventFd());
+  std::filesystem::path database_file = ORVALEN_TRY(prepareDatabase(settings.data_dir));
+  SqliteDatabase database = ORVALEN_TRY(UnitStore::openFile(database_file));
+  std::filesystem::path upload_dir = ORVALEN_TRY(prepareUploadDir(settings.data_dir));
+  return std::make_unique<BackendServer>(
+      settings, Prepared{std::move(stop), std::move(wake), std::move(database_file),
+                         std::move(database), std::move(upload_dir)});
+}
+
+BackendServer::BackendServer(const BackendSettings& settings, Prepared prepared)
+    : stop_(std::move(prepared.stop)), server_(settings.limits, stop_, std::move(prepared.wake)) {
   context_ = std::make_unique<BackendContext>(
-      prepareDatabase(settings.data_dir), settings.tokens, settings.allowed_origins,
-      settings.allowed_hosts, prepareUploadDir(settings.data_dir), settings.answer_pace,
-      settings.extract_limits, settings.jobs, settings.diagnostics_lifetime, stop_);
+      prepared.database_file, std::move(prepared.database), settings.tokens,
+      settings.allowed_origins, settings.allowed_hosts, std::move(prepared.upload_dir),
+      settings.answer_pace, settings.extract_limits, settings.jobs, settings.diagnostics_lifetime,
+      stop_);
   BackendContext& context = *context_;
   const std::uint64_t max_upload = settings.max_upload_bytes;
   // Backstop only: the limits are checked below before a body is read.
@@ -128,7 +154,7 @@ BackendServer::BackendServer(const BackendSettings& settings) : server_(settings
   server_.set_pre_routing_handler(
       [&context, max_upload](const httplib::Request& request, httplib::Response& response) {
         if (const auto refusal = admissionRefusal(request, context, max_upload)) {
-          return refuse(request, response, refusal->status(), refusal->what());
+          return refuse(request, response, refusal->status, refusal->reason);
         }
         if (request.method == "OPTIONS") {
           context.cors.answerPreflight(request, response);
@@ -141,8 +167,8 @@ BackendServer::BackendServer(const BackendSettings& settings) : server_(settings
       [&context, max_upload](const httplib::Request& request, httplib::Response& response) {
         const auto refusal = admissionRefusal(request, context, max_upload);
         if (!refusal) return 100;
-        refuse(request, response, refusal->status(), refusal->what());
-        return refusal->status();
+        refuse(request, response, refusal->status, refusal->reason);
+        return refusal->status;
       });
   server_.set_post_routing_handler(
       [&context](const httplib::Request& request, httplib::Response& response) {
@@ -156,16 +182,11 @@ BackendServer::BackendServer(const BackendSettings& settings) : server_(settings
         replyText(response, response.status, defaultReason(response.status));
         return httplib::Server::HandlerResponse::Handled;
       }));
+  // The routes answer their failures themselves; this is for a fault that throws.
   server_.set_exception_handler(
       [](const httplib::Request&, httplib::Response& response, std::exception_ptr failure) {
         try {
           std::rethrow_exception(failure);
-        } catch (const RequestError& error) {
-          replyText(response, error.status(), error.what());
-          if (error.status() == 503) response.set_header("Retry-After", kRetryAfterSeconds);
-        } catch (const SqliteError& error) {
-          replyText(response, 500,
-                    std::string("Die Wissensdatenbank meldet einen Fehler: ") + error.what());
         } catch (const std::exception& error) {
           replyText(response, 500, std::string("Interner Fehler in sorterra-dev: ") + error.what());
         } catch (...) {

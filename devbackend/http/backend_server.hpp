@@ -10,11 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "core/result.hpp"
 #include "extract/extract_limits.hpp"
 #include "http/body_limits.hpp"
 #include "http/connection_limits.hpp"
 #include "http/guarded_server.hpp"
 #include "preview/job_limits.hpp"
+#include "store/sqlite.hpp"
 #include "sys/stop_signal.hpp"
 
 namespace sorterra {
@@ -41,7 +43,9 @@ struct BackendContext;
 // which it keeps private to the user (folders 0700, files 0600).
 class BackendServer {
  public:
-  explicit BackendServer(const BackendSettings& settings);
+  // Makes the data folder ready and opens the knowledge base in it; fails with what
+  // could not be done.
+  static orvalen::Result<std::unique_ptr<BackendServer>> open(const BackendSettings& settings);
   ~BackendServer();
   BackendServer(const BackendServer&) = delete;
   BackendServer& operator=(const BackendServer&) = delete;
@@ -53,6 +57,10 @@ class BackendServer {
   // Ends the server soon, whatever it does: waits on clients fail, workers and the
   // readers they run are stopped, answers under way end where they are.
   void stop();
+
+  // What open() made ready; only it has the parts to call this with.
+  struct Prepared;
+  BackendServer(const BackendSettings& settings, Prepared prepared);
 
  private:
   StopSignal stop_;

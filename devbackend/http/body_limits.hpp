@@ -18,7 +18,7 @@ inline constexpr std::uint64_t kDefaultMaxUploadBytes = 4ULL << 30;
 // nothing when it may, else the refusal (411 without a length, 413 beyond `limit`).
 // The head's framing (one valid Content-Length, no Transfer-Encoding) is checked before.
 // `what` names the kind of body in the German reason ("JSON", "Uploads").
-std::optional<RequestError> bodyRefusal(const httplib::Request& request, std::uint64_t limit,
-                                        const char* what);
+std::optional<Refusal> bodyRefusal(const httplib::Request& request, std::uint64_t limit,
+                                   const char* what);
 
 }  // namespace sorterra

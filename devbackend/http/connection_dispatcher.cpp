@@ -29,12 +29,11 @@ void wakeUp(int fd) {
 }  // namespace
 
 ConnectionDispatcher::ConnectionDispatcher(const ConnectionLimits& limits, Serve serve,
-                                           IsUpload is_upload)
+                                           IsUpload is_upload, UniqueFd wake)
     : limits_(limits),
       serve_(std::move(serve)),
       is_upload_(std::move(is_upload)),
-      wake_(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {
-  if (!wake_.valid()) throw std::system_error(errno, std::generic_category(), "eventfd");
+      wake_(std::move(wake)) {
   watcher_ = std::thread([this] { watch(); });
   for (std::size_t i = 0; i < limits_.workers; ++i) workers_.emplace_back([this] { work(); });
 }

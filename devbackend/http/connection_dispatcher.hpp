@@ -41,8 +41,10 @@ class ConnectionDispatcher {
   // Whether the head that a connection's buffer starts with is an upload's.
   using IsUpload = std::function<bool(std::string_view head)>;
 
-  // `serve` runs on a worker for a connection whose buffer holds a whole head.
-  ConnectionDispatcher(const ConnectionLimits& limits, Serve serve, IsUpload is_upload);
+  // `serve` runs on a worker for a connection whose buffer holds a whole head; `wake`,
+  // an eventfd, wakes the dispatcher's watcher.
+  ConnectionDispatcher(const ConnectionLimits& limits, Serve serve, IsUpload is_upload,
+                       UniqueFd wake);
   ~ConnectionDispatcher();
   ConnectionDispatcher(const ConnectionDispatcher&) = delete;
   ConnectionDispatcher& operator=(const ConnectionDispatcher&) = delete;

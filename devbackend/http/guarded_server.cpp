@@ -32,18 +32,18 @@ bool isUpload(std::string_view head) {
 
 }  // namespace
 
-GuardedServer::GuardedServer(const ConnectionLimits& limits, const StopSignal& stop)
-    : limits_(limits), stop_(stop) {
-  // httplib asks for a queue each time it starts listening and takes ownership of it.
-  new_task_queue = [this] {
-    dispatcher_ = std::make_unique<ConnectionDispatcher>(
-        limits_,
-        [this](Connection connection, bool over_capacity) {
-          serve(std::move(connection), over_capacity);
-        },
-        isUpload);
-    return std::make_unique<DispatchQueue>(*dispatcher_).release();
-  };
+GuardedServer::GuardedServer(const ConnectionLimits& limits, const StopSignal& stop, UniqueFd wake)
+    : limits_(limits),
+      stop_(stop),
+      dispatcher_(std::make_unique<ConnectionDispatcher>(
+          limits_,
+          [this](Connection connection, bool over_capacity) {
+            serve(std::move(connection), over_capacity);
+          },
+          isUpload, std::move(wake))) {
+  // httplib asks for a queue when it starts listening, takes ownership of it and shuts
+  // it down, which stops the dispatcher, when it stops.
+  new_task_queue = [this] { return std::make_unique<DispatchQueue>(*dispatcher_).release(); };
 }
 
 bool GuardedServer::refusingForCapacity() {
@@ -51,7 +51,7 @@ bool GuardedServer::refusingForCapacity() {
 }
 
 GuardedServer::~GuardedServer() {
-  if (dispatcher_) dispatcher_->stop();
+  dispatcher_->stop();
 }
 
 void GuardedServer::widenBacklog() {
@@ -73,7 +73,7 @@ void GuardedServer::serve(Connection connection, bool over_capacity) {
   std::size_t count = connection.requests;
   while (const auto head = stream.bufferedHead()) {
     if (const auto refusal = framingRefusal(*head)) {
-      const std::string answer = closingAnswer(refusal->status(), refusal->what());
+      const std::string answer = closingAnswer(refusal->status, refusal->reason);
       stream.write(answer.data(), answer.size());
       dispatcher_->drain(std::move(connection.fd));
       return;

@@ -16,8 +16,9 @@ namespace sorterra {
 // cannot take every worker.
 class GuardedServer : public httplib::Server {
  public:
-  // Every read and write on a connection fails once `stop` is raised.
-  GuardedServer(const ConnectionLimits& limits, const StopSignal& stop);
+  // Every read and write on a connection fails once `stop` is raised; `wake` is the
+  // dispatcher's (sys/event_fd.hpp). Serves one listen.
+  GuardedServer(const ConnectionLimits& limits, const StopSignal& stop, UniqueFd wake);
   ~GuardedServer() override;
 
   // Whether the request that this thread serves is to be refused for want of a free

@@ -27,8 +27,8 @@ std::string_view trimBlanks(std::string_view text) {
   return text;
 }
 
-RequestError malformed() {
-  return RequestError("Die Kopfzeilen der Anfrage sind fehlerhaft.");
+Refusal malformed() {
+  return Refusal{"Die Kopfzeilen der Anfrage sind fehlerhaft."};
 }
 
 }  // namespace
@@ -39,7 +39,7 @@ std::optional<std::size_t> headEnd(std::string_view bytes) {
   return blank + 4;
 }
 
-std::optional<RequestError> framingRefusal(std::string_view head) {
+std::optional<Refusal> framingRefusal(std::string_view head) {
   // Line ends other than CR LF are read differently by different readers.
   for (std::size_t i = 0; i < head.size(); ++i) {
     const char c = head[i];
@@ -66,16 +66,16 @@ std::optional<RequestError> framingRefusal(std::string_view head) {
     if (equalsLower(name, "transfer-encoding")) {
       // A body without a length could only be bounded while it is read; every client
       // of sorterra-dev sends the length.
-      return RequestError(
+      return Refusal{
           "sorterra-dev braucht die Länge des Anfrageinhalts (Content-Length); "
           "in Teilen gesendete Anfragen nimmt es nicht an.",
-          411);
+          411};
     }
     if (equalsLower(name, "content-length")) {
       const std::string_view value = trimBlanks(line.substr(colon + 1));
       if (++lengths > 1 || value.empty() || value.size() > kMaxLengthDigits ||
           !std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; })) {
-        return RequestError("Die Längenangabe der Anfrage (Content-Length) ist ungültig.");
+        return Refusal{"Die Längenangabe der Anfrage (Content-Length) ist ungültig."};
       }
     }
   }

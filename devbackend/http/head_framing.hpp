@@ -17,6 +17,6 @@ std::optional<std::size_t> headEnd(std::string_view bytes);
 // would be taken for a second request: every line ends with CR LF, every header line
 // is "name: value" with no space before the colon, at most one Content-Length of
 // digits only, and no Transfer-Encoding in any spelling. A refused connection is closed.
-std::optional<RequestError> framingRefusal(std::string_view head);
+std::optional<Refusal> framingRefusal(std::string_view head);
 
 }  // namespace sorterra

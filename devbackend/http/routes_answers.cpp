@@ -2,6 +2,7 @@
 #include <thread>
 
 #include "http/event_stream.hpp"
+#include "http/failure_answer.hpp"
 #include "http/request_input.hpp"
 #include "http/routes.hpp"
 #include "knowledge/answer.hpp"
@@ -48,32 +49,41 @@ class AnswerStream {
 }  // namespace
 
 void addAnswerRoutes(httplib::Server& server, BackendContext& context) {
-  server.Post("/search", [&context](const httplib::Request& request, httplib::Response& response) {
-    const nlohmann::json body = jsonObjectBody(request);
-    const std::string query = trimBlanks(memberString(body, "q"));
-    const auto limit = memberNumber(body, "limit", kDefaultSearchLimit, 1, kMaxSearchLimit);
-    nlohmann::json hits = nlohmann::json::array();
-    if (!query.empty()) {
-      for (auto& hit : rankUnits(query, context.store.all(), kSearchMinScore,
-                                 static_cast<std::size_t>(limit))) {
-        hits.push_back({{"unit", std::move(hit.unit)}, {"score", hit.score}});
-      }
-    }
-    replyJson(response, hits);
-  });
+  server.Post("/search", answering([&context](const httplib::Request& request,
+                                              httplib::Response& response) -> orvalen::Status {
+                const nlohmann::json body = ORVALEN_TRY(jsonObjectBody(request));
+                const std::string query = trimBlanks(ORVALEN_TRY(memberString(body, "q")));
+                const auto limit = ORVALEN_TRY(
+                    memberNumber(body, "limit", kDefaultSearchLimit, 1, kMaxSearchLimit));
+                nlohmann::json hits = nlohmann::json::array();
+                if (!query.empty()) {
+                  for (auto& hit : rankUnits(query, ORVALEN_TRY(fromStore(context.store.all())),
+                                             kSearchMinScore, static_cast<std::size_t>(limit))) {
+                    hits.push_back({{"unit", std::move(hit.unit)}, {"score", hit.score}});
+                  }
+                }
+                replyJson(response, hits);
+                return orvalen::success();
+              }));
 
-  server.Post(
-      "/ask/stream", [&context](const httplib::Request& request, httplib::Response& response) {
-        const std::string question = trimBlanks(memberString(jsonObjectBody(request), "question"));
-        if (question.empty()) throw RequestError("Die Frage ist leer.");
-        auto stream = std::make_shared<AnswerStream>(composeAnswer(question, context.store.all()),
-                                                     context.answer_pace);
-        prepareEventStream(response);
-        response.set_chunked_content_provider(
-            kEventStreamType, [stream](std::size_t, httplib::DataSink& sink) {
-              return runStreamStep(sink, [&] { return stream->advance(sink); });
-            });
-      });
+  server.Post("/ask/stream", answering([&context](const httplib::Request& request,
+                                                  httplib::Response& response) -> orvalen::Status {
+                const std::string question = trimBlanks(
+                    ORVALEN_TRY(memberString(ORVALEN_TRY(jsonObjectBody(request)), "question")));
+                if (question.empty()) {
+                  return orvalen::Status::failure(orvalen::ErrorKind::InvalidArgument,
+                                                  "Die Frage ist leer.");
+                }
+                auto stream = std::make_shared<AnswerStream>(
+                    composeAnswer(question, ORVALEN_TRY(fromStore(context.store.all()))),
+                    context.answer_pace);
+                prepareEventStream(response);
+                response.set_chunked_content_provider(
+                    kEventStreamType, [stream](std::size_t, httplib::DataSink& sink) {
+                      return runStreamStep(sink, [&] { return stream->advance(sink); });
+                    });
+                return orvalen::success();
+              }));
 }
 
 }  // namespace sorterra

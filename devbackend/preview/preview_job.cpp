@@ -46,16 +46,20 @@ bool PreviewJob::advance(httplib::DataSink& sink) {
 
 bool PreviewJob::extract(httplib::DataSink& sink) {
   if (!sendEvent(sink, progressEvent("Text wird ausgelesen…"))) return false;
-  extraction_ = extractText(file_, name_, limits_);
-  if (extraction_.error) {
+  orvalen::Result<Extraction> extracted = extractText(file_, name_, limits_);
+  if (!extracted) {
     step_ = Step::Finished;
-    return sendEvent(sink, errorEvent(*extraction_.error));
+    return sendEvent(sink, errorEvent(extracted.error()));
   }
+  extraction_ = std::move(extracted).value();
   if (extraction_.blank_pages.empty()) {
     step_ = Step::StartDistilling;
     return true;
   }
-  if ((ocr_note_ = pageOcrMissing())) return afterScans(sink);
+  if (const orvalen::Status available = pageOcrAvailable(); !available) {
+    ocr_note_ = available.error();
+    return afterScans(sink);
+  }
   step_ = Step::ReadScan;
   return true;
 }
@@ -73,11 +77,11 @@ bool PreviewJob::readScan(httplib::DataSink& sink) {
   const std::string label = "Seite " + std::to_string(page + 1) + " von " +
                             std::to_string(extraction_.pages.size()) + ": Texterkennung…";
   if (!sendEvent(sink, progressEvent(label))) return false;
-  PageText read = readPageByOcr(file_, page + 1, file_.parent_path(), limits_);
-  if (read.error) {
-    if (!ocr_note_) ocr_note_ = std::move(read.error);
-  } else if (pageHasText(read.text)) {
-    extraction_.pages[page] = std::move(read.text);
+  orvalen::Result<std::string> read = readPageByOcr(file_, page + 1, file_.parent_path(), limits_);
+  if (!read) {
+    if (!ocr_note_) ocr_note_ = read.error();
+  } else if (pageHasText(read.value())) {
+    extraction_.pages[page] = std::move(read).value();
     ++ocr_pages_;
   }
   return true;
@@ -120,7 +124,12 @@ bool PreviewJob::match(httplib::DataSink& sink) {
   for (const DistilledUnit& unit : distillation.units) {
     units.push_back(unitToJson(unit, newUnitId(), name_, paged));
   }
-  nlohmann::json duplicates = findDuplicates(units, store_.all());
+  const auto stored = store_.all();
+  if (!stored) {
+    step_ = Step::Finished;
+    return sendEvent(sink, errorEvent("Interner Fehler in sorterra-dev: " + stored.error()));
+  }
+  nlohmann::json duplicates = findDuplicates(units, stored.value());
   const auto pages = extraction_.pages.size();
   step_ = Step::Finished;
   nlohmann::json done = {{"type", "done"},

@@ -9,7 +9,6 @@
 #include "extract/file_format.hpp"
 #include "http/backend_context.hpp"
 #include "http/event_stream.hpp"
-#include "http/request_input.hpp"
 #include "preview/job_memory.hpp"
 #include "preview/preview_job.hpp"
 #include "preview/worker_task.hpp"
@@ -35,21 +34,26 @@ std::string durationText(std::chrono::seconds limit) {
 
 }  // namespace
 
-RequestError previewLineFull(std::size_t waiting) {
-  return RequestError("sorterra-dev ist ausgelastet: " + std::to_string(waiting) +
-                          " Dateien warten schon darauf, ausgelesen zu werden. Bitte gleich "
-                          "noch einmal versuchen.",
-                      503);
+orvalen::Failure previewLineFull(std::size_t waiting) {
+  return {orvalen::ErrorKind::Unavailable,
+          "sorterra-dev ist ausgelastet: " + std::to_string(waiting) +
+              " Dateien warten schon darauf, ausgelesen zu werden. Bitte gleich "
+              "noch einmal versuchen."};
 }
 
-PreviewRelay::PreviewRelay(Upload upload, BackendContext& context)
+orvalen::Result<std::shared_ptr<PreviewRelay>> PreviewRelay::start(Upload upload,
+                                                                   BackendContext& context) {
+  auto share = context.budget.ask(jobMemory(detectFormat(upload.name, upload.file->path()),
+                                            upload.file->size(), context.jobs.job_memory));
+  if (!share) return previewLineFull(context.jobs.max_waiting);
+  return std::make_shared<PreviewRelay>(std::move(upload), context, std::move(*share));
+}
+
+PreviewRelay::PreviewRelay(Upload upload, BackendContext& context, MemoryBudget::Share share)
     : upload_(std::move(upload)),
       context_(context),
       bytes_(upload_.file->size()),
-      share_(context_.budget.ask(jobMemory(detectFormat(upload_.name, upload_.file->path()), bytes_,
-                                           context_.jobs.job_memory))) {
-  if (!share_) throw previewLineFull(context_.jobs.max_waiting);
-}
+      share_(std::move(share)) {}
 
 bool PreviewRelay::advance(httplib::DataSink& sink) {
   switch (state_) {

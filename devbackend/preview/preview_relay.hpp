@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "http/request_input.hpp"
+#include "core/result.hpp"
 #include "preview/memory_budget.hpp"
 #include "preview/upload.hpp"
 #include "sys/limited_child.hpp"
@@ -15,8 +15,9 @@ namespace sorterra {
 
 struct BackendContext;
 
-// The refusal of an upload that finds `waiting` previews waiting already.
-RequestError previewLineFull(std::size_t waiting);
+// The refusal of an upload that finds `waiting` previews waiting already (Unavailable:
+// the client may ask again soon).
+orvalen::Failure previewLineFull(std::size_t waiting);
 
 // The server's side of one preview: it waits for the preview's share of the memory
 // budget, starts the worker process within that share and relays the worker's events
@@ -25,8 +26,10 @@ RequestError previewLineFull(std::size_t waiting);
 // preview ends, its share and its upload are given back.
 class PreviewRelay {
  public:
-  // RequestError (503) when the line of waiting previews is full.
-  PreviewRelay(Upload upload, BackendContext& context);
+  // Refused with previewLineFull when the line of waiting previews is full.
+  static orvalen::Result<std::shared_ptr<PreviewRelay>> start(Upload upload,
+                                                              BackendContext& context);
+  PreviewRelay(Upload upload, BackendContext& context, MemoryBudget::Share share);
 
   // One step, taking at most a fraction of a second; false when the client has gone
   // or sorterra-dev stops.

@@ -47,7 +47,12 @@ int runPreviewWorker(const std::vector<std::string>& args) {
   sink.done = [&finished] { finished = true; };
   sink.is_writable = [] { return true; };
   try {
-    UnitStore store(task->database, UnitStore::ReadOnly{});
+    auto database = UnitStore::openFileToRead(task->database);
+    if (!database) {
+      sendEvent(sink, errorEvent("Interner Fehler in sorterra-dev: " + database.error()));
+      return 0;
+    }
+    UnitStore store(std::move(database).value());
     PreviewJob job(task->upload, task->name, store, task->limits);
     while (!finished) {
       if (!job.advance(sink)) return 1;  // the server has gone

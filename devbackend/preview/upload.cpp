@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "http/request_input.hpp"
 #include "text/utf8.hpp"
 
 namespace sorterra {
@@ -30,12 +29,16 @@ std::string safeSuffix(const std::string& name) {
 
 }  // namespace
 
-Upload receiveUpload(const httplib::Request& request, const httplib::ContentReader& reader,
-                     const std::filesystem::path& dir) {
+orvalen::Result<Upload> receiveUpload(const httplib::Request& request,
+                                      const httplib::ContentReader& reader,
+                                      const std::filesystem::path& dir) {
+  using orvalen::ErrorKind;
+  using Answer = orvalen::Result<Upload>;
   if (!request.is_multipart_form_data()) {
     // Read and drop the body, so that the connection stays usable.
     reader([](const char*, std::size_t) { return true; });
-    throw RequestError("Erwartet wird multipart/form-data mit dem Teil »file«.");
+    return Answer::failure(ErrorKind::InvalidArgument,
+                           "Erwartet wird multipart/form-data mit dem Teil »file«.");
   }
   Upload upload;
   bool in_file = false;
@@ -54,10 +57,15 @@ Upload receiveUpload(const httplib::Request& request, const httplib::ContentRead
         if (in_file && !write_failed) write_failed = !upload.file->write(data, length);
         return true;
       });
-  if (!parsed) throw RequestError("Der Upload ist kein gültiges multipart/form-data.");
-  if (!upload.file) throw RequestError("Im Upload fehlt der Teil »file«.");
+  if (!parsed) {
+    return Answer::failure(ErrorKind::InvalidData,
+                           "Der Upload ist kein gültiges multipart/form-data.");
+  }
+  if (!upload.file)
+    return Answer::failure(ErrorKind::InvalidArgument, "Im Upload fehlt der Teil »file«.");
   if (write_failed || !upload.file->finish()) {
-    throw RequestError("Der Upload ließ sich nicht zwischenspeichern (Datenträger voll?).", 507);
+    return Answer::failure(ErrorKind::Io,
+                           "Der Upload ließ sich nicht zwischenspeichern (Datenträger voll?).");
   }
   return upload;
 }

@@ -3,35 +3,70 @@
 namespace sorterra {
 namespace {
 
-[[noreturn]] void fail(sqlite3* db, const std::string& what) {
-  throw SqliteError(what + ": " + (db != nullptr ? sqlite3_errmsg(db) : "kein Speicher"));
+using orvalen::ErrorKind;
+using orvalen::Failure;
+using orvalen::Result;
+using orvalen::Status;
+
+ErrorKind kindOf(int code) {
+  switch (code & 0xFF) {
+    case SQLITE_IOERR:
+    case SQLITE_FULL:
+    case SQLITE_CANTOPEN:
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+      return ErrorKind::Io;
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+      return ErrorKind::Unavailable;
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+      return ErrorKind::InvalidData;
+    case SQLITE_NOMEM:
+    case SQLITE_TOOBIG:
+      return ErrorKind::TooLarge;
+    case SQLITE_CONSTRAINT:
+      return ErrorKind::Refused;
+    default:
+      return ErrorKind::Internal;
+  }
+}
+
+Failure failed(sqlite3* db, const std::string& what) {
+  if (db == nullptr) return Failure{ErrorKind::TooLarge, what + ": kein Speicher"};
+  return Failure{kindOf(sqlite3_extended_errcode(db)), what + ": " + sqlite3_errmsg(db)};
 }
 
 }  // namespace
 
-SqliteDatabase::SqliteDatabase(const std::filesystem::path& file, Access access) {
+Result<SqliteDatabase> SqliteDatabase::open(const std::filesystem::path& file, Access access) {
   sqlite3* raw = nullptr;
   const int mode = access == Access::kReadOnly ? SQLITE_OPEN_READONLY
                                                : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
   const int rc = sqlite3_open_v2(file.c_str(), &raw, mode | SQLITE_OPEN_FULLMUTEX, nullptr);
-  db_.reset(raw);
-  if (rc != SQLITE_OK) fail(raw, "Datenbank " + file.string() + " lässt sich nicht öffnen");
+  SqliteDatabase database(raw);
+  if (rc != SQLITE_OK)
+    return failed(raw, "Datenbank " + file.string() + " lässt sich nicht öffnen");
   sqlite3_busy_timeout(raw, 5000);
+  return database;
 }
 
-void SqliteDatabase::execute(const char* sql) {
+Status SqliteDatabase::execute(const char* sql) {
   char* message = nullptr;
   if (sqlite3_exec(db_.get(), sql, nullptr, nullptr, &message) != SQLITE_OK) {
     const std::string text = message != nullptr ? message : "unbekannter Fehler";
     sqlite3_free(message);
-    throw SqliteError("SQLite: " + text);
+    return Status::failure(kindOf(sqlite3_extended_errcode(db_.get())), "SQLite: " + text);
   }
+  return orvalen::success();
 }
 
-SqliteStatement::SqliteStatement(const SqliteDatabase& db, const char* sql) : db_(db.get()) {
+Result<SqliteStatement> SqliteStatement::prepare(const SqliteDatabase& db, const char* sql) {
   sqlite3_stmt* raw = nullptr;
-  if (sqlite3_prepare_v2(db_, sql, -1, &raw, nullptr) != SQLITE_OK) fail(db_, "SQLite prepare");
-  statement_.reset(raw);
+  if (sqlite3_prepare_v2(db.get(), sql, -1, &raw, nullptr) != SQLITE_OK) {
+    return failed(db.get(), "SQLite prepare");
+  }
+  return SqliteStatement(db.get(), raw);
 }
 
 void SqliteStatement::reset() {
@@ -39,24 +74,26 @@ void SqliteStatement::reset() {
   sqlite3_clear_bindings(statement_.get());
 }
 
-SqliteStatement& SqliteStatement::bind(int index, std::string_view text) {
+Status SqliteStatement::bind(int index, std::string_view text) {
   if (sqlite3_bind_text(statement_.get(), index, text.data(), static_cast<int>(text.size()),
                         SQLITE_TRANSIENT) != SQLITE_OK) {
-    fail(db_, "SQLite bind");
+    return failed(db_, "SQLite bind");
   }
-  return *this;
+  return orvalen::success();
 }
 
-SqliteStatement& SqliteStatement::bind(int index, std::int64_t number) {
-  if (sqlite3_bind_int64(statement_.get(), index, number) != SQLITE_OK) fail(db_, "SQLite bind");
-  return *this;
+Status SqliteStatement::bind(int index, std::int64_t number) {
+  if (sqlite3_bind_int64(statement_.get(), index, number) != SQLITE_OK) {
+    return failed(db_, "SQLite bind");
+  }
+  return orvalen::success();
 }
 
-bool SqliteStatement::step() {
+Result<bool> SqliteStatement::step() {
   const int rc = sqlite3_step(statement_.get());
   if (rc == SQLITE_ROW) return true;
   if (rc == SQLITE_DONE) return false;
-  fail(db_, "SQLite step");
+  return failed(db_, "SQLite step");
 }
 
 std::string SqliteStatement::columnText(int index) const {
@@ -69,23 +106,21 @@ std::int64_t SqliteStatement::columnInt(int index) const {
   return sqlite3_column_int64(statement_.get(), index);
 }
 
-SqliteTransaction::SqliteTransaction(SqliteDatabase& db) : db_(db) {
-  db_.execute("BEGIN IMMEDIATE");
+Result<SqliteTransaction> SqliteTransaction::begin(SqliteDatabase& db) {
+  ORVALEN_TRY(db.execute("BEGIN IMMEDIATE"));
+  return SqliteTransaction(db);
 }
 
 SqliteTransaction::~SqliteTransaction() {
-  if (!done_) {
-    try {
-      db_.execute("ROLLBACK");
-    } catch (const SqliteError&) {
-      // The connection is gone or the transaction ended already; nothing left to undo.
-    }
-  }
+  // A rollback that fails finds the connection gone or the transaction ended already:
+  // nothing is left to undo.
+  if (!done_) static_cast<void>(db_->execute("ROLLBACK"));
 }
 
-void SqliteTransaction::commit() {
-  db_.execute("COMMIT");
+Status SqliteTransaction::commit() {
+  ORVALEN_TRY(db_->execute("COMMIT"));
   done_ = true;
+  return orvalen::success();
 }
 
 }  // namespace sorterra

@@ -5,6 +5,8 @@
 namespace sorterra {
 namespace {
 
+using orvalen::Result;
+
 constexpr const char* kSchema = R"sql(
   CREATE TABLE IF NOT EXISTS units (
     seq  INTEGER PRIMARY KEY AUTOINCREMENT,
@@ -13,88 +15,102 @@ constexpr const char* kSchema = R"sql(
   );
 )sql";
 
-std::vector<nlohmann::json> readBodies(SqliteStatement& statement) {
+Result<std::vector<nlohmann::json>> readBodies(SqliteStatement& statement) {
   std::vector<nlohmann::json> units;
-  while (statement.step()) {
+  while (ORVALEN_TRY(statement.step())) {
     auto unit = nlohmann::json::parse(statement.columnText(0), nullptr, false);
     if (!unit.is_discarded()) units.push_back(std::move(unit));
   }
   return units;
 }
 
-}  // namespace
-
-UnitStore::UnitStore(const std::filesystem::path& database_file) : db_(database_file) {
-  db_.execute("PRAGMA journal_mode=WAL");
-  db_.execute(kSchema);
+// Runs a statement that changes rows; whether it changed any.
+Result<bool> changedAny(const SqliteDatabase& db, SqliteStatement& statement) {
+  ORVALEN_TRY(statement.step());
+  return sqlite3_changes(db.get()) > 0;
 }
 
-UnitStore::UnitStore(const std::filesystem::path& database_file, ReadOnly)
-    : db_(database_file, SqliteDatabase::Access::kReadOnly) {}
+}  // namespace
 
-CommitCount UnitStore::commit(const std::vector<nlohmann::json>& units) {
+Result<SqliteDatabase> UnitStore::openFile(const std::filesystem::path& database_file) {
+  SqliteDatabase db = ORVALEN_TRY(SqliteDatabase::open(database_file));
+  ORVALEN_TRY(db.execute("PRAGMA journal_mode=WAL"));
+  ORVALEN_TRY(db.execute(kSchema));
+  return db;
+}
+
+Result<SqliteDatabase> UnitStore::openFileToRead(const std::filesystem::path& database_file) {
+  return SqliteDatabase::open(database_file, SqliteDatabase::Access::kReadOnly);
+}
+
+Result<CommitCount> UnitStore::commit(const std::vector<nlohmann::json>& units) {
   std::lock_guard lock(mutex_);
   CommitCount count;
-  SqliteTransaction transaction(db_);
-  SqliteStatement update(db_, "UPDATE units SET body = ?1 WHERE id = ?2");
-  SqliteStatement insert(db_, "INSERT INTO units (id, body) VALUES (?1, ?2)");
+  SqliteTransaction transaction = ORVALEN_TRY(SqliteTransaction::begin(db_));
+  auto update =
+      ORVALEN_TRY(SqliteStatement::prepare(db_, "UPDATE units SET body = ?1 WHERE id = ?2"));
+  auto insert =
+      ORVALEN_TRY(SqliteStatement::prepare(db_, "INSERT INTO units (id, body) VALUES (?1, ?2)"));
   for (const auto& unit : units) {
     const std::string id = unitId(unit);
     const std::string body = jsonText(unit);
     update.reset();
-    update.bind(1, body).bind(2, id).step();
-    if (sqlite3_changes(db_.get()) > 0) {
+    ORVALEN_TRY(update.bind(1, body));
+    ORVALEN_TRY(update.bind(2, id));
+    if (ORVALEN_TRY(changedAny(db_, update))) {
       ++count.updated;
       continue;
     }
     insert.reset();
-    insert.bind(1, id).bind(2, body).step();
+    ORVALEN_TRY(insert.bind(1, id));
+    ORVALEN_TRY(insert.bind(2, body));
+    ORVALEN_TRY(insert.step());
     ++count.added;
   }
-  transaction.commit();
+  ORVALEN_TRY(transaction.commit());
   return count;
 }
 
-std::vector<nlohmann::json> UnitStore::list(std::int64_t limit, std::int64_t offset) {
+Result<std::vector<nlohmann::json>> UnitStore::list(std::int64_t limit, std::int64_t offset) {
   std::lock_guard lock(mutex_);
-  SqliteStatement statement(db_, "SELECT body FROM units ORDER BY seq DESC LIMIT ?1 OFFSET ?2");
-  statement.bind(1, limit).bind(2, offset);
+  auto statement = ORVALEN_TRY(
+      SqliteStatement::prepare(db_, "SELECT body FROM units ORDER BY seq DESC LIMIT ?1 OFFSET ?2"));
+  ORVALEN_TRY(statement.bind(1, limit));
+  ORVALEN_TRY(statement.bind(2, offset));
   return readBodies(statement);
 }
 
-std::vector<nlohmann::json> UnitStore::all() {
+Result<std::vector<nlohmann::json>> UnitStore::all() {
   std::lock_guard lock(mutex_);
-  SqliteStatement statement(db_, "SELECT body FROM units ORDER BY seq");
+  auto statement =
+      ORVALEN_TRY(SqliteStatement::prepare(db_, "SELECT body FROM units ORDER BY seq"));
   return readBodies(statement);
 }
 
-std::optional<nlohmann::json> UnitStore::find(const std::string& id) {
+Result<std::optional<nlohmann::json>> UnitStore::find(const std::string& id) {
   std::lock_guard lock(mutex_);
-  SqliteStatement statement(db_, "SELECT body FROM units WHERE id = ?1");
-  statement.bind(1, id);
-  auto units = readBodies(statement);
-  if (units.empty()) return std::nullopt;
-  return std::move(units.front());
+  auto statement =
+      ORVALEN_TRY(SqliteStatement::prepare(db_, "SELECT body FROM units WHERE id = ?1"));
+  ORVALEN_TRY(statement.bind(1, id));
+  auto units = ORVALEN_TRY(readBodies(statement));
+  if (units.empty()) return std::optional<nlohmann::json>();
+  return std::optional(std::move(units.front()));
 }
 
-bool UnitStore::replace(const std::string& id, const nlohmann::json& unit) {
+Result<bool> UnitStore::replace(const std::string& id, const nlohmann::json& unit) {
   std::lock_guard lock(mutex_);
-  SqliteStatement statement(db_, "UPDATE units SET body = ?1 WHERE id = ?2");
-  statement.bind(1, jsonText(unit)).bind(2, id).step();
-  return sqlite3_changes(db_.get()) > 0;
+  auto statement =
+      ORVALEN_TRY(SqliteStatement::prepare(db_, "UPDATE units SET body = ?1 WHERE id = ?2"));
+  ORVALEN_TRY(statement.bind(1, jsonText(unit)));
+  ORVALEN_TRY(statement.bind(2, id));
+  return changedAny(db_, statement);
 }
 
-bool UnitStore::remove(const std::string& id) {
+Result<bool> UnitStore::remove(const std::string& id) {
   std::lock_guard lock(mutex_);
-  SqliteStatement statement(db_, "DELETE FROM units WHERE id = ?1");
-  statement.bind(1, id).step();
-  return sqlite3_changes(db_.get()) > 0;
-}
-
-std::int64_t UnitStore::count() {
-  std::lock_guard lock(mutex_);
-  SqliteStatement statement(db_, "SELECT COUNT(*) FROM units");
-  return statement.step() ? statement.columnInt(0) : 0;
+  auto statement = ORVALEN_TRY(SqliteStatement::prepare(db_, "DELETE FROM units WHERE id = ?1"));
+  ORVALEN_TRY(statement.bind(1, id));
+  return changedAny(db_, statement);
 }
 
 }  // namespace sorterra

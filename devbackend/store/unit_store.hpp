@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/result.hpp"
 #include "store/sqlite.hpp"
 
 namespace sorterra {
@@ -19,24 +20,26 @@ struct CommitCount {
 
 // The knowledge base: units as JSON, all members kept as received, in one SQLite file.
 // Each unit keeps the place at which it first arrived; replacing it keeps that place.
+// Every call fails with what SQLite reported when the file does.
 class UnitStore {
  public:
-  explicit UnitStore(const std::filesystem::path& database_file);
+  // The knowledge base file made ready: opened (created when missing), its table there.
+  static orvalen::Result<SqliteDatabase> openFile(const std::filesystem::path& database_file);
   // The knowledge base of a running server, for reading only (a preview's worker).
-  struct ReadOnly {};
-  UnitStore(const std::filesystem::path& database_file, ReadOnly);
+  static orvalen::Result<SqliteDatabase> openFileToRead(const std::filesystem::path& database_file);
+
+  explicit UnitStore(SqliteDatabase db) : db_(std::move(db)) {}
 
   // Stores all units or none. A unit whose id exists replaces the stored one.
-  CommitCount commit(const std::vector<nlohmann::json>& units);
+  orvalen::Result<CommitCount> commit(const std::vector<nlohmann::json>& units);
   // Newest first.
-  std::vector<nlohmann::json> list(std::int64_t limit, std::int64_t offset);
+  orvalen::Result<std::vector<nlohmann::json>> list(std::int64_t limit, std::int64_t offset);
   // Oldest first, the order in which the material came in.
-  std::vector<nlohmann::json> all();
-  std::optional<nlohmann::json> find(const std::string& id);
+  orvalen::Result<std::vector<nlohmann::json>> all();
+  orvalen::Result<std::optional<nlohmann::json>> find(const std::string& id);
   // Writes the unit under its id; false when no unit has that id.
-  bool replace(const std::string& id, const nlohmann::json& unit);
-  bool remove(const std::string& id);
-  std::int64_t count();
+  orvalen::Result<bool> replace(const std::string& id, const nlohmann::json& unit);
+  orvalen::Result<bool> remove(const std::string& id);
 
  private:
   std::mutex mutex_;

@@ -1,17 +1,10 @@
 #include "sys/stop_signal.hpp"
 
 #include <poll.h>
-#include <sys/eventfd.h>
 
-#include <cerrno>
 #include <cstdint>
-#include <system_error>
 
 namespace sorterra {
-
-StopSignal::StopSignal() : fd_(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {
-  if (!fd_.valid()) throw std::system_error(errno, std::generic_category(), "eventfd");
-}
 
 void StopSignal::raise() {
   // Never read: the count stays above zero, and the descriptor readable.

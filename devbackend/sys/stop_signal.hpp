@@ -8,7 +8,8 @@ namespace sorterra {
 // worker or a timer waits for fd() beside it, and ends as soon as it is readable.
 class StopSignal {
  public:
-  StopSignal();
+  // Raised by writing to `fd`, an eventfd (sys/event_fd.hpp).
+  explicit StopSignal(UniqueFd fd) : fd_(std::move(fd)) {}
   StopSignal(const StopSignal&) = delete;
   StopSignal& operator=(const StopSignal&) = delete;
 

@@ -88,7 +88,8 @@ TEST_F(Access, EachConfiguredTokenIsAccepted) {
 TEST_F(Access, UnknownPathWithTokenIsA404WithText) {
   const auto response = backend_.client()->Get("/does-not-exist");
   EXPECT_EQ(response->status, 404);
-  EXPECT_FALSE(response->body.empty());
+  EXPECT_EQ(response->body, "Diesen Pfad gibt es bei sorterra-dev nicht.");
+
 }
 
 TEST_F(Access, DiagnosticsReportTheToolsAndLogins) {

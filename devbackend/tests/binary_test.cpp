@@ -124,6 +124,7 @@ TEST_F(Binary, TheUploadCeilingIsAnOption) {
       httplib::MultipartFormDataItems{{"file", std::string(1 << 21, 'x'), "a.txt", "text/plain"}});
   ASSERT_TRUE(refused);
   EXPECT_EQ(refused->status, 413);
+  EXPECT_EQ(refused->body, "Die Anfrage ist zu groß: sorterra-dev nimmt Uploads bis 1 MiB an.");
 }
 
 TEST_F(Binary, ForwardedHostNamesComeFromTheEnvironment) {
@@ -147,6 +148,23 @@ TEST_F(Binary, APortInUseIsAClearError) {
   const std::string output = second.readRest();
   EXPECT_EQ(second.wait(), 1);
   EXPECT_NE(output.find("belegt"), std::string::npos) << output;
+}
+
+// Whether the knowledge base or the token is the first to need the data folder, the
+// program says why it cannot start and serves nothing.
+TEST_F(Binary, ADataFolderThatCannotBeMadeIsAClearError) {
+  const auto blocked = work_.path() / "datei";
+  std::ofstream(blocked) << "kein Ordner";
+  const std::string expected =
+      "Fehler: Kein Verzeichnis: " + blocked.string() + ": Not a directory\n";
+  for (const std::vector<std::string>& environment :
+       {std::vector<std::string>{"SORTERRA_TOKENS=geheim"}, std::vector<std::string>{}}) {
+    ChildProcess process(SORTERRA_DEV_BINARY, {"--port", "0", "--data", blocked.string()},
+                         environment, work_.path());
+    const std::string output = process.readRest();
+    EXPECT_EQ(process.wait(), 1);
+    EXPECT_EQ(output, expected);
+  }
 }
 
 TEST_F(Binary, BadArgumentsShowTheUsage) {

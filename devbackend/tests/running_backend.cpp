@@ -23,7 +23,10 @@ RunningBackend::RunningBackend(const std::filesystem::path& data_dir,
   // In the test program, /proc/self/exe is not sorterra-dev.
   settings.jobs.worker_program = SORTERRA_DEV_BINARY;
   if (adjust) adjust(settings);
-  server_ = std::make_unique<BackendServer>(settings);
+  auto opened = BackendServer::open(settings);
+  if (!opened) throw std::runtime_error("sorterra-dev did not open: " + opened.error());
+  server_ = std::move(opened).value();
+
   const auto port = server_->bind(0);
   if (!port) throw std::runtime_error("no free loopback port");
   port_ = *port;

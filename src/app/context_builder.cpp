@@ -23,12 +23,12 @@ AppContext buildAppContext(bool developmentBuild, const EmbeddedAssetTable& asse
   return context;
 }
 
-AppContext buildOnLargeStack(bool developmentBuild, const EmbeddedAssetTable& assets,
-                             const CommandTable& commands) {
+Result<AppContext> buildOnLargeStack(bool developmentBuild, const EmbeddedAssetTable& assets,
+                                     const CommandTable& commands) {
   constexpr std::size_t kStackSize = 8 * 1024 * 1024;
   AppContext context;
-  runOnThreadWithStack(kStackSize,
-                       [&] { context = buildAppContext(developmentBuild, assets, commands); });
+  ORVALEN_TRY(runOnThreadWithStack(
+      kStackSize, [&] { context = buildAppContext(developmentBuild, assets, commands); }));
   return context;
 }
 

@@ -20,7 +20,8 @@ ZoomKeeping zoomKeptIn(StoreService& store, const std::string& file) {
           },
       .write =
           [&store, handle](double level) {
-            // The handle stays open for the run, so the change cannot be refused.
+            // The handle stays open for the run; the change is refused only while the
+            // file cannot be read, and then the level is not kept over what it holds.
             (void)store.set(handle, kZoomMember, zoomSetting(level));
           },
   };

@@ -2,7 +2,6 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <exception>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -19,7 +18,6 @@
 #include "platform/download_folder.hpp"
 #include "platform/secret_store.hpp"
 #include "platform/settings_folder.hpp"
-#include "platform/thread.hpp"
 #include "settings/settings_store_file.hpp"
 #include "shell/shell_builder.hpp"
 #include "shell/window_shell.hpp"
@@ -105,33 +103,33 @@ int runApplication(int argc, char** argv) {
                                               .downloads = downloads});
 
   // 5. The application context, on a thread with a large stack.
-  AppContext context;
-  try {
-    context = buildOnLargeStack(options.development, shippedAssetTable(), builder.commands());
-  } catch (const ThreadCreationError&) {
+  Result<AppContext> built =
+      buildOnLargeStack(options.development, shippedAssetTable(), builder.commands());
+  if (!built && built.kind() == ErrorKind::Unavailable) {
     return fatal("unable to create thread with 8MiB stack");
-  } catch (const std::exception& error) {
-    return fatal(std::string("Orvalen Studio: the application context failed during creation: ") +
-                 error.what());
   }
+  if (!built) {
+    return fatal("Orvalen Studio: the application context failed during creation: " +
+                 built.error());
+  }
+  AppContext context = std::move(built).value();
 
-  // The first view follows the page's own settings file and whether a token is stored.
-  // A credential store slower than the window does not hold it up for long: the page's
-  // script then decides alone.
-  context.firstViewHint = [&credential, studio = readStoreFile(settings.value() / "studio.json")] {
+  // The first view follows the page's own settings file and whether a token is stored;
+  // a file that cannot be read tells nothing, and the page says why when it asks for
+  // it. A credential store slower than the window does not hold it up for long: the
+  // page's script then decides alone.
+  Result<Json> stored = readStoreFile(settings.value() / "studio.json");
+  context.firstViewHint = [&credential,
+                           studio = stored ? std::move(stored).value() : Json::object()] {
     constexpr std::chrono::milliseconds kPatience{50};
     return firstViewHint(studio, credential.tokenStored(kPatience));
   };
 
-  // 6. and 7. Run the window shell; it returns only when the application ends.
-  try {
-    const Result<int> run = shell->run(builder, context, options);
-    if (!run) return fatal("error while running Orvalen Studio: " + run.error());
-    return run.value();
-  } catch (const std::exception& error) {
-    // A service that refuses its configuration, among others.
-    return fatal(std::string("error while running Orvalen Studio: ") + error.what());
-  }
+  // 6. and 7. Run the window shell; it returns only when the application ends. A
+  // service that refuses its configuration ends it here too.
+  const Result<int> run = shell->run(builder, context, options);
+  if (!run) return fatal("error while running Orvalen Studio: " + run.error());
+  return run.value();
 }
 
 }  // namespace orvalen

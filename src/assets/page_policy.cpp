@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <functional>
-#include <stdexcept>
 #include <utility>
 #include <vector>
 
@@ -36,8 +35,8 @@ struct Extension {
   }
 };
 
-std::vector<std::string> fillPlaceholders(std::string& html, std::string_view placeholder,
-                                          const NonceSource& nextNonce) {
+Result<std::vector<std::string>> fillPlaceholders(std::string& html, std::string_view placeholder,
+                                                  const NonceSource& nextNonce) {
   // Looked for by the part after `nonce="`, skipping ahead by its length where it
   // cannot start: no single character is rare in a page of class names and German text.
   constexpr std::string_view kAttribute = "nonce=\"";
@@ -55,7 +54,7 @@ std::vector<std::string> fillPlaceholders(std::string& html, std::string_view pl
       pos += token.size();
       continue;
     }
-    const std::string nonce = std::to_string(nextNonce());
+    const std::string nonce = std::to_string(ORVALEN_TRY(nextNonce()));
     html.replace(pos, token.size(), nonce + "\"");
     pos += nonce.size() + 1;
     sources.push_back("'nonce-" + nonce + "'");
@@ -115,13 +114,12 @@ std::string extendPolicy(std::string_view text, std::span<Extension> extensions)
 // Nonces are drawn from the system in batches: one system call per page served
 // would cost more than building the rest of the answer.
 NonceSource secureNonceSource() {
-  return [] {
+  return []() -> Result<std::uint64_t> {
     thread_local std::array<std::uint64_t, 64> pool{};
     thread_local std::size_t next = pool.size();
     if (next == pool.size()) {
-      const Status drawn =
-          secureRandomBytes(std::span(reinterpret_cast<std::uint8_t*>(pool.data()), sizeof pool));
-      if (!drawn) throw std::runtime_error(drawn.error());
+      ORVALEN_TRY(
+          secureRandomBytes(std::span(reinterpret_cast<std::uint8_t*>(pool.data()), sizeof pool)));
       next = 0;
     }
     const std::uint64_t nonce = pool[next];
@@ -130,14 +128,18 @@ NonceSource secureNonceSource() {
   };
 }
 
-ServedPage buildPagePolicy(std::string html, std::string_view configuredPolicy,
-                           std::span<const std::string_view> globalScriptHashes,
-                           std::span<const std::string_view> pageScriptHashes,
-                           const NonceSource& nextNonce) {
+Result<ServedPage> buildPagePolicy(std::string html, std::string_view configuredPolicy,
+                                   std::span<const std::string_view> globalScriptHashes,
+                                   std::span<const std::string_view> pageScriptHashes,
+                                   const NonceSource& nextNonce) {
   std::array<Extension, 2> extensions{
-      Extension{"script-src", fillPlaceholders(html, kScriptNoncePlaceholder, nextNonce),
+      Extension{"script-src",
+                ORVALEN_TRY(fillPlaceholders(html, kScriptNoncePlaceholder, nextNonce)),
                 globalScriptHashes, pageScriptHashes},
-      Extension{"style-src", fillPlaceholders(html, kStyleNoncePlaceholder, nextNonce), {}, {}},
+      Extension{"style-src",
+                ORVALEN_TRY(fillPlaceholders(html, kStyleNoncePlaceholder, nextNonce)),
+                {},
+                {}},
   };
   const std::size_t nonces = extensions[0].nonceSources.size() + extensions[1].nonceSources.size();
   std::string policy = extendPolicy(configuredPolicy, extensions);

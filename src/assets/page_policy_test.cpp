@@ -23,7 +23,7 @@ TEST_P(PagePolicyTest, ExtendsTheConfiguredPolicy) {
   const Case& c = GetParam();
   std::uint64_t next = 41;
   const ServedPage page =
-      buildPagePolicy(c.html, c.configured, c.global, c.page, [&] { return ++next; });
+      buildPagePolicy(c.html, c.configured, c.global, c.page, [&] { return ++next; }).value();
   EXPECT_EQ(page.html, c.expectedHtml);
   EXPECT_EQ(page.policy, c.expectedPolicy);
 }
@@ -86,7 +86,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(SecureNonceSource, NeverRepeatsAValue) {
   const NonceSource next = secureNonceSource();
   std::set<std::uint64_t> seen;
-  for (int i = 0; i < 300; ++i) EXPECT_TRUE(seen.insert(next()).second);
+  for (int i = 0; i < 300; ++i) EXPECT_TRUE(seen.insert(next().value()).second);
 }
 
 }  // namespace

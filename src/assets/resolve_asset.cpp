@@ -54,10 +54,9 @@ std::string tableKey(std::string_view name) {
 
 }  // namespace
 
-std::optional<ResolvedAsset> resolveAsset(const EmbeddedAssetTable& table,
-                                          std::string_view requestPath,
-                                          std::string_view configuredPolicy,
-                                          const NonceSource& nextNonce) {
+Result<ResolvedAsset> resolveAsset(const EmbeddedAssetTable& table, std::string_view requestPath,
+                                   std::string_view configuredPolicy,
+                                   const NonceSource& nextNonce) {
   std::string name = percentDecode(requestPath);
   if (!name.empty() && name.back() == '/') name.pop_back();
   if (name.empty()) {
@@ -88,9 +87,9 @@ std::optional<ResolvedAsset> resolveAsset(const EmbeddedAssetTable& table,
         return asset;
       }
       const bool validUtf8 = makeValidUtf8(*body);
-      ServedPage page =
-          buildPagePolicy(std::move(*body), configuredPolicy, table.globalScriptHashes(),
-                          entry->pageScriptHashes, nextNonce);
+      ServedPage page = ORVALEN_TRY(buildPagePolicy(std::move(*body), configuredPolicy,
+                                                    table.globalScriptHashes(),
+                                                    entry->pageScriptHashes, nextNonce));
       // A page with placeholders needs fresh nonces, and so all of this, every time.
       if (page.nonces == 0)
         table.servedPages().remember(entry, configuredPolicy, {validUtf8, page.policy});
@@ -101,7 +100,7 @@ std::optional<ResolvedAsset> resolveAsset(const EmbeddedAssetTable& table,
     }
     return asset;
   }
-  return std::nullopt;
+  return Failure{ErrorKind::NotFound, "nicht gefunden: " + std::string(requestPath)};
 }
 
 }  // namespace orvalen

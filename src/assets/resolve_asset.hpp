@@ -16,11 +16,10 @@ struct ResolvedAsset {
   std::optional<std::string> policy;
 };
 
-// Answers one request of the web view for a path of the application origin; nothing
-// when not even the fallbacks (".html", "/index.html", "index.html") match.
-std::optional<ResolvedAsset> resolveAsset(const EmbeddedAssetTable& table,
-                                          std::string_view requestPath,
-                                          std::string_view configuredPolicy,
-                                          const NonceSource& nextNonce);
+// Answers one request of the web view for a path of the application origin. Fails
+// NotFound when not even the fallbacks (".html", "/index.html", "index.html") match, and
+// with the nonce source's failure when a page cannot be given its nonces.
+Result<ResolvedAsset> resolveAsset(const EmbeddedAssetTable& table, std::string_view requestPath,
+                                   std::string_view configuredPolicy, const NonceSource& nextNonce);
 
 }  // namespace orvalen

@@ -31,7 +31,7 @@ class ResolveAssetTest : public ::testing::Test {
     table.setGlobalHashes({"'sha256-global'"});
   }
 
-  std::optional<ResolvedAsset> resolve(std::string_view path) {
+  Result<ResolvedAsset> resolve(std::string_view path) {
     return resolveAsset(table, path, kPolicy, [this] { return ++nonce; });
   }
 
@@ -78,10 +78,10 @@ TEST_F(ResolveAssetTest, ServesEachPathByItsKeyOrFallback) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
     const auto asset = resolve(c.path);
-    ASSERT_TRUE(asset.has_value());
-    EXPECT_EQ(asset->mimeType, c.mime);
-    EXPECT_EQ(asset->policy.has_value(), c.html);
-    EXPECT_EQ(asset->body, c.body);
+    ASSERT_TRUE(asset.ok()) << asset.error();
+    EXPECT_EQ(asset.value().mimeType, c.mime);
+    EXPECT_EQ(asset.value().policy.has_value(), c.html);
+    EXPECT_EQ(asset.value().body, c.body);
   }
 }
 
@@ -90,12 +90,12 @@ TEST_F(ResolveAssetTest, NotFoundPageIsServedForBothNamesWithAFreshStyleNonce) {
   for (const char* path : {"/404", "/404/", "/404.html", "/404"}) {
     SCOPED_TRACE(path);
     const auto asset = resolve(path);
-    ASSERT_TRUE(asset);
-    EXPECT_EQ(asset->mimeType, "text/html");
+    ASSERT_TRUE(asset.ok()) << asset.error();
+    EXPECT_EQ(asset.value().mimeType, "text/html");
     const std::string expected = std::to_string(nonce);
-    EXPECT_NE(asset->body.find("nonce=\"" + expected + "\""), std::string::npos);
-    EXPECT_NE(asset->policy->find("'nonce-" + expected + "'"), std::string::npos);
-    EXPECT_EQ(asset->body.find("__ORVALEN_STYLE_NONCE__"), std::string::npos);
+    EXPECT_NE(asset.value().body.find("nonce=\"" + expected + "\""), std::string::npos);
+    EXPECT_NE(asset.value().policy->find("'nonce-" + expected + "'"), std::string::npos);
+    EXPECT_EQ(asset.value().body.find("__ORVALEN_STYLE_NONCE__"), std::string::npos);
     nonces.push_back(expected);
   }
   EXPECT_NE(nonces[0], nonces[3]);
@@ -103,8 +103,8 @@ TEST_F(ResolveAssetTest, NotFoundPageIsServedForBothNamesWithAFreshStyleNonce) {
 
 TEST_F(ResolveAssetTest, IndexPolicyListsGlobalThenPageHashes) {
   const auto asset = resolve("/");
-  ASSERT_TRUE(asset);
-  EXPECT_EQ(*asset->policy,
+  ASSERT_TRUE(asset.ok()) << asset.error();
+  EXPECT_EQ(*asset.value().policy,
             "default-src 'self'; style-src 'self' 'unsafe-inline'; script-src 'self' "
             "'unsafe-inline' 'sha256-global' 'sha256-inline'");
 }
@@ -113,8 +113,11 @@ TEST_F(ResolveAssetTest, NothingAnswersWhenIndexItselfIsUnusable) {
   testing::MapAssetTable broken;
   broken.addRaw("/index.html", {1, 2, 3});
   broken.add("/app.js", kScript);
-  EXPECT_FALSE(resolveAsset(broken, "/kb", kPolicy, [] { return 1ull; }));
-  EXPECT_TRUE(resolveAsset(broken, "/app.js", kPolicy, [] { return 1ull; }));
+  const auto page = resolveAsset(broken, "/kb", kPolicy, [] { return 1ull; });
+  ASSERT_FALSE(page.ok());
+  EXPECT_EQ(page.kind(), ErrorKind::NotFound);
+  EXPECT_EQ(page.error(), "nicht gefunden: /kb");
+  EXPECT_TRUE(resolveAsset(broken, "/app.js", kPolicy, [] { return 1ull; }).ok());
 }
 
 TEST_F(ResolveAssetTest, InvalidUtf8InHtmlIsReplacedNotRefused) {
@@ -124,8 +127,8 @@ TEST_F(ResolveAssetTest, InvalidUtf8InHtmlIsReplacedNotRefused) {
   // Also when the page is served again, from what its first serve found out.
   for (int serve = 0; serve < 2; ++serve) {
     const auto asset = resolve("/bad.html");
-    ASSERT_TRUE(asset);
-    EXPECT_EQ(asset->body,
+    ASSERT_TRUE(asset.ok()) << asset.error();
+    EXPECT_EQ(asset.value().body,
               "<p>a\xEF\xBF\xBD"
               "b</p>");
   }
@@ -136,22 +139,37 @@ TEST_F(ResolveAssetTest, InvalidUtf8InHtmlIsReplacedNotRefused) {
 TEST_F(ResolveAssetTest, ServesAPageAgainAsItServedItFirst) {
   const auto first = resolve("/");
   const auto again = resolve("/kb");
-  ASSERT_TRUE(first && again);
-  EXPECT_EQ(again->body, first->body);
-  EXPECT_EQ(again->policy, first->policy);
+  ASSERT_TRUE(first.ok() && again.ok());
+  EXPECT_EQ(again.value().body, first.value().body);
+  EXPECT_EQ(again.value().policy, first.value().policy);
 
   const std::string_view other = "default-src 'none'";
   const auto otherPolicy = resolveAsset(table, "/", other, [] { return 1ull; });
-  ASSERT_TRUE(otherPolicy);
-  EXPECT_EQ(*otherPolicy->policy,
+  ASSERT_TRUE(otherPolicy.ok()) << otherPolicy.error();
+  EXPECT_EQ(*otherPolicy.value().policy,
             "default-src 'none'; script-src 'self' 'sha256-global' 'sha256-inline'");
 
   testing::MapAssetTable otherTable;
   otherTable.add("/index.html", "<p>anders</p>");
   const auto fromOtherTable = resolveAsset(otherTable, "/", kPolicy, [] { return 1ull; });
-  ASSERT_TRUE(fromOtherTable);
-  EXPECT_EQ(fromOtherTable->body, "<p>anders</p>");
-  EXPECT_EQ(*fromOtherTable->policy, kPolicy);
+  ASSERT_TRUE(fromOtherTable.ok()) << fromOtherTable.error();
+  EXPECT_EQ(fromOtherTable.value().body, "<p>anders</p>");
+  EXPECT_EQ(*fromOtherTable.value().policy, kPolicy);
+}
+
+// Without nonces a page with placeholders is not served at all, never with a
+// placeholder left; a page without any needs none.
+TEST_F(ResolveAssetTest, APageIsNotServedWhenItsNoncesCannotBeDrawn) {
+  const NonceSource failing = [] {
+    return Result<std::uint64_t>::failure(ErrorKind::Unavailable, "keine Zufallszahlen");
+  };
+  const auto page = resolveAsset(table, "/404", kPolicy, failing);
+  ASSERT_FALSE(page.ok());
+  EXPECT_EQ(page.kind(), ErrorKind::Unavailable);
+  EXPECT_EQ(page.error(), "keine Zufallszahlen");
+  const auto index = resolveAsset(table, "/", kPolicy, failing);
+  ASSERT_TRUE(index.ok()) << index.error();
+  EXPECT_EQ(index.value().body, kIndex);
 }
 
 }  // namespace

@@ -86,8 +86,8 @@ TEST_F(ShippedAssetTable, IndexPolicyListsEveryScriptHash) {
 
   const auto served =
       resolveAsset(table, "/", applicationConfig(false).contentSecurityPolicy, secureNonceSource());
-  ASSERT_TRUE(served && served->policy);
-  const std::string& policy = *served->policy;
+  ASSERT_TRUE(served.ok() && served.value().policy) << (served.ok() ? "" : served.error());
+  const std::string& policy = *served.value().policy;
   const std::string scriptSrc = directive(policy, "script-src");
   for (const std::string& hash : expected) {
     EXPECT_NE(scriptSrc.find(hash), std::string::npos) << hash;
@@ -99,7 +99,7 @@ TEST_F(ShippedAssetTable, IndexPolicyListsEveryScriptHash) {
   for (const char* name : {"default-src", "connect-src", "img-src", "style-src", "font-src"}) {
     EXPECT_EQ(directive(policy, name), directive(configured, name));
   }
-  EXPECT_EQ(served->mimeType, "text/html");
+  EXPECT_EQ(served.value().mimeType, "text/html");
 }
 
 }  // namespace

@@ -31,27 +31,31 @@ std::vector<Command> conversationCommands(ConversationFile& conversations) {
       {"conversations:load",
        {backend, account},
        Grant::MainWindow,
-       answerOnWorker(conversations.worker(), [file](const Json& args) -> Result<Json> {
-         ORVALEN_TRY(file->known());
-         return loadHistory(file->file(), signIn(args));
-       })},
+       answerOnWorker(conversations.worker(),
+                      [file](const Json& args) -> Result<Json> {
+                        ORVALEN_TRY(file->known());
+                        return loadHistory(file->file(), signIn(args));
+                      })},
       {"conversations:keep",
        {backend, account, required("conversation", ArgumentKind::Text),
         required("exchange", ArgumentKind::Object)},
        Grant::MainWindow,
-       answerOnWorker(conversations.worker(), [file](const Json& args) -> Result<Json> {
-         ORVALEN_TRY(file->known());
-         return keepExchange(file->file(), signIn(args), args.at("conversation").get<std::string>(),
-                             args.at("exchange"));
-       })},
+       answerOnWorker(conversations.worker(),
+                      [file](const Json& args) -> Result<Json> {
+                        ORVALEN_TRY(file->known());
+                        return keepExchange(file->file(), signIn(args),
+                                            args.at("conversation").get<std::string>(),
+                                            args.at("exchange"));
+                      })},
       {"conversations:forget",
        {backend, account},
        Grant::MainWindow,
-       answerOnWorker(conversations.worker(), [file](const Json& args) -> Result<Json> {
-         ORVALEN_TRY(file->known());
-         ORVALEN_TRY(forgetHistory(file->file(), signIn(args)));
-         return Json(nullptr);
-       })},
+       answerOnWorker(conversations.worker(),
+                      [file](const Json& args) -> Result<Json> {
+                        ORVALEN_TRY(file->known());
+                        ORVALEN_TRY(forgetHistory(file->file(), signIn(args)));
+                        return Json(nullptr);
+                      })},
   };
 }
 

@@ -15,9 +15,17 @@ std::string asText(const Json& value) {
   return value.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
-Json readFile(const std::filesystem::path& file) {
+// What the file holds. Missing, or far too large to have come from this program, it
+// holds no history, and the next keep replaces it; a file refused or unreadable is a
+// failure, so that nothing is written over a history that is only out of reach.
+Result<Json> readFile(const std::filesystem::path& file) {
   const Result<std::string> text = readPrivateFile(file, kMaxConversationFileBytes);
-  if (!text) return Json::object();
+  if (!text) {
+    if (text.kind() == ErrorKind::NotFound || text.kind() == ErrorKind::TooLarge) {
+      return Json::object();
+    }
+    return text.failed();
+  }
   Result<Json> contents = parseBoundedJson(text.value());
   if (!contents || !contents.value().is_object()) return Json::object();
   return std::move(contents).value();
@@ -80,8 +88,8 @@ bool isConversationId(const std::string& id) {
   });
 }
 
-Json loadHistory(const std::filesystem::path& file, const std::string& key) {
-  const Json contents = readFile(file);
+Result<Json> loadHistory(const std::filesystem::path& file, const std::string& key) {
+  const Json contents = ORVALEN_TRY(readFile(file));
   const auto found = contents.find(key);
   return found == contents.end() ? Json::array() : wellFormed(*found);
 }
@@ -101,7 +109,7 @@ Result<Json> keepExchange(const std::filesystem::path& file, const std::string& 
                                      std::to_string(maxHistoryBytes / (1024 * 1024)) + " MB).");
   }
 
-  Json contents = readFile(file);
+  Json contents = ORVALEN_TRY(readFile(file));
   Json history = wellFormed(contents.contains(key) ? contents[key] : Json());
 
   // The conversation, taken out of its place to go to the end.
@@ -145,7 +153,7 @@ Result<Json> keepExchange(const std::filesystem::path& file, const std::string& 
 }
 
 Status forgetHistory(const std::filesystem::path& file, const std::string& key) {
-  Json contents = readFile(file);
+  Json contents = ORVALEN_TRY(readFile(file));
   if (!contents.contains(key)) return success();
   contents.erase(key);
   return writeFile(file, contents);

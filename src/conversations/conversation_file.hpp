@@ -31,7 +31,9 @@ bool isConversationId(const std::string& id);
 
 // The sign-in's history, or an empty list. A file that is missing, too large, not JSON
 // or not an object holds none: a damaged file is not an error, the next keep replaces it.
-Json loadHistory(const std::filesystem::path& file, const std::string& key);
+// A file that is refused (see platform/private_file.hpp) or cannot be read is: it may
+// hold a history that must not be taken for none.
+Result<Json> loadHistory(const std::filesystem::path& file, const std::string& key);
 
 // Keeps `exchange` (an object with an "id") in the conversation `conversation`:
 // replaces the exchange of that id or appends it, creating the conversation when it

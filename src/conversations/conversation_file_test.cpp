@@ -209,6 +209,11 @@ TEST(ConversationFiles, AFileThatOthersCouldSwapIsNotOverwritten) {
     ASSERT_FALSE(refused.ok());
     EXPECT_EQ(refused.kind(), ErrorKind::Refused);
     EXPECT_NE(refused.error().find(unsafe.notice), std::string::npos) << refused.error();
+    // Nor is it read as holding no history.
+    const auto read = loadHistory(at.file, "schluessel");
+    ASSERT_FALSE(read.ok()) << read.value();
+    EXPECT_EQ(read.kind(), ErrorKind::Refused);
+    EXPECT_NE(read.error().find(unsafe.notice), std::string::npos) << read.error();
     EXPECT_TRUE(unsafe.untouched(at));
   }
 }

@@ -12,7 +12,6 @@ namespace orvalen {
 // What went wrong, for the code that decides what to do about it. The message beside
 // it is for people (German where the page shows it) and is never compared.
 enum class ErrorKind {
-  Unclassified,     // not yet given a kind of its own; no new code uses it
   InvalidArgument,  // a caller's or the page's argument is malformed or out of range
   InvalidData,      // outside data (a file, an answer, a record) is not what it must be
   NotFound,         // what was asked for is not there
@@ -35,9 +34,6 @@ struct Failure {
   std::string message;
 
   Failure(ErrorKind failedKind, std::string text) : kind(failedKind), message(std::move(text)) {}
-  // Transitional: a text with no kind yet.
-  explicit Failure(std::string text) : kind(ErrorKind::Unclassified), message(std::move(text)) {}
-  explicit Failure(const char* text) : kind(ErrorKind::Unclassified), message(text) {}
 };
 
 namespace detail {
@@ -66,8 +62,6 @@ class [[nodiscard]] Result {
   static Result failure(ErrorKind kind, std::string message) {
     return Result(Failure{kind, std::move(message)});
   }
-  // Transitional: a failure with no kind yet.
-  static Result failure(std::string message) { return Result(Failure{std::move(message)}); }
 
   bool ok() const { return state_.index() == 0; }
   explicit operator bool() const { return ok(); }
@@ -110,8 +104,6 @@ inline Status success() {
 
 inline std::string_view errorKindName(ErrorKind kind) {
   switch (kind) {
-    case ErrorKind::Unclassified:
-      return "unclassified";
     case ErrorKind::InvalidArgument:
       return "invalid-argument";
     case ErrorKind::InvalidData:

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "core/json.hpp"
+#include "core/result.hpp"
 
 namespace orvalen {
 
@@ -13,8 +14,9 @@ class Service {
   virtual ~Service() = default;
   virtual std::string_view name() const = 0;
   // Hands the service its own entry of the service configuration (null when it has
-  // none) before the window shell runs.
-  virtual void setup(const Json& /*ownConfig*/) {}
+  // none) before the window shell runs; a refusal ends the start.
+  virtual Status setup(const Json& /*ownConfig*/) { return success(); }
+
   // The clean-up that runs before the application exits, however it exits.
   virtual void beforeExit() {}
 };

@@ -34,7 +34,7 @@ std::future<Result<Json>> callAsync(CredentialService& service, std::string_view
 Result<Json> settle(std::future<Result<Json>> future) {
   if (future.wait_for(60s) != std::future_status::ready) {
     ADD_FAILURE() << "the call was never answered";
-    return Result<Json>::failure("no answer");
+    return Result<Json>::failure(ErrorKind::TimedOut, "no answer");
   }
   return future.get();
 }

@@ -27,9 +27,11 @@ class ExternalOpener final : public Service {
   // {"open": false} refuses everything (also when the entry is missing), true allows
   // web, mail and phone addresses, a string is a regular expression that the target
   // must match.
-  void setup(const Json& ownConfig) override {
+  Status setup(const Json& ownConfig) override {
     config_ = ownConfig.is_object() ? ownConfig : Json::object();
+    return success();
   }
+
   // Opens `target` when the configuration allows it.
   Result<Json> open(const std::string& target);
 

@@ -20,7 +20,7 @@ Outcome openWith(const Json& config, const std::string& target) {
     opened.push_back(url);
     return success();
   });
-  opener.setup(config);
+  EXPECT_TRUE(opener.setup(config).ok());
   return Outcome{testing::callCommand(openerCommands(opener), "shell:open", {{"path", target}}),
                  opened};
 }
@@ -28,10 +28,14 @@ Outcome openWith(const Json& config, const std::string& target) {
 TEST(ExternalOpener, ShippedConfigurationRefusesEverything) {
   for (const char* target : {"https://orvalen.de", "mailto:a@b.de", "file:///etc/passwd"}) {
     const Outcome outcome = openWith({{"open", false}}, target);
-    EXPECT_FALSE(outcome.answer.ok()) << target;
+    ASSERT_FALSE(outcome.answer.ok()) << target;
+    EXPECT_EQ(outcome.answer.kind(), ErrorKind::Refused);
+    EXPECT_EQ(outcome.answer.error(), "Das Öffnen externer Ziele ist nicht erlaubt.");
     EXPECT_TRUE(outcome.opened.empty());
   }
-  EXPECT_FALSE(openWith(nullptr, "https://orvalen.de").answer.ok());
+  const Outcome unconfigured = openWith(nullptr, "https://orvalen.de");
+  ASSERT_FALSE(unconfigured.answer.ok());
+  EXPECT_EQ(unconfigured.answer.error(), "Das Öffnen externer Ziele ist nicht erlaubt.");
 }
 
 TEST(ExternalOpener, OpenTrueAllowsOnlyWebMailAndPhoneTargets) {
@@ -54,7 +58,7 @@ TEST(ExternalOpener, OpenTrueAllowsOnlyWebMailAndPhoneTargets) {
 
 TEST(ExternalOpener, MissingPathIsRefused) {
   ExternalOpener opener([](const std::string&) { return success(); });
-  opener.setup({{"open", true}});
+  ASSERT_TRUE(opener.setup({{"open", true}}).ok());
   const auto answer = testing::callCommand(openerCommands(opener), "shell:open");
   ASSERT_FALSE(answer.ok());
   EXPECT_EQ(answer.error(), "invalid args `path` for command `open`: the argument is missing");

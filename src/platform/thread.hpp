@@ -2,17 +2,14 @@
 
 #include <cstddef>
 #include <functional>
-#include <stdexcept>
+
+#include "core/result.hpp"
 
 namespace orvalen {
 
-struct ThreadCreationError : std::runtime_error {
-  using std::runtime_error::runtime_error;
-};
-
-// Runs `work` on a new thread with the given stack size and waits for it. An exception
-// thrown by `work` is rethrown here. Throws ThreadCreationError when no such thread can
-// be created.
-void runOnThreadWithStack(std::size_t stackSize, const std::function<void()>& work);
+// Runs `work` on a new thread with the given stack size and waits for it. Fails as
+// Unavailable when no such thread can be created; an exception that `work` lets out
+// comes back as an Internal failure with its text, never as an exception.
+Status runOnThreadWithStack(std::size_t stackSize, const std::function<void()>& work);
 
 }  // namespace orvalen

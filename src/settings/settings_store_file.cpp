@@ -8,11 +8,17 @@
 
 namespace orvalen {
 
-Json readStoreFile(const std::filesystem::path& file) {
-  // Refused, missing, unreadable or too large: all read as no settings; a refused file
-  // is refused again, with its notice, when the store is saved.
+Result<Json> readStoreFile(const std::filesystem::path& file) {
   const Result<std::string> text = readPrivateFile(file, kMaxStoreFileBytes);
-  if (!text) return Json::object();
+  if (!text) {
+    // A refused file reads as empty too: writing it is refused, with its notice, so
+    // nothing is written over it either.
+    if (text.kind() == ErrorKind::NotFound || text.kind() == ErrorKind::TooLarge ||
+        text.kind() == ErrorKind::Refused) {
+      return Json::object();
+    }
+    return Failure{text.kind(), "Die Einstellungen konnten nicht gelesen werden: " + text.error()};
+  }
   Result<Json> contents = parseBoundedJson(text.value());
   if (!contents || !contents.value().is_object()) return Json::object();
   return std::move(contents).value();

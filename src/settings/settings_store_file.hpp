@@ -14,10 +14,12 @@ namespace orvalen {
 inline constexpr std::size_t kMaxStoreFileBytes = 16 * 1024 * 1024;
 
 // The contents of a store file: its JSON object, or an empty object when the file is
-// missing, unreadable, larger than kMaxStoreFileBytes, not JSON, not an object or nested
-// too deep (parseBoundedJson). A damaged file is not an error; the next save replaces
-// it. A file that readPrivateFile refuses reads as empty too, and writing it is refused.
-Json readStoreFile(const std::filesystem::path& file);
+// missing, larger than kMaxStoreFileBytes, not JSON, not an object or nested too deep
+// (parseBoundedJson). A damaged file is not an error; the next save replaces it. A file
+// that readPrivateFile refuses reads as empty too, and writing it is refused. A file that
+// cannot be read is a failure: its settings are only out of reach, and nothing may be
+// written over them.
+Result<Json> readStoreFile(const std::filesystem::path& file);
 
 // The text of a store file: two spaces of indentation, members in ascending byte order
 // of their names (the order in which Json keeps them), characters outside ASCII as

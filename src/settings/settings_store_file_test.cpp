@@ -1,5 +1,6 @@
 #include "settings/settings_store_file.hpp"
 #include "settings/settings_store.hpp"
+#include "testing/no_free_descriptors.hpp"
 #include "testing/temp_folder.hpp"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 
 #include <fstream>
 #include <functional>
+#include <optional>
 
 namespace orvalen {
 namespace {
@@ -127,13 +129,54 @@ TEST(SettingsStoreFile, OpeningAStoreRemovesOldTemporaryFilesOfKilledWrites) {
     if (isOld) fs::last_write_time(folder / name, old);
   }
 
-  const SettingsStore store(folder / "studio.json", std::nullopt);
-  EXPECT_EQ(store.get("connection"), Json({{"mode", "beta"}}));
+  SettingsStore store(folder / "studio.json", std::nullopt);
+  EXPECT_EQ(store.get("connection").value(), Json({{"mode", "beta"}}));
   EXPECT_EQ(
       namesIn(root.path()),
       (std::vector<std::string>{"settings", "settings/andere.json.Ab12Cd.tmp",
                                 "settings/studio.json", "settings/studio.json.Xy34Zw.tmp",
                                 "settings/studio.json.ab-cd.tmp", "settings/studio.json.bak"}));
+}
+
+// A file that cannot be read (here: no descriptor is free to open it) is not taken for
+// one without settings: every call says why, nothing is kept or written over it, and
+// the first call once it can be read finds what it holds. Inside the scope only the
+// store's own calls run: the sanitizers' checks need descriptors too.
+TEST(SettingsStoreFile, AFileThatCannotBeReadIsNotTakenForEmptyNorWrittenOver) {
+  const TempFolder root;
+  const fs::path folder = root.path() / "settings";
+  fs::create_directories(folder);
+  const std::string stored = "{\n  \"connection\": {\n    \"mode\": \"beta\"\n  }\n}";
+  writeText(folder / "studio.json", stored);
+
+  std::optional<SettingsStore> store;
+  std::optional<Result<Json>> got;
+  std::optional<Status> changed, saved;
+  {
+    const testing::NoFreeDescriptors noneFree;
+    store.emplace(folder / "studio.json", std::nullopt);
+    got.emplace(store->get("connection"));
+    changed.emplace(store->set("connection", 1));
+    saved.emplace(store->save());
+  }
+  const std::string unread = "Die Einstellungen konnten nicht gelesen werden: Der Ordner " +
+                             folder.string() + " ließ sich nicht öffnen (Too many open files)";
+  ASSERT_FALSE(got->ok());
+  EXPECT_EQ(got->kind(), ErrorKind::Io);
+  EXPECT_EQ(got->error(), unread);
+  ASSERT_FALSE(changed->ok());
+  EXPECT_EQ(changed->error(), unread);
+  ASSERT_FALSE(saved->ok());
+  EXPECT_EQ(saved->kind(), ErrorKind::Io);
+  EXPECT_EQ(saved->error(), "Die Einstellungen werden nicht gespeichert: " + unread);
+  EXPECT_EQ(readText(folder / "studio.json"), stored);
+
+  EXPECT_EQ(store->get("connection").value(), Json({{"mode", "beta"}}));
+  ASSERT_TRUE(store->set("connection", {{"mode", "local"}}).ok());
+  const Status written = store->save();
+  ASSERT_TRUE(written.ok()) << written.error();
+  EXPECT_EQ(readText(folder / "studio.json"),
+            "{\n  \"connection\": {\n    \"mode\": \"local\"\n  }\n}");
 }
 
 }  // namespace

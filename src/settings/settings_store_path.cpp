@@ -4,7 +4,8 @@ namespace orvalen {
 
 Result<std::filesystem::path> storePathInSettingsFolder(const std::string& requested) {
   const auto refuse = [&](const char* why) {
-    return Result<std::filesystem::path>::failure("Der Pfad „" + requested + "“ " + why);
+    return Result<std::filesystem::path>::failure(ErrorKind::InvalidArgument,
+                                                  "Der Pfad „" + requested + "“ " + why);
   };
   // From UTF-8 explicitly: a narrow string means the ANSI code page on Windows.
   const std::filesystem::path path =

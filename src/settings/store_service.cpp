@@ -27,7 +27,8 @@ Result<std::optional<std::chrono::milliseconds>> autoSaveOption(const Json& opti
       milliseconds && *milliseconds <= UINT32_MAX) {
     return Delay(std::chrono::milliseconds(*milliseconds));
   }
-  return Failure{argumentRefusal("options.autoSave", "load",
+  return Failure{ErrorKind::InvalidArgument,
+                 argumentRefusal("options.autoSave", "load",
                                  "expected a boolean or a number of milliseconds")};
 }
 
@@ -61,8 +62,8 @@ std::shared_ptr<SettingsStore> StoreService::openStore(Handle handle) const {
 Result<std::shared_ptr<SettingsStore>> StoreService::storeOf(Handle handle) const {
   auto store = openStore(handle);
   if (!store) {
-    return Failure{"Es ist kein Einstellungsspeicher mit der Kennung " + std::to_string(handle) +
-                   " geöffnet."};
+    return Failure{ErrorKind::NotFound, "Es ist kein Einstellungsspeicher mit der Kennung " +
+                                            std::to_string(handle) + " geöffnet."};
   }
   return store;
 }
@@ -74,7 +75,7 @@ Result<Json> StoreService::get(Handle handle, const std::string& key) const {
 
 Result<Json> StoreService::set(Handle handle, const std::string& key, const Json& value) {
   const auto store = ORVALEN_TRY(storeOf(handle));
-  store->set(key, value);
+  ORVALEN_TRY(store->set(key, value));
   if (const auto delay = store->autoSaveDelay()) {
     // Each change starts the delay anew, so a burst of changes is written once.
     writer_.postDelayed(handle, *delay, [store] { (void)store->save(); });

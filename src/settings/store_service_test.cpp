@@ -195,7 +195,7 @@ TEST_F(StoreServiceTest, DamagedOrMissingFilesGiveAnEmptyStoreThatTheNextSaveRep
   }
 }
 
-// As for a file that cannot be read, the store starts empty; saving it is refused with
+// Unlike a file that cannot be read, the store starts empty; saving it is refused with
 // the notice, and what was there stays.
 TEST(StoreServiceFiles, AFileThatOthersCouldSwapIsNeitherReadNorWritten) {
   for (const testing::UnsafePrivateFile& unsafe : testing::unsafePrivateFiles()) {

@@ -119,6 +119,8 @@ TEST_F(CommandRouterTest, ARefusedCallClosesItsChannels) {
   const auto answer = route("updater:download_and_install", true, "main",
                             {{"rid", "eins"}, {"onEvent", {{"__orvalenChannel", 9}}}}, caller);
   ASSERT_FALSE(answer.ok());
+  EXPECT_EQ(answer.error(),
+            "invalid args `rid` for command `download_and_install`: expected a whole number");
   EXPECT_EQ(closed, std::vector<std::uint64_t>{9});
   EXPECT_TRUE(calls.empty());
 }
@@ -126,7 +128,8 @@ TEST_F(CommandRouterTest, ARefusedCallClosesItsChannels) {
 TEST(CommandTable, ANameIsAddedOnce) {
   CommandTable table;
   table.add({"store:get", {}, Grant::MainWindow, {}});
-  EXPECT_THROW(table.add({"store:get", {}, Grant::Nobody, {}}), std::logic_error);
+  EXPECT_DEATH(table.add({"store:get", {}, Grant::Nobody, {}}),
+               "program fault: the command store:get is added twice");
 }
 
 }  // namespace

@@ -1,12 +1,12 @@
 #include "shell/command_table.hpp"
 
-#include <stdexcept>
+#include "core/program_fault.hpp"
 
 namespace orvalen {
 
 void CommandTable::add(Command command) {
   if (find(command.name) != nullptr) {
-    throw std::logic_error("the command " + command.name + " is added twice");
+    stopOnProgramFault("the command " + command.name + " is added twice");
   }
   commands_.push_back(std::move(command));
 }

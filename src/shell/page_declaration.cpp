@@ -1,8 +1,7 @@
 #include "shell/page_declaration.hpp"
 
-#include <stdexcept>
-
 #include "core/json.hpp"
+#include "core/program_fault.hpp"
 
 namespace orvalen {
 namespace {
@@ -80,7 +79,7 @@ std::string serviceApiScript(const CommandTable& commands, std::string_view scri
   std::string script(scriptTemplate);
   const auto at = script.find(kCommandsPlaceholder);
   if (at == std::string::npos) {
-    throw std::logic_error("the service object's script has no place for the commands");
+    stopOnProgramFault("the service object's script has no place for the commands");
   }
   script.replace(at, kCommandsPlaceholder.size(), granted.dump());
   return script;

@@ -14,14 +14,16 @@ Service* ServiceRegistry::find(std::string_view name) const {
   return nullptr;
 }
 
-void ServiceRegistry::beforeExit() const {
-  for (const auto& service : services_) service->beforeExit();
+Status ServiceRegistry::setUp(const Json& serviceConfig) const {
+  for (const auto& service : services_) {
+    const auto entry = serviceConfig.find(service->name());
+    ORVALEN_TRY(service->setup(entry != serviceConfig.end() ? *entry : Json()));
+  }
+  return success();
 }
 
-std::vector<std::string> ServiceRegistry::names() const {
-  std::vector<std::string> out;
-  for (const auto& service : services_) out.emplace_back(service->name());
-  return out;
+void ServiceRegistry::beforeExit() const {
+  for (const auto& service : services_) service->beforeExit();
 }
 
 }  // namespace orvalen

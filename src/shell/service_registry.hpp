@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/json.hpp"
+#include "core/result.hpp"
 #include "core/service.hpp"
 
 namespace orvalen {
@@ -15,9 +17,12 @@ class ServiceRegistry {
  public:
   Service& add(std::unique_ptr<Service> service);
   Service* find(std::string_view name) const;
+  // Hands every service its own member of `serviceConfig` (null when there is none),
+  // in registration order; the first service that refuses its entry ends the start.
+  Status setUp(const Json& serviceConfig) const;
+
   // Runs every service's pre-exit clean-up, in registration order.
   void beforeExit() const;
-  std::vector<std::string> names() const;
 
  private:
   std::vector<std::unique_ptr<Service>> services_;

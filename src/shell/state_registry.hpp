@@ -2,11 +2,12 @@
 
 #include <any>
 #include <memory>
-#include <stdexcept>
 #include <string>
 #include <typeindex>
 #include <typeinfo>
 #include <unordered_map>
+
+#include "core/program_fault.hpp"
 
 namespace orvalen {
 
@@ -18,7 +19,7 @@ class StateRegistry {
   T& manage(std::shared_ptr<T> state) {
     const auto [it, inserted] = states_.try_emplace(std::type_index(typeid(T)), state);
     if (!inserted) {
-      throw std::logic_error(std::string("state registered twice: ") + typeid(T).name());
+      stopOnProgramFault(std::string("state registered twice: ") + typeid(T).name());
     }
     return *state;
   }
@@ -27,7 +28,7 @@ class StateRegistry {
   T& get() const {
     const auto it = states_.find(std::type_index(typeid(T)));
     if (it == states_.end()) {
-      throw std::logic_error(std::string("state not registered: ") + typeid(T).name());
+      stopOnProgramFault(std::string("state not registered: ") + typeid(T).name());
     }
     return *std::any_cast<std::shared_ptr<T>>(it->second);
   }

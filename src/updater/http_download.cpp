@@ -32,15 +32,17 @@ Result<DownloadedFile> downloadToFile(const std::string& url, const HttpOptions&
                                       const ProgressSink& progress,
                                       const std::filesystem::path& file, std::uint64_t maxBytes) {
   using Answer = Result<DownloadedFile>;
-  const auto failed = [](const std::string& why) {
-    return Answer::failure("Der Download des Updates ist fehlgeschlagen: " + why);
+  const auto failed = [](ErrorKind kind, const std::string& why) {
+    return Answer::failure(kind, "Der Download des Updates ist fehlgeschlagen: " + why);
   };
   std::ofstream out(file, std::ios::binary | std::ios::trunc);
-  if (!out) return failed("die Datei \"" + utf8Text(file) + "\" lässt sich nicht anlegen.");
+  if (!out) {
+    return failed(ErrorKind::Io, "die Datei \"" + utf8Text(file) + "\" lässt sich nicht anlegen.");
+  }
   signature_crypto::Blake2b512 hash;
   DownloadedFile received;
   bool started = false;
-  std::optional<std::string> refused;  // the sink's own reason, said as it is
+  std::optional<Failure> refused;  // the sink's own reason, said as it is
   const auto store = [&](const ResponseHead& head, std::string_view piece) -> Status {
     if (piece.empty()) return success();
     if (!started) {
@@ -51,19 +53,20 @@ Result<DownloadedFile> downloadToFile(const std::string& url, const HttpOptions&
       }
       // The server's word on the size is enough to stop before anything is written.
       if (length.is_number() && length.get<std::uint64_t>() > maxBytes) {
-        refused = tooLargeText(maxBytes);
-        return Status::failure(*refused);
+        refused = Failure{ErrorKind::TooLarge, tooLargeText(maxBytes)};
+        return *refused;
       }
       progress({{"event", "Started"}, {"data", {{"contentLength", length}}}});
     }
     if (piece.size() > maxBytes - received.size) {
-      refused = tooLargeText(maxBytes);
-      return Status::failure(*refused);
+      refused = Failure{ErrorKind::TooLarge, tooLargeText(maxBytes)};
+      return *refused;
     }
     out.write(piece.data(), static_cast<std::streamsize>(piece.size()));
     if (!out) {
-      refused = "Das Update lässt sich nicht in \"" + utf8Text(file) + "\" schreiben.";
-      return Status::failure(*refused);
+      refused = Failure{ErrorKind::Io,
+                        "Das Update lässt sich nicht in \"" + utf8Text(file) + "\" schreiben."};
+      return *refused;
     }
     hash.update(piece);
     received.size += piece.size();
@@ -71,15 +74,20 @@ Result<DownloadedFile> downloadToFile(const std::string& url, const HttpOptions&
     return success();
   };
   const auto head = httpGet(url, options, store);
-  if (refused) return Answer::failure(*refused);
-  if (!head) return failed(head.error());
+  if (refused) return std::move(*refused);
+  if (!head) return failed(head.kind(), head.error());
   const long status = head.value().status;
   if (status < 200 || status > 299) {
-    return Answer::failure("Der Download des Updates ist fehlgeschlagen (HTTP " +
-                           std::to_string(status) + ").");
+    return Answer::failure(
+        ErrorKind::Refused,
+        "Der Download des Updates ist fehlgeschlagen (HTTP " + std::to_string(status) + ").");
   }
   out.close();
-  if (!out) return failed("die Datei \"" + utf8Text(file) + "\" lässt sich nicht schreiben.");
+  if (!out) {
+    return failed(ErrorKind::Io,
+                  "die Datei \"" + utf8Text(file) + "\" lässt sich nicht schreiben.");
+  }
+
   progress({{"event", "Finished"}});
   received.blake2b = hash.finish();
   return received;

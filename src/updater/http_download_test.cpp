@@ -64,7 +64,7 @@ class HttpDownloadTest : public ::testing::Test {
   static void TearDownTestSuite() { server_.reset(); }
 
   struct Download {
-    Result<std::string> bytes = Result<std::string>::failure("not run");
+    Result<std::string> bytes = Result<std::string>::failure(ErrorKind::Internal, "not run");
     std::vector<Json> events;
   };
   static Download download(const std::string& path, std::vector<HttpHeader> headers = {}) {
@@ -155,6 +155,11 @@ TEST_F(HttpDownloadTest, FailsOnAnErrorStatusNamingItAndSendsNothing) {
 TEST_F(HttpDownloadTest, DoesNotFollowARedirectAwayFromHttps) {
   const Download result = download("/downgraded");
   ASSERT_FALSE(result.bytes.ok());
+  EXPECT_EQ(result.bytes.kind(), ErrorKind::Refused);
+  EXPECT_EQ(result.bytes.error(),
+            "Der Download des Updates ist fehlgeschlagen: Weiterleitung auf eine Adresse ohne "
+            "https abgelehnt: http" +
+                server_->url("/package").substr(5));
   EXPECT_TRUE(result.events.empty());
 }
 

@@ -38,7 +38,7 @@ struct Transfer {
   ResponseHead head{};
   Clock::time_point started = Clock::now();
   std::optional<Clock::time_point> lastByte{};  // none until the response's first byte
-  std::optional<std::string> ended{};           // why the transfer was cut short here
+  std::optional<Failure> ended{};               // why the transfer was cut short here
   // The final head is in and its status is not 2xx: the transfer stopped before its
   // body, which nobody reads, so that no server can keep it going with one.
   bool headOnly = false;
@@ -91,7 +91,7 @@ std::size_t onBody(char* data, std::size_t size, std::size_t count, void* user) 
   }
   const Status taken = (*transfer.sink)(transfer.head, std::string_view(data, size * count));
   if (!taken) {
-    transfer.ended = taken.error();
+    transfer.ended = taken.failed();
     return 0;
   }
   return size * count;
@@ -106,11 +106,12 @@ int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
   const auto now = Clock::now();
   if (!transfer.lastByte) {
     if (options.firstByteTimeout && now - transfer.started > *options.firstByteTimeout) {
-      transfer.ended = firstByteDeadlineText(*options.firstByteTimeout);
+      transfer.ended =
+          Failure{ErrorKind::TimedOut, firstByteDeadlineText(*options.firstByteTimeout)};
       return 1;
     }
   } else if (options.stallTimeout && now - *transfer.lastByte > *options.stallTimeout) {
-    transfer.ended = stallDeadlineText(*options.stallTimeout);
+    transfer.ended = Failure{ErrorKind::TimedOut, stallDeadlineText(*options.stallTimeout)};
     return 1;
   }
   return 0;
@@ -132,7 +133,10 @@ Result<HeaderList> curlHeaders(const HttpOptions& options) {
     const std::string line = value.empty() ? name + ";" : name + ": " + value;
     // On failure libcurl leaves the list as it was, still ours to free.
     curl_slist* const head = curl_slist_append(owned.get(), line.c_str());
-    if (head == nullptr) return Result<HeaderList>::failure("kein Speicher für die Anfrage-Header");
+    if (head == nullptr) {
+      return Result<HeaderList>::failure(ErrorKind::TooLarge,
+                                         "kein Speicher für die Anfrage-Header");
+    }
     static_cast<void>(owned.release());
     owned.reset(head);
   }
@@ -191,24 +195,29 @@ Result<ResponseHead> fetchOnce(Transfer& transfer, const std::string& url,
   if (deadline) {
     const auto left =
         std::chrono::duration_cast<std::chrono::milliseconds>(*deadline - Clock::now());
-    if (left.count() <= 0) return Answer::failure(wholeDeadlineText(*options.timeout));
+    if (left.count() <= 0) {
+      return Answer::failure(ErrorKind::TimedOut, wholeDeadlineText(*options.timeout));
+    }
     curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, static_cast<long>(left.count()));
   }
   const CURLcode code = curl_easy_perform(h);
-  if (stopped(transfer)) return Answer::failure("abgebrochen");
+  if (stopped(transfer)) return Answer::failure(ErrorKind::Cancelled, "abgebrochen");
   if (transfer.headOnly) return std::move(transfer.head);
   if (code != CURLE_OK) {
-    if (transfer.ended) return Answer::failure(*transfer.ended);
+    if (transfer.ended) return std::move(*transfer.ended);
     if (code == CURLE_OPERATION_TIMEDOUT) {
       // Which limit ended it: the connection's, while none stood yet, else the whole's.
       curl_off_t connected = 0;
       curl_easy_getinfo(h, CURLINFO_APPCONNECT_TIME_T, &connected);
       if (connected == 0 && options.connectTimeout) {
-        return Answer::failure(connectDeadlineText(*options.connectTimeout));
+        return Answer::failure(ErrorKind::TimedOut, connectDeadlineText(*options.connectTimeout));
       }
-      if (options.timeout) return Answer::failure(wholeDeadlineText(*options.timeout));
+      if (options.timeout) {
+        return Answer::failure(ErrorKind::TimedOut, wholeDeadlineText(*options.timeout));
+      }
     }
-    return Answer::failure(errorText[0] != '\0' ? errorText : curl_easy_strerror(code));
+    return Answer::failure(ErrorKind::Network,
+                           errorText[0] != '\0' ? errorText : curl_easy_strerror(code));
   }
   transfer.head.status = responseCode(h);
   return std::move(transfer.head);
@@ -221,7 +230,8 @@ Result<ResponseHead> httpGet(const std::string& url, const HttpOptions& options,
   using Answer = Result<ResponseHead>;
   initialiseCurlOnce();
   const EasyHandle handle(curl_easy_init());
-  if (!handle) return Answer::failure("libcurl konnte nicht gestartet werden");
+  if (!handle)
+    return Answer::failure(ErrorKind::Unavailable, "libcurl konnte nicht gestartet werden");
   auto headers = ORVALEN_TRY(curlHeaders(options));
 
   Transfer transfer;
@@ -231,13 +241,18 @@ Result<ResponseHead> httpGet(const std::string& url, const HttpOptions& options,
       options.timeout ? std::optional(Clock::now() + *options.timeout) : std::nullopt;
   std::string current = url;
   for (int redirects = 0;; ++redirects) {
-    if (!isHttpsUrl(current)) return Answer::failure(notHttpsText(current, redirects > 0));
+    if (!isHttpsUrl(current)) {
+      return Answer::failure(ErrorKind::Refused, notHttpsText(current, redirects > 0));
+    }
     transfer = Transfer{.handle = handle.get(), .sink = &sink, .options = &options};
     errorText[0] = '\0';
     ResponseHead head = ORVALEN_TRY(fetchOnce(transfer, current, deadline, errorText));
     if (isRedirect(head.status)) {
       if (const auto location = head.header("Location")) {
-        if (redirects == kMaxRedirects) return Answer::failure(tooManyRedirectsText());
+        if (redirects == kMaxRedirects) {
+          return Answer::failure(ErrorKind::TooLarge, tooManyRedirectsText());
+        }
+
         current = redirectTarget(current, *location);
         continue;
       }

@@ -58,7 +58,8 @@ class HttpGetTest : public ::testing::Test {
   static void TearDownTestSuite() { server_.reset(); }
 
   struct Fetched {
-    Result<ResponseHead> head = Result<ResponseHead>::failure("nicht gelaufen");
+    Result<ResponseHead> head =
+        Result<ResponseHead>::failure(ErrorKind::Internal, "nicht gelaufen");
     std::string body;
   };
   // Deadlines far beyond what any case here needs, so that a case cut by one shows.

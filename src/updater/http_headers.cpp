@@ -63,8 +63,8 @@ Result<std::vector<HttpHeader>> requestHeaders(const HttpOptions& options) {
   bool hasAccept = false;
   for (const HttpHeader& header : options.headers) {
     if (!isSendableHeader(header)) {
-      return Result<std::vector<HttpHeader>>::failure("ungültiger Anfrage-Header \"" +
-                                                      header.first + "\"");
+      return Result<std::vector<HttpHeader>>::failure(
+          ErrorKind::InvalidArgument, "ungültiger Anfrage-Header \"" + header.first + "\"");
     }
     hasAccept = hasAccept || sameHeaderName(header.first, "Accept");
     headers.push_back(header);

@@ -4,8 +4,8 @@
 #include <optional>
 #include <vector>
 
-#include "core/utf8.hpp"
 #include "core/base64_decode.hpp"
+#include "core/utf8.hpp"
 #include "updater/signature_crypto.hpp"
 
 namespace orvalen {
@@ -64,7 +64,8 @@ std::string keyIdText(const std::array<std::uint8_t, 8>& keyId) {
 Result<MinisignPublicKey> parseMinisignPublicKey(std::string_view encoded) {
   using Parsed = Result<MinisignPublicKey>;
   const auto invalid = [](const std::string& why) {
-    return Parsed::failure("Der öffentliche Update-Schlüssel ist ungültig: " + why + ".");
+    return Parsed::failure(ErrorKind::InvalidArgument,
+                           "Der öffentliche Update-Schlüssel ist ungültig: " + why + ".");
   };
   const auto text = decodeText(encoded);
   if (!text) return invalid("kein Base64-kodierter Text");
@@ -84,7 +85,8 @@ Result<MinisignPublicKey> parseMinisignPublicKey(std::string_view encoded) {
 Result<MinisignSignature> parseMinisignSignature(std::string_view encoded) {
   using Parsed = Result<MinisignSignature>;
   const auto invalid = [](const std::string& why) {
-    return Parsed::failure("Die Signatur des Updates ist ungültig: " + why + ".");
+    return Parsed::failure(ErrorKind::InvalidData,
+                           "Die Signatur des Updates ist ungültig: " + why + ".");
   };
   const auto text = decodeText(encoded);
   if (!text) return invalid("kein Base64-kodierter Text");
@@ -114,9 +116,10 @@ namespace {
 Status checkKeyId(const MinisignPublicKey& key, const MinisignSignature& signature) {
   ORVALEN_TRY(signature_crypto::ready());
   if (signature.keyId != key.keyId) {
-    return Status::failure("Das Update ist mit einem anderen Schlüssel signiert (Schlüssel-ID " +
-                           keyIdText(signature.keyId) + ", erwartet " + keyIdText(key.keyId) +
-                           ").");
+    return Status::failure(ErrorKind::Refused,
+                           "Das Update ist mit einem anderen Schlüssel signiert (Schlüssel-ID " +
+                               keyIdText(signature.keyId) + ", erwartet " + keyIdText(key.keyId) +
+                               ").");
   }
   return success();
 }
@@ -125,12 +128,14 @@ Status checkSignedParts(bool verified, const MinisignPublicKey& key,
                         const MinisignSignature& signature) {
   if (!verified) {
     return Status::failure(
+        ErrorKind::InvalidData,
         "Die Signatur passt nicht zum heruntergeladenen Update: das Paket wurde verändert.");
   }
   std::string message(signature.signature.begin(), signature.signature.end());
   message += signature.trustedComment;
   if (!signature_crypto::verifyEd25519(signature.globalSignature, message, key.key)) {
     return Status::failure(
+        ErrorKind::InvalidData,
         "Die globale Signatur des Updates stimmt nicht: der vertrauenswürdige Kommentar wurde "
         "verändert.");
   }
@@ -152,7 +157,8 @@ Status verifyMinisignDigest(const std::array<std::uint8_t, 64>& hash, const Mini
                             const MinisignSignature& signature) {
   ORVALEN_TRY(checkKeyId(key, signature));
   if (!signature.prehashed) {
-    return Status::failure("Die Signatur gilt dem ganzen Paket, nicht seinem BLAKE2b-512-Wert.");
+    return Status::failure(ErrorKind::Refused,
+                           "Die Signatur gilt dem ganzen Paket, nicht seinem BLAKE2b-512-Wert.");
   }
   const bool verified = signature_crypto::verifyEd25519(
       signature.signature,

@@ -50,11 +50,9 @@ class MinisignVerifyTest : public ::testing::Test {
 
   static Status verify(const std::string& data, const std::string& signature,
                        const MinisignKeyPair& by = *keys_) {
-    const auto key = parseMinisignPublicKey(by.publicKey());
-    if (!key) return Status::failure(key.error());
-    const auto parsed = parseMinisignSignature(signature);
-    if (!parsed) return Status::failure(parsed.error());
-    return verifyMinisign(data, key.value(), parsed.value());
+    const auto key = ORVALEN_TRY(parseMinisignPublicKey(by.publicKey()));
+    const auto parsed = ORVALEN_TRY(parseMinisignSignature(signature));
+    return verifyMinisign(data, key, parsed);
   }
 
   static inline std::unique_ptr<MinisignKeyPair> keys_;

@@ -61,8 +61,8 @@ std::string padded(int value, std::size_t width) {
 
 Result<std::string> normaliseRfc3339(std::string_view text) {
   const auto invalid = [text] {
-    return Result<std::string>::failure("\"" + std::string(text) +
-                                        "\" ist kein Zeitpunkt nach RFC 3339");
+    return Result<std::string>::failure(
+        ErrorKind::InvalidData, "\"" + std::string(text) + "\" ist kein Zeitpunkt nach RFC 3339");
   };
   Reader in(text);
   int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;

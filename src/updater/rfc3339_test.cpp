@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace orvalen {
 namespace {
 
@@ -34,7 +36,8 @@ TEST(Rfc3339, RefusesOtherForms) {
         "2025-06-01T12:30:61Z", "2025-06-01T12:30:00.Z", "2025-06-01T12:30:00+0200",
         "2025-06-01T12:30:00+24:00", "2025-06-01T12:30:00Z ", "1. Juni 2025"}) {
     const auto normalised = normaliseRfc3339(text);
-    EXPECT_FALSE(normalised.ok()) << '"' << text << '"';
+    ASSERT_FALSE(normalised.ok()) << '"' << text << '"';
+    EXPECT_EQ(normalised.error(), "\"" + std::string(text) + "\" ist kein Zeitpunkt nach RFC 3339");
   }
 }
 

@@ -97,8 +97,9 @@ std::string joined(const std::vector<std::string>& identifiers) {
 
 Result<SemVer> parseSemVer(std::string_view text) {
   const auto invalid = [text] {
-    return Result<SemVer>::failure("\"" + std::string(text) +
-                                   "\" ist keine gültige Versionsnummer (MAJOR.MINOR.PATCH)");
+    return Result<SemVer>::failure(
+        ErrorKind::InvalidData,
+        "\"" + std::string(text) + "\" ist keine gültige Versionsnummer (MAJOR.MINOR.PATCH)");
   };
   SemVer version;
   std::string_view core = text;

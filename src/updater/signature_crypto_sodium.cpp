@@ -6,7 +6,8 @@ namespace orvalen::signature_crypto {
 
 Status ready() {
   // sodium_init answers 1 when an earlier call did the work.
-  if (sodium_init() < 0) return Status::failure("libsodium ließ sich nicht starten.");
+  if (sodium_init() < 0)
+    return Status::failure(ErrorKind::Unavailable, "libsodium ließ sich nicht starten.");
   return success();
 }
 

@@ -24,8 +24,13 @@ Result<std::optional<FoundUpdate>> checkForUpdate(const std::vector<std::string>
                                                   const UpdaterLimits& limits) {
   using Answer = Result<std::optional<FoundUpdate>>;
   const auto current = parseSemVer(identity.currentVersion);
-  if (!current) return Answer::failure("Die eigene Version ist ungültig: " + current.error());
-  if (endpoints.empty()) return Answer::failure("Es ist keine Update-Adresse eingerichtet.");
+  if (!current) {
+    return Answer::failure(ErrorKind::Internal,
+                           "Die eigene Version ist ungültig: " + current.error());
+  }
+
+  if (endpoints.empty())
+    return Answer::failure(ErrorKind::InvalidArgument, "Es ist keine Update-Adresse eingerichtet.");
 
   const HttpOptions http{
       .headers = options.headers,
@@ -39,28 +44,29 @@ Result<std::optional<FoundUpdate>> checkForUpdate(const std::vector<std::string>
       .caFile = caFile,
       .stop = stop,
   };
-  std::optional<std::string> remembered;
+  std::optional<Failure> remembered;
   std::optional<UpdateManifest> manifest;
   for (const std::string& endpoint : endpoints) {
     const std::string url = fillPlaceholders(endpoint, identity, options.target);
     if (!isValidUrl(url)) {
-      return Answer::failure("Die Update-Adresse \"" + url + "\" ist keine gültige URL.");
+      return Answer::failure(ErrorKind::InvalidArgument,
+                             "Die Update-Adresse \"" + url + "\" ist keine gültige URL.");
     }
     std::string body;
     bool tooLarge = false;
     // Read no further than a manifest may be: nothing is parsed from a cut one.
     const auto head = httpGet(url, http, [&](const ResponseHead&, std::string_view piece) {
       tooLarge = body.size() + piece.size() > limits.manifestBytes;
-      if (tooLarge) return Status::failure(tooLargeText(limits));
+      if (tooLarge) return Status::failure(ErrorKind::TooLarge, tooLargeText(limits));
       body.append(piece);
       return success();
     });
     if (tooLarge) {
-      remembered = tooLargeText(limits);
+      remembered = Failure{ErrorKind::TooLarge, tooLargeText(limits)};
       continue;
     }
     if (!head) {
-      remembered = "Der Update-Server ist nicht erreichbar: " + head.error();
+      remembered = Failure{head.kind(), "Der Update-Server ist nicht erreichbar: " + head.error()};
       continue;
     }
     const long status = head.value().status;
@@ -69,16 +75,18 @@ Result<std::optional<FoundUpdate>> checkForUpdate(const std::vector<std::string>
     if (status < 200 || status > 299) continue;
     auto parsed = readUpdateManifest(body);
     if (!parsed) {
-      remembered = "Die Update-Beschreibung ist ungültig: " + parsed.error();
+      remembered =
+          Failure{parsed.kind(), "Die Update-Beschreibung ist ungültig: " + parsed.error()};
       continue;
     }
     remembered.reset();
     manifest = std::move(parsed).value();
     break;
   }
-  if (remembered) return Answer::failure(*remembered);
+  if (remembered) return std::move(*remembered);
   if (!manifest) {
-    return Answer::failure("Auf dem Update-Server wurde keine gültige Version gefunden.");
+    return Answer::failure(ErrorKind::NotFound,
+                           "Auf dem Update-Server wurde keine gültige Version gefunden.");
   }
 
   const auto order = compareVersions(manifest->version, current.value());

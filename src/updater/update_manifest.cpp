@@ -11,29 +11,33 @@ Result<std::optional<std::string>> optionalText(const Json& object, const char* 
   const Json* value = presentMember(object, name);
   if (value == nullptr) return std::optional<std::string>();
   if (!value->is_string()) {
-    return Result<std::optional<std::string>>::failure(std::string("\"") + name +
-                                                       "\" ist kein Text");
+    return Result<std::optional<std::string>>::failure(
+        ErrorKind::InvalidData, std::string("\"") + name + "\" ist kein Text");
   }
   return std::optional<std::string>(value->get<std::string>());
 }
 
 // "url" and "signature" of the object; `where` names it in the error text.
 Result<PlatformEntry> readEntry(const Json& object, const std::string& where) {
-  if (!object.is_object()) return Result<PlatformEntry>::failure(where + " ist kein Objekt");
+  if (!object.is_object())
+    return Result<PlatformEntry>::failure(ErrorKind::InvalidData, where + " ist kein Objekt");
   PlatformEntry entry;
   for (const auto& [name, target] :
        {std::pair{"url", &entry.url}, {"signature", &entry.signature}}) {
     const Json* value = presentMember(object, name);
     if (value == nullptr) {
-      return Result<PlatformEntry>::failure(where + ": \"" + name + "\" fehlt");
+      return Result<PlatformEntry>::failure(ErrorKind::InvalidData,
+                                            where + ": \"" + name + "\" fehlt");
     }
     if (!value->is_string()) {
-      return Result<PlatformEntry>::failure(where + ": \"" + name + "\" ist kein Text");
+      return Result<PlatformEntry>::failure(ErrorKind::InvalidData,
+                                            where + ": \"" + name + "\" ist kein Text");
     }
     *target = value->get<std::string>();
   }
   if (!isValidUrl(entry.url)) {
-    return Result<PlatformEntry>::failure(where + ": \"" + entry.url + "\" ist keine gültige URL");
+    return Result<PlatformEntry>::failure(ErrorKind::InvalidData,
+                                          where + ": \"" + entry.url + "\" ist keine gültige URL");
   }
   return entry;
 }
@@ -42,14 +46,16 @@ Result<PlatformEntry> readEntry(const Json& object, const std::string& where) {
 
 Result<UpdateManifest> parseUpdateManifest(const Json& json) {
   using Parsed = Result<UpdateManifest>;
-  if (!json.is_object()) return Parsed::failure("die Update-Beschreibung ist kein JSON-Objekt");
+  if (!json.is_object())
+    return Parsed::failure(ErrorKind::InvalidData, "die Update-Beschreibung ist kein JSON-Objekt");
   UpdateManifest manifest;
   manifest.raw = json;
 
   const Json* version = presentMember(json, "version");
   if (version == nullptr) version = presentMember(json, "name");
-  if (version == nullptr) return Parsed::failure("\"version\" fehlt");
-  if (!version->is_string()) return Parsed::failure("\"version\" ist kein Text");
+  if (version == nullptr) return Parsed::failure(ErrorKind::InvalidData, "\"version\" fehlt");
+  if (!version->is_string())
+    return Parsed::failure(ErrorKind::InvalidData, "\"version\" ist kein Text");
   std::string_view versionText = version->get_ref<const std::string&>();
   while (!versionText.empty() && versionText.front() == 'v') versionText.remove_prefix(1);
   manifest.version = ORVALEN_TRY(parseSemVer(versionText));
@@ -60,7 +66,8 @@ Result<UpdateManifest> parseUpdateManifest(const Json& json) {
   }
 
   if (const Json* platforms = presentMember(json, "platforms")) {
-    if (!platforms->is_object()) return Parsed::failure("\"platforms\" ist kein Objekt");
+    if (!platforms->is_object())
+      return Parsed::failure(ErrorKind::InvalidData, "\"platforms\" ist kein Objekt");
     std::map<std::string, PlatformEntry> entries;
     for (const auto& [key, value] : platforms->items()) {
       auto entry = ORVALEN_TRY(readEntry(value, "\"platforms\" / \"" + key + "\""));
@@ -97,6 +104,7 @@ Result<PlatformEntry> choosePlatform(const UpdateManifest& manifest,
   std::string wanted;
   for (const std::string& key : keys) wanted += (wanted.empty() ? "" : ", ") + key;
   return Result<PlatformEntry>::failure(
+      ErrorKind::NotFound,
       "Die Update-Beschreibung enthält kein Paket für diese Plattform (gesucht: " + wanted + ")");
 }
 

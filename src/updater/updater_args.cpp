@@ -9,6 +9,7 @@ Result<std::vector<HttpHeader>> headersArgument(const Json& args, std::string_vi
   const Json* value = presentMember(args, "headers");
   if (value == nullptr) return headers;
   const Failure refused{
+      ErrorKind::InvalidArgument,
       argumentRefusal("headers", command, "expected a list of [name, value] pairs")};
   if (!value->is_array()) return refused;
   for (const Json& pair : *value) {
@@ -19,6 +20,7 @@ Result<std::vector<HttpHeader>> headersArgument(const Json& args, std::string_vi
     if (!isSendableHeader(header)) {
       // The value is never quoted: it may be a credential.
       return Failure{
+          ErrorKind::InvalidArgument,
           argumentRefusal("headers", command, "the header \"" + header.first + "\" is not valid")};
     }
     headers.push_back(std::move(header));
@@ -32,7 +34,8 @@ Result<std::optional<std::chrono::milliseconds>> timeoutArgument(const Json& arg
   if (value == nullptr) return std::optional<std::chrono::milliseconds>();
   const auto number = wholeNumber(*value);
   if (!number || *number > static_cast<std::uint64_t>(INT32_MAX)) {
-    return Failure{argumentRefusal("timeout", command, "expected milliseconds, a whole number")};
+    return Failure{ErrorKind::InvalidArgument,
+                   argumentRefusal("timeout", command, "expected milliseconds, a whole number")};
   }
   return std::optional(std::chrono::milliseconds(*number));
 }

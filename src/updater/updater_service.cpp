@@ -1,7 +1,6 @@
 #include "updater/updater_service.hpp"
 
 #include <iostream>
-#include <stdexcept>
 
 #include "core/command_args.hpp"
 #include "updater/package_installer.hpp"
@@ -12,10 +11,6 @@
 
 namespace orvalen {
 namespace {
-
-Result<Json> failed(std::string text) {
-  return Result<Json>::failure(std::move(text));
-}
 
 // Closes the page's channel however the job ends, so the page can let go of it.
 class ClosingChannel {
@@ -39,14 +34,21 @@ Status newerThanRunning(const std::string& offered, const std::string& running) 
   if (candidate && current && compareVersions(candidate.value(), current.value()) > 0) {
     return success();
   }
-  return Status::failure("Das Update " + offered + " ist nicht neuer als die laufende Version " +
-                         running + " und wird nicht installiert.");
+  return Status::failure(ErrorKind::Refused, "Das Update " + offered +
+                                                 " ist nicht neuer als die laufende Version " +
+                                                 running + " und wird nicht installiert.");
 }
 
 // The host's log says why, in full; the page shows only that the update failed.
-Result<Json> failedAndLogged(std::string_view what, std::string text) {
-  std::cerr << "Orvalen Studio: " << what << ": " << text << std::endl;
-  return failed(std::move(text));
+Result<Json> failedAndLogged(std::string_view what, Failure failure) {
+  std::cerr << "Orvalen Studio: " << what << ": " << failure.message << std::endl;
+  return failure;
+}
+
+Result<Json> unknownHandle(std::string_view what, std::uint64_t handle) {
+  return Result<Json>::failure(
+      ErrorKind::NotFound,
+      "Unbekanntes " + std::string(what) + " (Kennung " + std::to_string(handle) + ").");
 }
 
 std::optional<std::string> optionalText(const Json& args, std::string_view name) {
@@ -59,10 +61,9 @@ std::optional<std::string> optionalText(const Json& args, std::string_view name)
 UpdaterService::UpdaterService(ApplicationControl& application, UpdaterSettings settings)
     : application_(application), settings_(std::move(settings)) {}
 
-void UpdaterService::setup(const Json& ownConfig) {
-  auto config = parseUpdaterConfig(ownConfig);
-  if (!config) throw std::invalid_argument(config.error());
-  config_ = std::move(config).value();
+Status UpdaterService::setup(const Json& ownConfig) {
+  config_ = ORVALEN_TRY(parseUpdaterConfig(ownConfig));
+  return success();
 }
 
 std::shared_ptr<const UpdaterService::UpdateRecord> UpdaterService::findUpdate(std::uint64_t rid) {
@@ -75,41 +76,43 @@ void UpdaterService::check(const Json& args, Responder respond) {
   constexpr std::string_view kCommand = "check";
   CheckOptions options;
   auto headers = headersArgument(args, kCommand);
-  if (!headers) return respond(failed(headers.error()));
+  if (!headers) return respond(std::move(headers).failed());
   options.headers = std::move(headers).value();
   auto timeout = timeoutArgument(args, kCommand);
-  if (!timeout) return respond(failed(timeout.error()));
+  if (!timeout) return respond(std::move(timeout).failed());
   options.timeout = timeout.value();
   options.proxy = optionalText(args, "proxy");
   options.target = optionalText(args, "target");
   options.allowDowngrades = argumentOrNull(args, "allowDowngrades") == Json(true);
   if (config_.publicKey.empty()) return respond(Json(nullptr));
 
-  const Status started =
-      tasks_.start([this, options = std::move(options), respond](const std::atomic<bool>& stop) {
-        auto found = checkForUpdate(config_.endpoints, settings_.identity, options,
-                                    settings_.caFile, &stop, settings_.limits);
-        if (!found) return respond(failedAndLogged("Update-Prüfung fehlgeschlagen", found.error()));
-        if (!found.value()) return respond(Json(nullptr));
-        const FoundUpdate& update = *found.value();
-        auto record = std::make_shared<UpdateRecord>(UpdateRecord{
-            toString(update.manifest.version), update.package, options.headers, options.proxy});
-        std::uint64_t rid = 0;
-        {
-          std::lock_guard lock(mutex_);
-          rid = nextHandle_++;
-          updates_.emplace(rid, record);
-        }
-        respond(Json{
-            {"rid", rid},
-            {"currentVersion", settings_.identity.currentVersion},
-            {"version", record->version},
-            {"date", update.manifest.date ? Json(*update.manifest.date) : Json(nullptr)},
-            {"body", update.manifest.notes ? Json(*update.manifest.notes) : Json(nullptr)},
-            {"rawJson", update.manifest.raw},
-        });
-      });
-  if (!started) respond(failed(started.error()));
+  const Status started = tasks_.start([this, options = std::move(options),
+                                       respond](const std::atomic<bool>& stop) {
+    auto found = checkForUpdate(config_.endpoints, settings_.identity, options, settings_.caFile,
+                                &stop, settings_.limits);
+    if (!found) {
+      return respond(failedAndLogged("Update-Prüfung fehlgeschlagen", std::move(found).failed()));
+    }
+    if (!found.value()) return respond(Json(nullptr));
+    const FoundUpdate& update = *found.value();
+    auto record = std::make_shared<UpdateRecord>(UpdateRecord{
+        toString(update.manifest.version), update.package, options.headers, options.proxy});
+    std::uint64_t rid = 0;
+    {
+      std::lock_guard lock(mutex_);
+      rid = nextHandle_++;
+      updates_.emplace(rid, record);
+    }
+    respond(Json{
+        {"rid", rid},
+        {"currentVersion", settings_.identity.currentVersion},
+        {"version", record->version},
+        {"date", update.manifest.date ? Json(*update.manifest.date) : Json(nullptr)},
+        {"body", update.manifest.notes ? Json(*update.manifest.notes) : Json(nullptr)},
+        {"rawJson", update.manifest.raw},
+    });
+  });
+  if (!started) respond(started.failed());
 }
 
 void UpdaterService::download(std::string_view command, const Json& args, const CallContext& caller,
@@ -119,23 +122,24 @@ void UpdaterService::download(std::string_view command, const Json& args, const 
   std::shared_ptr<EventChannel> channel =
       onEvent != args.end() && caller.openChannel ? caller.openChannel(*onEvent) : nullptr;
   if (!channel) {
-    return respond(failed("invalid args `onEvent` for command `" + std::string(command) +
-                          "`: expected a channel"));
+    return respond(Result<Json>::failure(
+        ErrorKind::InvalidArgument,
+        "invalid args `onEvent` for command `" + std::string(command) + "`: expected a channel"));
   }
-  const auto refuse = [&channel, &respond](std::string text) {
+  const auto refuse = [&channel, &respond](Result<Json> refusal) {
     channel->close();
-    respond(failed(std::move(text)));
+    respond(std::move(refusal));
   };
   const std::uint64_t rid = *wholeNumber(args.at("rid"));
   auto headers = headersArgument(args, command);
-  if (!headers) return refuse(headers.error());
+  if (!headers) return refuse(std::move(headers).failed());
   const auto timeout = timeoutArgument(args, command);
-  if (!timeout) return refuse(timeout.error());
+  if (!timeout) return refuse(timeout.failed());
   auto update = findUpdate(rid);
-  if (!update) return refuse("Unbekanntes Update (Kennung " + std::to_string(rid) + ").");
+  if (!update) return refuse(unknownHandle("Update", rid));
   if (const Status newer = newerThanRunning(update->version, settings_.identity.currentVersion);
       !newer) {
-    return refuse(newer.error());
+    return refuse(newer.failed());
   }
 
   const UpdaterLimits& limits = settings_.limits;
@@ -172,7 +176,9 @@ void UpdaterService::download(std::string_view command, const Json& args, const 
         auto package =
             downloadVerified(wanted, options, [&events](const Json& event) { events.send(event); });
         events.close();
-        if (!package) return respond(failedAndLogged("Update fehlgeschlagen", package.error()));
+        if (!package) {
+          return respond(failedAndLogged("Update fehlgeschlagen", std::move(package).failed()));
+        }
         if (thenInstall) return installAndAnswer(package.value(), *update, respond);
         std::uint64_t handle = 0;
         {
@@ -182,16 +188,14 @@ void UpdaterService::download(std::string_view command, const Json& args, const 
         }
         respond(Json(handle));
       });
-  if (!started) refuse(started.error());
+  if (!started) refuse(started.failed());
 }
 
 void UpdaterService::install(const Json& args, Responder respond) {
   const std::uint64_t updateRid = *wholeNumber(args.at("updateRid"));
   const std::uint64_t bytesRid = *wholeNumber(args.at("bytesRid"));
   auto update = findUpdate(updateRid);
-  if (!update) {
-    return respond(failed("Unbekanntes Update (Kennung " + std::to_string(updateRid) + ")."));
-  }
+  if (!update) return respond(unknownHandle("Update", updateRid));
   std::optional<VerifiedPackage> package;
   {
     // Taken: a package is installed at most once.
@@ -202,22 +206,19 @@ void UpdaterService::install(const Json& args, Responder respond) {
       packages_.erase(it);
     }
   }
-  if (!package) {
-    return respond(
-        failed("Unbekanntes heruntergeladenes Paket (Kennung " + std::to_string(bytesRid) + ")."));
-  }
+  if (!package) return respond(unknownHandle("heruntergeladenes Paket", bytesRid));
   const Status started =
       tasks_.start([this, update, package = *package, respond](const std::atomic<bool>&) {
         installAndAnswer(package, *update, respond);
       });
-  if (!started) respond(failed(started.error()));
+  if (!started) respond(started.failed());
 }
 
 void UpdaterService::installAndAnswer(const VerifiedPackage& package, const UpdateRecord& update,
                                       const Responder& respond) {
   if (const Status newer = newerThanRunning(update.version, settings_.identity.currentVersion);
       !newer) {
-    return respond(failedAndLogged("Update fehlgeschlagen", newer.error()));
+    return respond(failedAndLogged("Update fehlgeschlagen", newer.failed()));
   }
   const InstallRequest request{
       .appName = settings_.identity.appName,
@@ -231,7 +232,8 @@ void UpdaterService::installAndAnswer(const VerifiedPackage& package, const Upda
       .restartWaiter = settings_.restartWaiter,
   };
   const auto outcome = installPackage(package, request, application_);
-  if (!outcome) return respond(failedAndLogged("Update fehlgeschlagen", outcome.error()));
+  if (!outcome) return respond(failedAndLogged("Update fehlgeschlagen", outcome.failed()));
+
   // On Windows the application is ending: the page must not go on to restart it.
   if (outcome.value() == InstallOutcome::ApplicationEnding) return;
   respond(Json(nullptr));

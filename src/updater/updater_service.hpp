@@ -42,9 +42,9 @@ class UpdaterService final : public Service {
   UpdaterService(ApplicationControl& application, UpdaterSettings settings);
 
   std::string_view name() const override { return "updater"; }
-  // Throws std::invalid_argument for a configuration it cannot work with, such as an
-  // endpoint that is not https: the start sequence makes that fatal.
-  void setup(const Json& ownConfig) override;
+  // Refuses a configuration it cannot work with, such as an endpoint that is not
+  // https: the start sequence makes that fatal.
+  Status setup(const Json& ownConfig) override;
   // Running transfers are abandoned: the application is going away.
   void beforeExit() override { tasks_.requestStop(); }
 

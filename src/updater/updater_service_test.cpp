@@ -104,7 +104,8 @@ class UpdaterServiceTest : public ::testing::Test {
     auto made = std::make_unique<UpdaterService>(application_, settings_);
     Json endpoints = Json::array();
     for (const std::string& path : paths) endpoints.push_back(server_->url(path));
-    made->setup({{"endpoints", endpoints}, {"pubkey", publicKey}});
+    const Status setUp = made->setup({{"endpoints", endpoints}, {"pubkey", publicKey}});
+    EXPECT_TRUE(setUp.ok()) << setUp.error();
     return made;
   }
 
@@ -131,7 +132,7 @@ class UpdaterServiceTest : public ::testing::Test {
     // Only a hang is caught here; no test depends on how long an answer takes.
     if (future.wait_for(60s) != std::future_status::ready) {
       ADD_FAILURE() << "updater:" << command << " was never answered";
-      return Result<Json>::failure("no answer");
+      return Result<Json>::failure(ErrorKind::TimedOut, "no answer");
     }
     return future.get();
   }
@@ -237,8 +238,9 @@ TEST_F(UpdaterServiceTest, TakesTheShippedShapeAndRefusesWhatItCannotWorkWith) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     UpdaterService service(application_, settings_);
+    const Status setUp = service.setup(c.config);
     if (c.refusal == nullptr) {
-      service.setup(c.config);
+      ASSERT_TRUE(setUp.ok()) << setUp.error();
       const std::size_t before = server_->requests().size();
       const auto answer = check(service);
       std::vector<std::string> asked;
@@ -255,12 +257,9 @@ TEST_F(UpdaterServiceTest, TakesTheShippedShapeAndRefusesWhatItCannotWorkWith) {
       }
       continue;
     }
-    try {
-      service.setup(c.config);
-      ADD_FAILURE() << "accepted";
-    } catch (const std::invalid_argument& error) {
-      EXPECT_NE(std::string(error.what()).find(c.refusal), std::string::npos) << error.what();
-    }
+    ASSERT_FALSE(setUp.ok()) << "accepted";
+    EXPECT_EQ(setUp.kind(), ErrorKind::InvalidArgument);
+    EXPECT_NE(setUp.error().find(c.refusal), std::string::npos) << setUp.error();
   }
 }
 
@@ -422,6 +421,7 @@ TEST_F(UpdaterServiceTest, InstallsNoReleaseThatIsNotNewerWhateverThePageAsks) {
     EXPECT_TRUE(events().empty()) << "nothing downloaded";
     const auto bytes = call(*updater, "download", {{"rid", rid}, {"onEvent", channel_}});
     ASSERT_FALSE(bytes.ok()) << path;
+    EXPECT_EQ(bytes.error(), direct.error());
     EXPECT_TRUE(recordedArguments().empty()) << path;
   }
 }

@@ -42,7 +42,8 @@ Status UpdaterTasks::start(Job job) {
       done->store(true);
     });
   } catch (const std::system_error& error) {
-    return Status::failure(std::string("Kein Thread für das Update verfügbar: ") + error.what());
+    return Status::failure(ErrorKind::Unavailable,
+                           std::string("Kein Thread für das Update verfügbar: ") + error.what());
   }
   tasks_.push_back(std::move(task));
   return success();

@@ -34,8 +34,8 @@ Result<fs::path> createWorkingFolder(const std::string& appName, const std::stri
   std::error_code error;
   const fs::path temporary = fs::temp_directory_path(error);
   if (error) {
-    return Answer::failure("Der Ordner für temporäre Dateien ist nicht auffindbar: " +
-                           error.message());
+    return Answer::failure(
+        ErrorKind::Io, "Der Ordner für temporäre Dateien ist nicht auffindbar: " + error.message());
   }
   // A name that exists already (even as a link) is never reused: it could be someone
   // else's, placed there to catch the package.
@@ -46,17 +46,19 @@ Result<fs::path> createWorkingFolder(const std::string& appName, const std::stri
     if (fs::create_directory(folder, error)) {
       fs::permissions(folder, fs::perms::owner_all, fs::perm_options::replace, error);
       if (error) {
-        return Answer::failure("Der Arbeitsordner \"" + utf8Text(folder) +
-                               "\" lässt sich nicht schützen: " + error.message());
+        return Answer::failure(ErrorKind::Io,
+                               "Der Arbeitsordner \"" + utf8Text(folder) +
+                                   "\" lässt sich nicht schützen: " + error.message());
       }
       return folder;
     }
     if (error) {
-      return Answer::failure("Der Arbeitsordner \"" + utf8Text(folder) +
-                             "\" lässt sich nicht anlegen: " + error.message());
+      return Answer::failure(ErrorKind::Io, "Der Arbeitsordner \"" + utf8Text(folder) +
+                                                "\" lässt sich nicht anlegen: " + error.message());
     }
   }
-  return Answer::failure("Es ließ sich kein freier Name für den Arbeitsordner finden.");
+  return Answer::failure(ErrorKind::Io,
+                         "Es ließ sich kein freier Name für den Arbeitsordner finden.");
 }
 
 Status writeWholeFile(const fs::path& path, std::string_view bytes) {
@@ -64,7 +66,8 @@ Status writeWholeFile(const fs::path& path, std::string_view bytes) {
   if (out) out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   if (out) out.close();
   if (!out) {
-    return Status::failure("Die Datei \"" + utf8Text(path) + "\" lässt sich nicht schreiben.");
+    return Status::failure(ErrorKind::Io,
+                           "Die Datei \"" + utf8Text(path) + "\" lässt sich nicht schreiben.");
   }
   return success();
 }
@@ -74,7 +77,8 @@ Result<std::string> readFileStart(const fs::path& path, std::size_t count) {
   std::string bytes(count, '\0');
   if (in) in.read(bytes.data(), static_cast<std::streamsize>(count));
   if (!in && !in.eof()) {
-    return Result<std::string>::failure("Die Datei \"" + utf8Text(path) + "\" ist nicht lesbar.");
+    return Result<std::string>::failure(ErrorKind::Io,
+                                        "Die Datei \"" + utf8Text(path) + "\" ist nicht lesbar.");
   }
   bytes.resize(static_cast<std::size_t>(in.gcount()));
   return bytes;
@@ -87,7 +91,8 @@ Result<std::string> readWholeFile(const fs::path& path) {
   std::string bytes(error ? 0 : static_cast<std::size_t>(size), '\0');
   if (in) in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   if (error || !in) {
-    return Result<std::string>::failure("Die Datei \"" + utf8Text(path) + "\" ist nicht lesbar.");
+    return Result<std::string>::failure(ErrorKind::Io,
+                                        "Die Datei \"" + utf8Text(path) + "\" ist nicht lesbar.");
   }
   return bytes;
 }
@@ -96,8 +101,8 @@ Status renameFile(const fs::path& from, const fs::path& to) {
   std::error_code error;
   fs::rename(from, to, error);
   if (error) {
-    return Status::failure("Die Datei \"" + utf8Text(from) +
-                           "\" lässt sich nicht umbenennen: " + error.message());
+    return Status::failure(ErrorKind::Io, "Die Datei \"" + utf8Text(from) +
+                                              "\" lässt sich nicht umbenennen: " + error.message());
   }
   return success();
 }

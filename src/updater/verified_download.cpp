@@ -19,9 +19,10 @@ Status verifyFile(const fs::path& file, const DownloadedFile& received,
   const auto signature = ORVALEN_TRY(parseMinisignSignature(signatureText));
   if (signature.prehashed) return verifyMinisignDigest(received.blake2b, key, signature);
   if (received.size > kMaxWholeSignedBytes) {
-    return Status::failure("Das Update ist ohne Hash-Vorstufe signiert und größer als " +
-                           std::to_string(kMaxWholeSignedBytes / (1024 * 1024)) +
-                           " MiB; es wird nicht geprüft.");
+    return Status::failure(ErrorKind::TooLarge,
+                           "Das Update ist ohne Hash-Vorstufe signiert und größer als " +
+                               std::to_string(kMaxWholeSignedBytes / (1024 * 1024)) +
+                               " MiB; es wird nicht geprüft.");
   }
   const std::string bytes = ORVALEN_TRY(readWholeFile(file));
   return verifyMinisign(bytes, key, signature);
@@ -35,6 +36,7 @@ Result<VerifiedPackage> downloadVerified(const PackageDownload& package, const H
   // A build without a key can never accept a package: refuse before downloading it.
   if (package.publicKey.empty()) {
     return Answer::failure(
+        ErrorKind::Unavailable,
         "Für Updates ist kein öffentlicher Schlüssel eingerichtet; ein Update kann nicht geprüft "
         "und daher nicht installiert werden.");
   }
@@ -55,8 +57,9 @@ Result<VerifiedPackage> downloadVerified(const PackageDownload& package, const H
   if (!checked) {
     std::error_code ignored;
     fs::remove(file, ignored);
-    return Answer::failure(checked.error());
+    return std::move(checked).failed();
   }
+
   return VerifiedPackage{folder, file};
 }
 

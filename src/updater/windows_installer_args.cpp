@@ -21,8 +21,9 @@ Result<InstallMode> parseInstallMode(std::string_view text) {
   if (text == "passive") return InstallMode::Passive;
   if (text == "quiet") return InstallMode::Quiet;
   if (text == "basicUi") return InstallMode::BasicUi;
-  return Result<InstallMode>::failure("unknown installMode \"" + std::string(text) +
-                                      "\" (expected basicUi, quiet or passive)");
+  return Result<InstallMode>::failure(
+      ErrorKind::InvalidArgument,
+      "unknown installMode \"" + std::string(text) + "\" (expected basicUi, quiet or passive)");
 }
 
 std::string quoteForNsis(std::string_view argument) {

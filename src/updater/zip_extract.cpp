@@ -12,8 +12,9 @@ namespace fs = std::filesystem;
 namespace {
 
 Status refused(const std::string& name, const std::string& why) {
-  return Status::failure("Das Update-Archiv enthält den unzulässigen Eintrag \"" + name + "\" (" +
-                         why + "); es wird nichts entpackt.");
+  return Status::failure(ErrorKind::Refused,
+                         "Das Update-Archiv enthält den unzulässigen Eintrag \"" + name + "\" (" +
+                             why + "); es wird nichts entpackt.");
 }
 
 // "CON", "nul.txt", "COM1.log": names that Windows takes for devices in any folder.
@@ -65,12 +66,14 @@ Status writeEntry(ZipReader& reader, std::size_t index, const fs::path& target) 
   fs::create_directories(target.parent_path(), error);
   std::ofstream out(target, std::ios::binary | std::ios::trunc);
   if (error || !out) {
-    return Status::failure("Die Datei \"" + utf8Text(target) + "\" lässt sich nicht anlegen.");
+    return Status::failure(ErrorKind::Io,
+                           "Die Datei \"" + utf8Text(target) + "\" lässt sich nicht anlegen.");
   }
   ORVALEN_TRY(reader.copyEntry(index, out));
   out.close();
   if (!out) {
-    return Status::failure("Die Datei \"" + utf8Text(target) + "\" lässt sich nicht schreiben.");
+    return Status::failure(ErrorKind::Io,
+                           "Die Datei \"" + utf8Text(target) + "\" lässt sich nicht schreiben.");
   }
   return success();
 }
@@ -101,8 +104,8 @@ Status extractZip(std::string_view archive, const fs::path& folder, ZipOpener op
       std::error_code failed;
       fs::create_directories(entry.target, failed);
       if (failed) {
-        return Status::failure("Der Ordner \"" + utf8Text(entry.target) +
-                               "\" lässt sich nicht anlegen.");
+        return Status::failure(ErrorKind::Io, "Der Ordner \"" + utf8Text(entry.target) +
+                                                  "\" lässt sich nicht anlegen.");
       }
       continue;
     }

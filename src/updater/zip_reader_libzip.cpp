@@ -56,14 +56,16 @@ class LibzipReader : public ZipReader {
     const std::unique_ptr<zip_file_t, EntryDeleter> entry(
         zip_fopen_index(archive_.get(), index, 0));
     if (!entry) {
-      return Status::failure("Der Eintrag \"" + name + "\" des Update-Archivs ist nicht lesbar: " +
-                             zip_strerror(archive_.get()));
+      return Status::failure(ErrorKind::InvalidData,
+                             "Der Eintrag \"" + name + "\" des Update-Archivs ist nicht lesbar: " +
+                                 zip_strerror(archive_.get()));
     }
     std::array<char, 64 * 1024> buffer;
     for (;;) {
       const zip_int64_t read = zip_fread(entry.get(), buffer.data(), buffer.size());
       if (read < 0) {
-        return Status::failure("Der Eintrag \"" + name + "\" des Update-Archivs ist beschädigt.");
+        return Status::failure(ErrorKind::InvalidData,
+                               "Der Eintrag \"" + name + "\" des Update-Archivs ist beschädigt.");
       }
       if (read == 0) return success();
       out.write(buffer.data(), static_cast<std::streamsize>(read));
@@ -82,9 +84,13 @@ Result<std::unique_ptr<ZipReader>> openLibzipReader(std::string_view bytes) {
   ZipError error;
   std::unique_ptr<zip_source_t, SourceDeleter> source(
       zip_source_buffer_create(bytes.data(), bytes.size(), 0, error.get()));
-  if (!source) return Answer::failure("Das Update-Archiv ist nicht lesbar: " + error.text());
+  if (!source)
+    return Answer::failure(ErrorKind::InvalidData,
+                           "Das Update-Archiv ist nicht lesbar: " + error.text());
   Archive archive(zip_open_from_source(source.get(), ZIP_RDONLY, error.get()));
-  if (!archive) return Answer::failure("Das Update-Archiv ist nicht lesbar: " + error.text());
+  if (!archive)
+    return Answer::failure(ErrorKind::InvalidData,
+                           "Das Update-Archiv ist nicht lesbar: " + error.text());
   static_cast<void>(source.release());  // the archive owns it now
 
   std::vector<ZipEntry> entries;
@@ -93,8 +99,8 @@ Result<std::unique_ptr<ZipReader>> openLibzipReader(std::string_view bytes) {
     const auto index = static_cast<zip_uint64_t>(i);
     const char* name = zip_get_name(archive.get(), index, ZIP_FL_ENC_GUESS);
     if (name == nullptr) {
-      return Answer::failure("Das Update-Archiv ist nicht lesbar: " +
-                             std::string(zip_strerror(archive.get())));
+      return Answer::failure(ErrorKind::InvalidData, "Das Update-Archiv ist nicht lesbar: " +
+                                                         std::string(zip_strerror(archive.get())));
     }
     entries.push_back({name, isSymbolicLink(archive.get(), index)});
   }

@@ -47,10 +47,10 @@ struct Located {
 };
 
 Failure unreadable(const std::string& why) {
-  return Failure{"Das Update-Archiv ist nicht lesbar: " + why + "."};
+  return Failure{ErrorKind::InvalidData, "Das Update-Archiv ist nicht lesbar: " + why + "."};
 }
 Failure unsupported(const std::string& why) {
-  return Failure{"Das Update-Archiv wird nicht entpackt: " + why + "."};
+  return Failure{ErrorKind::Refused, "Das Update-Archiv wird nicht entpackt: " + why + "."};
 }
 
 // The end-of-directory record: the last one whose comment reaches the end exactly.
@@ -93,7 +93,8 @@ class ZlibZipReader : public ZipReader {
     const std::string& name = entries_.at(index).name;
     const Located& entry = located_.at(index);
     const auto damaged = [&] {
-      return Status::failure("Der Eintrag \"" + name + "\" des Update-Archivs ist beschädigt.");
+      return Status::failure(ErrorKind::InvalidData,
+                             "Der Eintrag \"" + name + "\" des Update-Archivs ist beschädigt.");
     };
     // The local header's own name and extra field lengths may differ from the central
     // directory's; its sizes are not used (they may follow the data instead).
@@ -115,7 +116,8 @@ class ZlibZipReader : public ZipReader {
       emit(data.data(), data.size());
     } else {
       InflateStream inflater;
-      if (!inflater.ok()) return Status::failure("zlib ließ sich nicht starten.");
+      if (!inflater.ok())
+        return Status::failure(ErrorKind::Unavailable, "zlib ließ sich nicht starten.");
       z_stream* stream = inflater.get();
       stream->next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
       stream->avail_in = static_cast<uInt>(data.size());

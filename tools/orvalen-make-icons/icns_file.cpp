@@ -1,16 +1,17 @@
 #include "icns_file.hpp"
 
-#include <stdexcept>
-
 #include "byte_writer.hpp"
 
 namespace orvalen::tools {
 
-std::string encodeIcns(const std::vector<IcnsElement>& elements) {
+Result<std::string> encodeIcns(const std::vector<IcnsElement>& elements) {
   constexpr std::uint32_t kHeaderSize = 8;  // type and length, before every part
   std::string body;
   for (const IcnsElement& element : elements) {
-    if (element.type.size() != 4) throw std::invalid_argument("icns type must be 4 letters");
+    if (element.type.size() != 4) {
+      return Result<std::string>::failure(ErrorKind::InvalidArgument,
+                                          "icns type must be 4 letters");
+    }
     body += element.type;
     putBig(body, static_cast<std::uint32_t>(kHeaderSize + element.data.size()), 4);
     body += element.data;

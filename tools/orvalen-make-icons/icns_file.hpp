@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "core/result.hpp"
+
 namespace orvalen::tools {
 
 // One image of an Apple icon file: its four-letter type (which fixes its pixel size)
@@ -12,6 +14,6 @@ struct IcnsElement {
   std::string data;
 };
 
-std::string encodeIcns(const std::vector<IcnsElement>& elements);
+Result<std::string> encodeIcns(const std::vector<IcnsElement>& elements);
 
 }  // namespace orvalen::tools

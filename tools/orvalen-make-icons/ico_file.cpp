@@ -53,11 +53,13 @@ std::string encodeBitmap(const Image& image) {
 
 }  // namespace
 
-std::string encodeIco(const std::vector<Image>& images) {
+Result<std::string> encodeIco(const std::vector<Image>& images) {
   std::vector<std::string> bodies;
   for (const Image& image : images) {
-    if (image.size < 1 || image.size > 256) throw std::invalid_argument("icon size out of range");
-    bodies.push_back(image.size == 256 ? encodePng(image) : encodeBitmap(image));
+    if (image.size < 1 || image.size > 256) {
+      return Result<std::string>::failure(ErrorKind::InvalidArgument, "icon size out of range");
+    }
+    bodies.push_back(image.size == 256 ? ORVALEN_TRY(encodePng(image)) : encodeBitmap(image));
   }
   std::string out;
   putLittle(out, 0, 2);  // reserved

@@ -2,9 +2,9 @@
 
 #include <map>
 
+#include "assets/brand_icon.hpp"
 #include "icns_file.hpp"
 #include "ico_file.hpp"
-#include "assets/brand_icon.hpp"
 #include "png_file.hpp"
 
 namespace orvalen::tools {
@@ -20,7 +20,7 @@ class Renderer {
     }
     return found->second;
   }
-  std::string png(int size) { return encodePng(at(size)); }
+  Result<std::string> png(int size) { return encodePng(at(size)); }
 
  private:
   std::map<int, Image> images_;
@@ -28,18 +28,18 @@ class Renderer {
 
 }  // namespace
 
-std::vector<IconFile> iconFiles() {
+Result<std::vector<IconFile>> iconFiles() {
   Renderer render;
   std::vector<IconFile> files = {
-      {"32x32.png", render.png(32)},
-      {"128x128.png", render.png(128)},
-      {"128x128@2x.png", render.png(256)},
+      {"32x32.png", ORVALEN_TRY(render.png(32))},
+      {"128x128.png", ORVALEN_TRY(render.png(128))},
+      {"128x128@2x.png", ORVALEN_TRY(render.png(256))},
   };
 
   // The icon group of the Windows executable and installer.
   std::vector<Image> windowsImages;
   for (const int size : {16, 24, 32, 48, 64, 256}) windowsImages.push_back(render.at(size));
-  files.push_back({"icon.ico", encodeIco(windowsImages)});
+  files.push_back({"icon.ico", ORVALEN_TRY(encodeIco(windowsImages))});
 
   // The PNG-based types of an Apple icon, with the "@2x" ones (ic11 to ic14, ic10)
   // for Retina screens.
@@ -48,13 +48,15 @@ std::vector<IconFile> iconFiles() {
       {"ic13", 256}, {"ic08", 256}, {"ic14", 512}, {"ic09", 512}, {"ic10", 1024},
   };
   std::vector<IcnsElement> appleElements;
-  for (const auto& [type, size] : appleTypes) appleElements.push_back({type, render.png(size)});
-  files.push_back({"icon.icns", encodeIcns(appleElements)});
+  for (const auto& [type, size] : appleTypes) {
+    appleElements.push_back({type, ORVALEN_TRY(render.png(size))});
+  }
+  files.push_back({"icon.icns", ORVALEN_TRY(encodeIcns(appleElements))});
 
   for (const int size : {16, 24, 32, 48, 64, 128, 256}) {
     const std::string side = std::to_string(size);
-    files.push_back(
-        {"hicolor/" + side + "x" + side + "/apps/com.orvalen.studio.png", render.png(size)});
+    files.push_back({"hicolor/" + side + "x" + side + "/apps/com.orvalen.studio.png",
+                     ORVALEN_TRY(render.png(size))});
   }
   return files;
 }

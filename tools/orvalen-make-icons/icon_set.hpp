@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "core/result.hpp"
+
 namespace orvalen::tools {
 
 struct IconFile {
@@ -13,6 +15,6 @@ struct IconFile {
 // Every file of icons/, all drawn from the one brand mark: the bundle icons
 // (32x32.png, 128x128.png, 128x128@2x.png, icon.icns, icon.ico) and the sizes of the
 // freedesktop hicolor theme, hicolor/<N>x<N>/apps/com.orvalen.studio.png.
-std::vector<IconFile> iconFiles();
+Result<std::vector<IconFile>> iconFiles();
 
 }  // namespace orvalen::tools

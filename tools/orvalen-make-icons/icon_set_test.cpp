@@ -8,9 +8,9 @@
 #include <map>
 #include <set>
 
+#include "assets/brand_icon.hpp"
 #include "byte_writer.hpp"
 #include "icon_reader.hpp"
-#include "assets/brand_icon.hpp"
 #include "png_file.hpp"
 
 namespace orvalen::tools {
@@ -57,8 +57,10 @@ DecodedBitmap decodeIconBitmap(std::string_view data, int size) {
 }
 
 TEST(IconFiles, TheCommittedFilesAreTheToolsDrawingOfTheBrandMark) {
+  const auto files = iconFiles();
+  ASSERT_TRUE(files.ok()) << files.error();
   std::set<std::string> generated;
-  for (const IconFile& file : iconFiles()) {
+  for (const IconFile& file : files.value()) {
     generated.insert(file.path);
     EXPECT_TRUE(readFile(kIcons / file.path) == file.bytes)
         << "icons/" << file.path << " differs from the drawing: run `make icons`";

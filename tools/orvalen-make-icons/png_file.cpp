@@ -3,7 +3,6 @@
 #include <png.h>
 
 #include <memory>
-#include <stdexcept>
 
 namespace orvalen::tools {
 namespace {
@@ -15,9 +14,13 @@ void appendToString(png_structp png, png_bytep data, png_size_t length) {
 
 void noFlush(png_structp) {}
 
-// libpng reports errors by longjmp unless the handler leaves by an exception.
+// libpng reports errors by longjmp unless the handler leaves by an exception, which
+// encodePng catches: it goes no further than libpng's own frames.
+struct PngError {
+  std::string message;
+};
 [[noreturn]] void throwError(png_structp, png_const_charp message) {
-  throw std::runtime_error(std::string("libpng: ") + message);
+  throw PngError{std::string("libpng: ") + message};
 }
 
 struct WriteStruct {
@@ -26,21 +29,15 @@ struct WriteStruct {
   WriteStruct() {
     png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, throwError, nullptr);
     if (png != nullptr) info = png_create_info_struct(png);
-    if (info == nullptr) {
-      png_destroy_write_struct(&png, nullptr);
-      throw std::runtime_error("libpng: out of memory");
-    }
+    if (info == nullptr) png_destroy_write_struct(&png, nullptr);
   }
+  bool ok() const { return info != nullptr; }
   ~WriteStruct() { png_destroy_write_struct(&png, &info); }
   WriteStruct(const WriteStruct&) = delete;
   WriteStruct& operator=(const WriteStruct&) = delete;
 };
 
-}  // namespace
-
-std::string encodePng(const Image& image) {
-  std::string out;
-  WriteStruct write;
+void writeRows(const WriteStruct& write, const Image& image, std::string& out) {
   png_set_write_fn(write.png, &out, appendToString, noFlush);
   png_set_compression_level(write.png, 9);
   png_set_IHDR(write.png, write.info, image.size, image.size, 8, PNG_COLOR_TYPE_RGBA,
@@ -53,6 +50,20 @@ std::string encodePng(const Image& image) {
     png_write_row(write.png, pixels);
   }
   png_write_end(write.png, nullptr);
+}
+
+}  // namespace
+
+Result<std::string> encodePng(const Image& image) {
+  std::string out;
+  WriteStruct write;
+  if (!write.ok())
+    return Result<std::string>::failure(ErrorKind::TooLarge, "libpng: out of memory");
+  try {
+    writeRows(write, image, out);
+  } catch (const PngError& error) {
+    return Result<std::string>::failure(ErrorKind::Internal, error.message);
+  }
   return out;
 }
 

@@ -6,12 +6,12 @@
 import { render, screen, waitFor, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { describe, expect, it } from "vitest";
-import { answerJson } from "@client/backend/test-server";
-import { installFakeHost } from "@client/settings/test-host";
-import { backendForEachTest, byPath, held, HEALTH } from "@ui/components/test-backend";
-import { committedUnits, previewStreams, takeAllUnits } from "@ui/views/ingest/test-ingest-backend";
-import { dropFiles, panel, row, rowLines, rows } from "@ui/views/ingest/test-ingest-view";
-import { aFile, aResult, aUnit } from "@ui/views/ingest/test-records";
+import { answerJson } from "@client/test-support/backend-server";
+import { installFakeHost } from "@client/test-support/fake-host";
+import { backendForEachTest, byPath, held, HEALTH } from "@ui/test-support/backend";
+import { committedUnits, previewStreams, takeAllUnits } from "@ui/test-support/ingest-backend";
+import { dropFiles, panel, row, rowLines, rows } from "@ui/test-support/ingest-view";
+import { aFile, aResult, aUnit } from "@ui/test-support/ingest-records";
 import { AppLayout } from "./AppLayout";
 
 const backend = backendForEachTest(answerJson({}));

@@ -3,9 +3,9 @@
 import { render, screen, waitFor, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { expect, it, vi } from "vitest";
-import { answerJson } from "@client/backend/test-server";
-import { installFakeHost } from "@client/settings/test-host";
-import { backendForEachTest, byPath, HEALTH } from "@ui/components/test-backend";
+import { answerJson } from "@client/test-support/backend-server";
+import { installFakeHost } from "@client/test-support/fake-host";
+import { backendForEachTest, byPath, HEALTH } from "@ui/test-support/backend";
 import { VIEW_FAILED } from "@ui/components/ViewErrorBoundary";
 import { AppLayout } from "./AppLayout";
 

@@ -1,12 +1,12 @@
 import { cleanup, render, screen, waitFor, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { describe, expect, it } from "vitest";
-import { answerJson } from "@client/backend/test-server";
-import { installFakeHost, type FakeHostStart } from "@client/settings/test-host";
+import { answerJson } from "@client/test-support/backend-server";
+import { installFakeHost, type FakeHostStart } from "@client/test-support/fake-host";
 import { loadSettings } from "@client/settings";
 import { AppRoot } from "./AppRoot";
 import { settleSettings } from "./sign-in-gate";
-import { backendForEachTest, byPath, HEALTH } from "@ui/components/test-backend";
+import { backendForEachTest, byPath, HEALTH } from "@ui/test-support/backend";
 
 const backend = backendForEachTest(byPath({ "/health": answerJson(HEALTH), "/curate": answerJson([]) }));
 

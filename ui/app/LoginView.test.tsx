@@ -1,10 +1,10 @@
 import { render, screen, waitFor } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { describe, expect, it, vi } from "vitest";
-import { answerJson, answerText, startTestBackend } from "@client/backend/test-server";
-import { installFakeHost, type FakeHost } from "@client/settings/test-host";
+import { answerJson, answerText, startTestBackend } from "@client/test-support/backend-server";
+import { installFakeHost, type FakeHost } from "@client/test-support/fake-host";
 import { LoginView } from "./LoginView";
-import { backendForEachTest, byPath, HEALTH, held } from "@ui/components/test-backend";
+import { backendForEachTest, byPath, HEALTH, held } from "@ui/test-support/backend";
 
 const backend = backendForEachTest(answerJson(HEALTH));
 

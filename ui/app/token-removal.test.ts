@@ -1,5 +1,5 @@
 import { afterEach, describe, expect, it, vi } from "vitest";
-import { installFakeHost } from "@client/settings/test-host";
+import { installFakeHost } from "@client/test-support/fake-host";
 import { RETRY_PAUSES_MS, removeTokenUntilGone } from "./token-removal";
 
 afterEach(() => {

@@ -4,7 +4,7 @@ import { render, screen, waitFor } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { describe, expect, it } from "vitest";
 import type { KnowledgeUnit } from "@client/backend";
-import { installFakeHost, type FakeHost } from "@client/settings/test-host";
+import { installFakeHost, type FakeHost } from "@client/test-support/fake-host";
 import { SourceLink } from "./SourceLink";
 
 const unit = (id: string, source: Record<string, unknown>): KnowledgeUnit => ({ id, kind: "fakt", text: "Text " + id, source });

@@ -1,7 +1,7 @@
 import { act, render, screen, waitFor, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { describe, expect, it, vi } from "vitest";
-import { installFakeHost, type FakeHost } from "@client/settings/test-host";
+import { installFakeHost, type FakeHost } from "@client/test-support/fake-host";
 import { UpdateBanner } from "./UpdateBanner";
 
 // Every check the banner starts, so that a test can wait for its answer to be handled.

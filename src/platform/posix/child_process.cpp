@@ -84,6 +84,7 @@ Result<ChildProcess> ChildProcess::spawn(const std::string& program,
   const int rc = posix_spawnp(&pid, program.c_str(), actions.get(), nullptr, argv.data(), environ);
   if (rc != 0) {
     return Result<ChildProcess>::failure(
+        rc == ENOENT ? ErrorKind::NotFound : ErrorKind::Io,
         spawnErrorText(rc == ENOENT, std::generic_category().message(rc), rc));
   }
   return ChildProcess(std::make_unique<Native>(pid));
@@ -103,14 +104,19 @@ bool ChildProcess::isRunning() {
 }
 
 Result<ChildExit> ChildProcess::wait() {
-  if (native_->collected) return Failure{spawnErrorText(false, "already collected", ECHILD)};
+  if (native_->collected) {
+    return Failure{ErrorKind::Internal, spawnErrorText(false, "already collected", ECHILD)};
+  }
   int status = 0;
   pid_t waited = 0;
   do {
     waited = waitpid(native_->pid, &status, 0);
   } while (waited < 0 && errno == EINTR);
-  if (waited < 0)
-    return Failure{spawnErrorText(false, std::generic_category().message(errno), errno)};
+  if (waited < 0) {
+    return Failure{ErrorKind::Io,
+                   spawnErrorText(false, std::generic_category().message(errno), errno)};
+  }
+
   native_->collected = true;
   if (WIFSIGNALED(status)) return ChildExit{.code = 0, .signal = WTERMSIG(status)};
   return ChildExit{.code = WEXITSTATUS(status), .signal = 0};

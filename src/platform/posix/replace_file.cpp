@@ -47,7 +47,7 @@ class TemporaryFile {
 };
 
 Status failure(const char* step, int error) {
-  return Status::failure(std::string(step) + " (" + std::strerror(error) + ")");
+  return Status::failure(ErrorKind::Io, std::string(step) + " (" + std::strerror(error) + ")");
 }
 
 bool writeAll(int fd, std::string_view bytes) {

@@ -15,8 +15,9 @@ Status secureRandomBytes(std::span<std::uint8_t> bytes) {
     const ssize_t got = getrandom(bytes.data() + filled, bytes.size() - filled, 0);
     if (got < 0) {
       if (errno == EINTR) continue;
-      return Status::failure(std::string("Der Zufallsgenerator des Systems versagte: ") +
-                             std::strerror(errno));
+      return Status::failure(
+          ErrorKind::Unavailable,
+          std::string("Der Zufallsgenerator des Systems versagte: ") + std::strerror(errno));
     }
     filled += static_cast<std::size_t>(got);
   }

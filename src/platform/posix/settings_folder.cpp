@@ -43,6 +43,7 @@ Result<std::filesystem::path> settingsFolder(std::string_view applicationIdentif
   const std::filesystem::path home = homeFolder();
   if (!home.is_absolute()) {
     return Result<std::filesystem::path>::failure(
+        ErrorKind::NotFound,
         "Der Einstellungsordner ist unbekannt: weder XDG_CONFIG_HOME noch HOME ist gesetzt.");
   }
   return home / ".config" / name;
@@ -56,6 +57,7 @@ Result<std::filesystem::path> dataFolder(std::string_view applicationIdentifier)
   const std::filesystem::path home = homeFolder();
   if (!home.is_absolute()) {
     return Result<std::filesystem::path>::failure(
+        ErrorKind::NotFound,
         "Der Datenordner ist unbekannt: weder XDG_DATA_HOME noch HOME ist gesetzt.");
   }
   return home / ".local" / "share" / name;

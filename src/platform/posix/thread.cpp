@@ -3,6 +3,7 @@
 #include <pthread.h>
 
 #include <exception>
+#include <optional>
 #include <system_error>
 
 namespace orvalen {
@@ -10,15 +11,17 @@ namespace {
 
 struct Job {
   const std::function<void()>* work;
-  std::exception_ptr failure;
+  std::optional<Failure> failure;
 };
 
 void* runJob(void* argument) {
   auto* job = static_cast<Job*>(argument);
   try {
     (*job->work)();
+  } catch (const std::exception& error) {
+    job->failure = Failure{ErrorKind::Internal, error.what()};
   } catch (...) {
-    job->failure = std::current_exception();
+    job->failure = Failure{ErrorKind::Internal, "an exception of an unknown type"};
   }
   return nullptr;
 }
@@ -33,18 +36,21 @@ struct Attributes {
 
 }  // namespace
 
-void runOnThreadWithStack(std::size_t stackSize, const std::function<void()>& work) {
+Status runOnThreadWithStack(std::size_t stackSize, const std::function<void()>& work) {
   Attributes attributes;
   if (int rc = pthread_attr_setstacksize(&attributes.value, stackSize); rc != 0) {
-    throw ThreadCreationError("pthread_attr_setstacksize: " + std::generic_category().message(rc));
+    return Status::failure(ErrorKind::Unavailable,
+                           "pthread_attr_setstacksize: " + std::generic_category().message(rc));
   }
-  Job job{&work, nullptr};
+  Job job{&work, std::nullopt};
   pthread_t thread;
   if (int rc = pthread_create(&thread, &attributes.value, runJob, &job); rc != 0) {
-    throw ThreadCreationError("pthread_create: " + std::generic_category().message(rc));
+    return Status::failure(ErrorKind::Unavailable,
+                           "pthread_create: " + std::generic_category().message(rc));
   }
   pthread_join(thread, nullptr);
-  if (job.failure) std::rethrow_exception(job.failure);
+  if (job.failure) return std::move(*job.failure);
+  return success();
 }
 
 }  // namespace orvalen

@@ -71,7 +71,8 @@ Result<ChildProcess> ChildProcess::spawn(const std::string& program,
                                          const std::vector<std::string>& args) {
   const std::optional<std::wstring> path = findProgram(program);
   if (!path) {
-    return Result<ChildProcess>::failure(spawnErrorText(true, "", ERROR_FILE_NOT_FOUND));
+    return Result<ChildProcess>::failure(ErrorKind::NotFound,
+                                         spawnErrorText(true, "", ERROR_FILE_NOT_FOUND));
   }
   std::wstring commandLine = widen(windowsCommandLine(program, args));
 
@@ -96,7 +97,8 @@ Result<ChildProcess> ChildProcess::spawn(const std::string& program,
                       shareStreams ? TRUE : FALSE, 0, nullptr, nullptr, &startup, &info)) {
     const DWORD code = GetLastError();
     const bool notFound = code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND;
-    return Result<ChildProcess>::failure(spawnErrorText(notFound, systemMessage(code), code));
+    return Result<ChildProcess>::failure(notFound ? ErrorKind::NotFound : ErrorKind::Io,
+                                         spawnErrorText(notFound, systemMessage(code), code));
   }
   auto native = std::make_unique<Native>();
   native->process = Handle(info.hProcess);
@@ -120,7 +122,8 @@ Result<ChildExit> ChildProcess::wait() {
   if (WaitForSingleObject(native_->process.get(), INFINITE) != WAIT_OBJECT_0 ||
       !GetExitCodeProcess(native_->process.get(), &code)) {
     const DWORD error = GetLastError();
-    return Failure{spawnErrorText(false, systemMessage(error), static_cast<long>(error))};
+    return Failure{ErrorKind::Io,
+                   spawnErrorText(false, systemMessage(error), static_cast<long>(error))};
   }
   return ChildExit{.code = static_cast<int>(code), .signal = 0};
 }

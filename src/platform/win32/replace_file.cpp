@@ -31,7 +31,7 @@ class TemporaryFile {
 Status failure(const char* step, DWORD error) {
   char code[16];
   std::snprintf(code, sizeof code, "%lu", static_cast<unsigned long>(error));
-  return Status::failure(std::string(step) + " (Fehler " + code + ")");
+  return Status::failure(ErrorKind::Io, std::string(step) + " (Fehler " + code + ")");
 }
 
 std::wstring randomSuffix() {

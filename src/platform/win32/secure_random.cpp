@@ -15,7 +15,7 @@ Status secureRandomBytes(std::span<std::uint8_t> bytes) {
     const auto chunk = static_cast<ULONG>(std::min<std::size_t>(bytes.size() - filled, ULONG_MAX));
     if (!BCRYPT_SUCCESS(BCryptGenRandom(nullptr, bytes.data() + filled, chunk,
                                         BCRYPT_USE_SYSTEM_PREFERRED_RNG))) {
-      return Status::failure("Der Zufallsgenerator des Systems versagte.");
+      return Status::failure(ErrorKind::Unavailable, "Der Zufallsgenerator des Systems versagte.");
     }
     filled += chunk;
   }

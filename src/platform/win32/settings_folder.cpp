@@ -31,6 +31,7 @@ static Result<std::filesystem::path> knownFolder(REFKNOWNFOLDERID id,
     char code[16];
     std::snprintf(code, sizeof code, "0x%08lX", static_cast<unsigned long>(result));
     return Result<std::filesystem::path>::failure(
+        ErrorKind::NotFound,
         std::string("Der Ordner für Anwendungsdaten ist unbekannt (Fehler ") + code + ").");
   }
   // The identifier is ASCII; the folder is UTF-16 and may hold any character.

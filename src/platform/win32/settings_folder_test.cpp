@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/win32/testing/windows_test_support.hpp"
+#include "testing/win32/windows_test_support.hpp"
 
 namespace orvalen {
 namespace {

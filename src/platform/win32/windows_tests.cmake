@@ -24,7 +24,7 @@ set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
 add_subdirectory(/usr/src/googletest "${CMAKE_BINARY_DIR}/googletest" EXCLUDE_FROM_ALL)
 
 # Stands in for ssh, an installer and msiexec in the tests.
-add_executable(orvalen-stand-in "${WIN32_DIR}/testing/stand_in.cpp")
+add_executable(orvalen-stand-in "${CMAKE_SOURCE_DIR}/tests/testing/win32/stand_in.cpp")
 target_include_directories(orvalen-stand-in PRIVATE "${ORVALEN_SRC}")
 target_link_libraries(orvalen-stand-in PRIVATE orvalen_platform)
 target_link_options(orvalen-stand-in PRIVATE -municode)
@@ -93,7 +93,7 @@ foreach(library ${WINDOWS_LIBRARIES})
   target_sources(orvalen_windows_tests PRIVATE $<TARGET_OBJECTS:${library}>)
 endforeach()
 target_link_libraries(orvalen_windows_tests PRIVATE ${WINDOWS_LIBRARIES} orvalen_page_table
-                      orvalen_release_settings GTest::gtest_main version)
+                      orvalen_release_settings orvalen_testing GTest::gtest_main version)
 # zlib for the tests' own ZIP writer.
 target_link_libraries(orvalen_windows_tests PRIVATE ${ZLIB_LIBRARY})
 target_compile_definitions(orvalen_windows_tests PRIVATE
@@ -151,4 +151,4 @@ set_tests_properties(windows_webview2 PROPERTIES
 # runs it under Wine, once per installer kind.
 add_executable(orvalen_update_path_tests "${ORVALEN_SRC}/updater/win32/update_path_test.cpp")
 target_include_directories(orvalen_update_path_tests PRIVATE "${ORVALEN_SRC}")
-target_link_libraries(orvalen_update_path_tests PRIVATE orvalen_updater GTest::gtest_main)
+target_link_libraries(orvalen_update_path_tests PRIVATE orvalen_updater orvalen_testing GTest::gtest_main)

@@ -18,16 +18,19 @@ struct SchemeState {
 
 void answer(WebKitURISchemeRequest* request, const SchemeState& state) {
   const char* path = webkit_uri_scheme_request_get_path(request);
-  const auto asset = resolveAsset(*state.app->assets, path != nullptr ? path : "",
-                                  state.app->config.contentSecurityPolicy, state.nonces);
-  if (!asset) {
-    GErrorPtr error(g_error_new(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, "not found: %s", path));
+  auto resolved = resolveAsset(*state.app->assets, path != nullptr ? path : "",
+                               state.app->config.contentSecurityPolicy, state.nonces);
+  if (!resolved) {
+    const int code =
+        resolved.kind() == ErrorKind::NotFound ? G_IO_ERROR_NOT_FOUND : G_IO_ERROR_FAILED;
+    GErrorPtr error(g_error_new_literal(G_IO_ERROR, code, resolved.error().c_str()));
     webkit_uri_scheme_request_finish_error(request, error.get());
     return;
   }
+  ResolvedAsset& asset = resolved.value();
 
   // The stream takes its own copy of the body; the copy is freed with the stream.
-  auto body = std::make_unique<std::string>(std::move(asset->body));
+  auto body = std::make_unique<std::string>(std::move(asset.body));
   const gsize size = body->size();
   const char* data = body->data();
   GObjectPtr<GInputStream> stream(
@@ -39,11 +42,11 @@ void answer(WebKitURISchemeRequest* request, const SchemeState& state) {
   GObjectPtr<WebKitURISchemeResponse> response(
       webkit_uri_scheme_response_new(stream.get(), static_cast<gint64>(size)));
   webkit_uri_scheme_response_set_status(response.get(), 200, nullptr);
-  webkit_uri_scheme_response_set_content_type(response.get(), asset->mimeType.c_str());
+  webkit_uri_scheme_response_set_content_type(response.get(), asset.mimeType.c_str());
   SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
-  soup_message_headers_append(headers, "Content-Type", asset->mimeType.c_str());
-  if (asset->policy) {
-    soup_message_headers_append(headers, "Content-Security-Policy", asset->policy->c_str());
+  soup_message_headers_append(headers, "Content-Type", asset.mimeType.c_str());
+  if (asset.policy) {
+    soup_message_headers_append(headers, "Content-Security-Policy", asset.policy->c_str());
   }
   // Ownership of the headers passes to the response.
   webkit_uri_scheme_response_set_http_headers(response.get(), headers);

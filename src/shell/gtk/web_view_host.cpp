@@ -128,10 +128,7 @@ Result<int> runWebViewWindow(ShellBuilder& builder, const AppContext& app,
                                     (display != nullptr ? display : "(DISPLAY is not set)"));
   }
 
-  for (const std::string& name : builder.services().names()) {
-    const auto entry = app.config.serviceConfig.find(name);
-    builder.services().find(name)->setup(entry != app.config.serviceConfig.end() ? *entry : Json());
-  }
+  ORVALEN_TRY(builder.services().setUp(app.config.serviceConfig));
 
   const ApplicationOrigins origins = applicationOrigins(app);
   GObjectPtr<WebKitWebContext> context = createWebContext(app);

@@ -16,7 +16,7 @@ HRESULT answerResourceRequest(Host& host, ICoreWebView2WebResourceRequestedEvent
   request->get_Uri(uri.put());
   const auto path = applicationRequestPath(win32::narrow(uri.get()), kApplicationOrigin);
   if (!path) return S_OK;  // not ours: the web view goes on as it would
-  std::optional<ResolvedAsset> asset;
+  Result<ResolvedAsset> asset = Failure{ErrorKind::NotFound, "keine Seite eingebaut"};
   if (host.app.assets != nullptr) {
     asset =
         resolveAsset(*host.app.assets, *path, host.app.config.contentSecurityPolicy, host.nonces);

@@ -241,10 +241,7 @@ Result<int> runWebViewWindow(ShellBuilder& builder, const AppContext& app,
   if (const Status runtime = requireWebView2Runtime(); !runtime) {
     return Result<int>(runtime.failed());
   }
-  for (const std::string& name : builder.services().names()) {
-    const auto entry = app.config.serviceConfig.find(name);
-    builder.services().find(name)->setup(entry != app.config.serviceConfig.end() ? *entry : Json());
-  }
+  ORVALEN_TRY(builder.services().setUp(app.config.serviceConfig));
 
   const ComApartment apartment;
   if (FAILED(apartment.result())) {

@@ -28,20 +28,22 @@ std::vector<std::string> splitOnBlanks(std::string_view text) {
 Status runAndWait(const std::vector<std::string>& command) {
   auto child = ChildProcess::spawn(command[0], {command.begin() + 1, command.end()});
   if (!child) {
-    return Failure{"Der Installationsbefehl \"" + command[0] +
-                   "\" ließ sich nicht starten: " + child.error() + "."};
+    return Failure{child.kind(), "Der Installationsbefehl \"" + command[0] +
+                                     "\" ließ sich nicht starten: " + child.error() + "."};
   }
   const auto ended = child.value().wait();
   if (!ended) {
-    return Failure{"Auf den Installationsbefehl ließ sich nicht warten: " + ended.error() + "."};
+    return Failure{ErrorKind::Internal,
+                   "Auf den Installationsbefehl ließ sich nicht warten: " + ended.error() + "."};
   }
   if (ended.value().signal != 0) {
-    return Failure{"Die Installation wurde durch Signal " + std::to_string(ended.value().signal) +
-                   " abgebrochen."};
+    return Failure{ErrorKind::Cancelled, "Die Installation wurde durch Signal " +
+                                             std::to_string(ended.value().signal) +
+                                             " abgebrochen."};
   }
   if (ended.value().code == 0) return success();
-  return Failure{"Die Installation ist fehlgeschlagen (Exit-Status " +
-                 std::to_string(ended.value().code) + ")."};
+  return Failure{ErrorKind::Refused, "Die Installation ist fehlgeschlagen (Exit-Status " +
+                                         std::to_string(ended.value().code) + ")."};
 }
 
 }  // namespace
@@ -51,13 +53,17 @@ Result<InstallOutcome> installPackage(const VerifiedPackage& package, const Inst
   using Answer = Result<InstallOutcome>;
   const std::string start = ORVALEN_TRY(readFileStart(package.file, 8));
   const auto kind = recognisePackage(start);
-  if (!kind) return Answer::failure("Das heruntergeladene Update ist kein bekanntes Paket.");
+  if (!kind)
+    return Answer::failure(ErrorKind::InvalidData,
+                           "Das heruntergeladene Update ist kein bekanntes Paket.");
   if (kind == PackageKind::Nsis || kind == PackageKind::Msi) {
     return Answer::failure(
+        ErrorKind::Refused,
         "Das Update ist ein Windows-Installationsprogramm und lässt sich hier nicht installieren.");
   }
   std::vector<std::string> command = splitOnBlanks(request.installCommand);
-  if (command.empty()) return Answer::failure("Es ist kein Installationsbefehl eingerichtet.");
+  if (command.empty())
+    return Answer::failure(ErrorKind::Unavailable, "Es ist kein Installationsbefehl eingerichtet.");
 
   fs::path debian;
   if (kind == PackageKind::Zip) {
@@ -65,7 +71,9 @@ Result<InstallOutcome> installPackage(const VerifiedPackage& package, const Inst
     const std::string archive = ORVALEN_TRY(readWholeFile(package.file));
     ORVALEN_TRY(extractZip(archive, package.folder));
     const auto found = findInstaller(package.folder, {"deb"});
-    if (!found) return Answer::failure("Das Update-Archiv enthält kein Debian-Paket.");
+    if (!found)
+      return Answer::failure(ErrorKind::InvalidData,
+                             "Das Update-Archiv enthält kein Debian-Paket.");
     debian = *found;
   } else {
     debian =

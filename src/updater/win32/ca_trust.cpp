@@ -40,10 +40,11 @@ std::string certificateProblem(HRESULT code, const std::wstring& host) {
 
 Result<CertStore> loadCaFile(const std::string& path) {
   std::ifstream in(std::filesystem::path(widen(path)), std::ios::binary);
-  if (!in) return Result<CertStore>::failure("CA-Datei nicht lesbar: " + path);
+  if (!in) return Result<CertStore>::failure(ErrorKind::Io, "CA-Datei nicht lesbar: " + path);
   const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   CertStore store(CertOpenStore(CERT_STORE_PROV_MEMORY, 0, 0, 0, nullptr));
-  if (!store) return Result<CertStore>::failure("kein Speicher für die CA-Datei");
+  if (!store)
+    return Result<CertStore>::failure(ErrorKind::TooLarge, "kein Speicher für die CA-Datei");
 
   static constexpr std::string_view begin = "-----BEGIN CERTIFICATE-----";
   static constexpr std::string_view end = "-----END CERTIFICATE-----";
@@ -66,13 +67,16 @@ Result<CertStore> loadCaFile(const std::string& path) {
       ++count;
     }
   }
-  if (count == 0) return Result<CertStore>::failure("keine Zertifikate in der CA-Datei: " + path);
+  if (count == 0)
+    return Result<CertStore>::failure(ErrorKind::InvalidData,
+                                      "keine Zertifikate in der CA-Datei: " + path);
   return store;
 }
 
 Status verifyServer(const CERT_CONTEXT& server, HCERTSTORE roots, const std::wstring& host) {
   const auto failed = [] {
-    return Status::failure("Zertifikatsprüfung nicht möglich: " + systemMessage(GetLastError()));
+    return Status::failure(ErrorKind::Unavailable,
+                           "Zertifikatsprüfung nicht möglich: " + systemMessage(GetLastError()));
   };
   // Built by the default engine with the file's certificates on offer, the chain must
   // then end in one of them. (An engine with the file as its exclusive root store would
@@ -96,27 +100,29 @@ Status verifyServer(const CERT_CONTEXT& server, HCERTSTORE roots, const std::wst
   }
   const Chain chain(rawChain);
   if (chain->cChain == 0 || chain->rgpChain[0]->cElement == 0) {
-    return Status::failure(certificateProblem(CERT_E_CHAINING, host));
+    return Status::failure(ErrorKind::Refused, certificateProblem(CERT_E_CHAINING, host));
   }
   const CERT_SIMPLE_CHAIN& path = *chain->rgpChain[0];
   const CERT_CONTEXT* top = path.rgpElement[path.cElement - 1]->pCertContext;
   const CertContext fromFile(
       CertFindCertificateInStore(roots, X509_ASN_ENCODING, 0, CERT_FIND_EXISTING, top, nullptr));
-  if (!fromFile) return Status::failure(certificateProblem(CERT_E_UNTRUSTEDROOT, host));
+  if (!fromFile)
+    return Status::failure(ErrorKind::Refused, certificateProblem(CERT_E_UNTRUSTEDROOT, host));
   // The system need not know the file's CA, nor can it tell whether it was revoked; a
   // CA certificate from the file ends the chain even where it is not self-signed.
   const DWORD accepted = CERT_TRUST_IS_UNTRUSTED_ROOT | CERT_TRUST_IS_PARTIAL_CHAIN |
                          CERT_TRUST_REVOCATION_STATUS_UNKNOWN | CERT_TRUST_IS_OFFLINE_REVOCATION;
   const DWORD errors = chain->TrustStatus.dwErrorStatus & ~accepted;
   if (errors & CERT_TRUST_IS_NOT_TIME_VALID) {
-    return Status::failure(certificateProblem(CERT_E_EXPIRED, host));
+    return Status::failure(ErrorKind::Refused, certificateProblem(CERT_E_EXPIRED, host));
   }
   if (errors & CERT_TRUST_IS_REVOKED)
-    return Status::failure(certificateProblem(CERT_E_REVOKED, host));
+    return Status::failure(ErrorKind::Refused, certificateProblem(CERT_E_REVOKED, host));
   if (errors & CERT_TRUST_IS_NOT_VALID_FOR_USAGE) {
-    return Status::failure(certificateProblem(CERT_E_WRONG_USAGE, host));
+    return Status::failure(ErrorKind::Refused, certificateProblem(CERT_E_WRONG_USAGE, host));
   }
-  if (errors != 0) return Status::failure(certificateProblem(TRUST_E_CERT_SIGNATURE, host));
+  if (errors != 0)
+    return Status::failure(ErrorKind::Refused, certificateProblem(TRUST_E_CERT_SIGNATURE, host));
 
   // The rest of the SSL policy, the host name above all; the root is settled above.
   std::wstring serverName = host;
@@ -135,7 +141,8 @@ Status verifyServer(const CERT_CONTEXT& server, HCERTSTORE roots, const std::wst
     return failed();
   }
   if (verdict.dwError != 0) {
-    return Status::failure(certificateProblem(static_cast<HRESULT>(verdict.dwError), host));
+    return Status::failure(ErrorKind::Refused,
+                           certificateProblem(static_cast<HRESULT>(verdict.dwError), host));
   }
   return success();
 }

@@ -31,10 +31,10 @@ Result<Target> httpsTarget(const std::string& url, bool redirected) {
   parts.dwUrlPathLength = parts.dwExtraInfoLength = static_cast<DWORD>(-1);
   if (!WinHttpCrackUrl(wide.c_str(), static_cast<DWORD>(wide.size()), 0, &parts) ||
       parts.dwHostNameLength == 0) {
-    return Result<Target>::failure("ungültige Adresse: " + url);
+    return Result<Target>::failure(ErrorKind::InvalidArgument, "ungültige Adresse: " + url);
   }
   if (parts.nScheme != INTERNET_SCHEME_HTTPS) {
-    return Result<Target>::failure(notHttpsText(url, redirected));
+    return Result<Target>::failure(ErrorKind::Refused, notHttpsText(url, redirected));
   }
   Target target{std::wstring(parts.lpszHostName, parts.dwHostNameLength), parts.nPort,
                 std::wstring(parts.lpszUrlPath, parts.dwUrlPathLength) +
@@ -61,7 +61,9 @@ Result<InternetHandle> openSession(const HttpOptions& options) {
       WinHttpOpen(agent.empty() ? nullptr : agent.c_str(), access,
                   access == WINHTTP_ACCESS_TYPE_NAMED_PROXY ? proxy.c_str() : WINHTTP_NO_PROXY_NAME,
                   WINHTTP_NO_PROXY_BYPASS, WINHTTP_FLAG_ASYNC));
-  if (!session) return Result<InternetHandle>::failure("WinHTTP konnte nicht gestartet werden");
+  if (!session)
+    return Result<InternetHandle>::failure(ErrorKind::Unavailable,
+                                           "WinHTTP konnte nicht gestartet werden");
   ORVALEN_TRY(win32::watchRequests(session.get()));
   if (options.timeout) {
     // WinHTTP's own limits per step must not end the request before the whole does.
@@ -79,7 +81,7 @@ Status checkServer(HINTERNET request, HCERTSTORE roots, const std::wstring& host
   DWORD size = sizeof(raw);
   if (!WinHttpQueryOption(request, WINHTTP_OPTION_SERVER_CERT_CONTEXT, &raw, &size) ||
       raw == nullptr) {
-    return Status::failure("Zertifikat des Servers nicht lesbar");
+    return Status::failure(ErrorKind::Refused, "Zertifikat des Servers nicht lesbar");
   }
   const win32::CertContext server(raw);
   return win32::verifyServer(*server, roots, host);
@@ -116,7 +118,9 @@ Result<ResponseHead> httpGet(const std::string& url, const HttpOptions& options,
     const Target target = ORVALEN_TRY(httpsTarget(current, redirects > 0));
     const InternetHandle connection(
         WinHttpConnect(session.get(), target.host.c_str(), target.port, 0));
-    if (!connection) return Answer::failure("keine Verbindung zu " + win32::narrow(target.host));
+    if (!connection)
+      return Answer::failure(ErrorKind::Network,
+                             "keine Verbindung zu " + win32::narrow(target.host));
     win32::AsyncRequest request(target.host, target.port, limits);
     ORVALEN_TRY(request.open(connection.get(), target.path, roots.has_value()));
     ORVALEN_TRY(request.send(headerLines));
@@ -126,7 +130,7 @@ Result<ResponseHead> httpGet(const std::string& url, const HttpOptions& options,
     if (isRedirect(head.status)) {
       if (const auto location = head.header("Location")) {
         if (redirects == kMaxRedirects) {
-          return Answer::failure(tooManyRedirectsText());
+          return Answer::failure(ErrorKind::TooLarge, tooManyRedirectsText());
         }
         current = redirectTarget(current, *location);
         continue;

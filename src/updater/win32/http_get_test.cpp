@@ -61,7 +61,7 @@ std::string bigBody() {
 }
 
 struct Fetched {
-  Result<ResponseHead> head = Result<ResponseHead>::failure("nicht gelaufen");
+  Result<ResponseHead> head = Result<ResponseHead>::failure(ErrorKind::Internal, "nicht gelaufen");
   std::string body;
   int pieces = 0;
   long statusSeenBySink = 0;
@@ -199,7 +199,8 @@ TEST_F(HttpGetTest, GivesUpWhenTheWholeRequestTakesLongerThanTheTimeout) {
         httpGet(url(server, path), options, [&](const ResponseHead&, std::string_view piece) {
           received += piece.size();
           // Far more than arrives in the deadline, so that a deadline missed shows.
-          return received < (1ull << 30) ? success() : Status::failure("mehr als 1 GiB");
+          return received < (1ull << 30) ? success()
+                                         : Status::failure(ErrorKind::TooLarge, "mehr als 1 GiB");
         });
     const auto took = std::chrono::steady_clock::now() - started;
     ASSERT_FALSE(head) << path;

@@ -29,22 +29,22 @@ Result<Installer> placeInstaller(const VerifiedPackage& package, PackageKind kin
   if (kind == PackageKind::Zip) {
     // Signed by the publisher by now: read whole, for the archive reader.
     const std::string archive = ORVALEN_TRY(readWholeFile(package.file));
-    if (const Status extracted = extractZip(archive, package.folder); !extracted) {
-      return Answer::failure(extracted.error());
-    }
+    ORVALEN_TRY(extractZip(archive, package.folder));
     const auto found = findInstaller(package.folder, {msi ? "msi" : "exe"});
-    if (!found) return Answer::failure("Das Update-Archiv enthält kein Installationsprogramm.");
+    if (!found)
+      return Answer::failure(ErrorKind::InvalidData,
+                             "Das Update-Archiv enthält kein Installationsprogramm.");
     return Installer{*found, msi};
   }
   if ((kind == PackageKind::Msi) != msi) {
     return Answer::failure(
+        ErrorKind::Refused,
         "Das Update ist kein Installationsprogramm der Art dieser Installation.");
   }
   const fs::path file = package.folder / pathFromUtf8(request.appName + "-" + request.version +
                                                       "-installer" + (msi ? ".msi" : ".exe"));
-  if (const Status renamed = renameFile(package.file, file); !renamed) {
-    return Answer::failure(renamed.error());
-  }
+  ORVALEN_TRY(renameFile(package.file, file));
+
   return Installer{file, msi};
 }
 
@@ -56,7 +56,8 @@ Result<InstallOutcome> installPackage(const VerifiedPackage& package, const Inst
   const std::string start = ORVALEN_TRY(readFileStart(package.file, 8));
   const auto kind = recognisePackage(start);
   if (!kind || kind == PackageKind::Deb) {
-    return Answer::failure("Das heruntergeladene Update ist kein bekanntes Paket.");
+    return Answer::failure(ErrorKind::InvalidData,
+                           "Das heruntergeladene Update ist kein bekanntes Paket.");
   }
   const Installer placed = ORVALEN_TRY(placeInstaller(package, *kind, request));
   const win32::UniqueHandle installer =

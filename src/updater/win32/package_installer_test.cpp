@@ -4,8 +4,8 @@
 
 #include <fstream>
 
-#include "platform/win32/testing/windows_test_support.hpp"
 #include "testing/temp_folder.hpp"
+#include "testing/win32/windows_test_support.hpp"
 #include "testing/zip_writer.hpp"
 #include "updater/updater_workdir.hpp"
 
@@ -118,6 +118,11 @@ TEST_F(WindowsPackageInstallerTest, StartsOnlyAnInstallerOfThisCopysKind) {
   for (const std::string& package : {installer_, writeZip({{"setup.exe", installer_, true}})}) {
     const auto outcome = install(package, "msi");
     ASSERT_FALSE(outcome.ok());
+    EXPECT_EQ(
+        outcome.error(),
+        std::string(package == installer_
+                        ? "Das Update ist kein Installationsprogramm der Art dieser Installation."
+                        : "Das Update-Archiv enthält kein Installationsprogramm."));
   }
   EXPECT_TRUE(application_.exits.empty());
 }

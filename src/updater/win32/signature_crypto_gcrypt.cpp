@@ -33,7 +33,8 @@ Status ready() {
     gcry_control(GCRYCTL_INITIALIZATION_FINISHED, 0);
     return true;
   }();
-  if (!started) return Status::failure("libgcrypt ließ sich nicht starten.");
+  if (!started)
+    return Status::failure(ErrorKind::Unavailable, "libgcrypt ließ sich nicht starten.");
   return success();
 }
 

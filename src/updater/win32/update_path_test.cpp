@@ -114,9 +114,10 @@ class UpdatePath : public ::testing::Test {
                                  .restartWaiter = setting("ORVALEN_UPDATE_WAITER")}) {}
 
   void useEndpoint(const std::string& endpoint) {
-    service_.setup({{"endpoints", {endpoint}},
-                    {"pubkey", setting("ORVALEN_UPDATE_PUBKEY")},
-                    {"windows", {{"installMode", "passive"}}}});
+    const Status setUp = service_.setup({{"endpoints", {endpoint}},
+                                         {"pubkey", setting("ORVALEN_UPDATE_PUBKEY")},
+                                         {"windows", {{"installMode", "passive"}}}});
+    ASSERT_TRUE(setUp.ok()) << setUp.error();
   }
 
   std::future<Result<Json>> start(std::string_view command, const Json& args) {
@@ -139,7 +140,8 @@ class UpdatePath : public ::testing::Test {
   Result<Json> call(std::string_view command, const Json& args) {
     auto answer = start(command, args);
     if (answer.wait_for(120s) != std::future_status::ready) {
-      return Result<Json>::failure("updater:" + std::string(command) + " was never answered");
+      return Result<Json>::failure(ErrorKind::TimedOut,
+                                   "updater:" + std::string(command) + " was never answered");
     }
     return answer.get();
   }

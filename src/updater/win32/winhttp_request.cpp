@@ -111,7 +111,7 @@ Status watchRequests(HINTERNET session) {
   const DWORD events = WINHTTP_CALLBACK_FLAG_ALL_COMPLETIONS | WINHTTP_CALLBACK_FLAG_HANDLES |
                        WINHTTP_CALLBACK_FLAG_SECURE_FAILURE;
   if (WinHttpSetStatusCallback(session, onStatus, events, 0) == WINHTTP_INVALID_STATUS_CALLBACK) {
-    return Status::failure("WinHTTP konnte nicht gestartet werden");
+    return Status::failure(ErrorKind::Unavailable, "WinHTTP konnte nicht gestartet werden");
   }
   return success();
 }
@@ -128,14 +128,16 @@ AsyncRequest::~AsyncRequest() {
 }
 
 Status AsyncRequest::open(HINTERNET connection, const std::wstring& path, bool ownCaCheck) {
-  if (!state_->done) return Status::failure("WinHTTP konnte nicht gestartet werden");
+  if (!state_->done) {
+    return Status::failure(ErrorKind::Unavailable, "WinHTTP konnte nicht gestartet werden");
+  }
   handle_ = WinHttpOpenRequest(connection, L"GET", path.c_str(), nullptr, WINHTTP_NO_REFERER,
                                WINHTTP_DEFAULT_ACCEPT_TYPES, WINHTTP_FLAG_SECURE);
-  if (handle_ == nullptr) return Status::failure(problem(GetLastError()));
+  if (handle_ == nullptr) return problem(GetLastError());
   const DWORD_PTR context = enrol(state_);
   if (!setOption(handle_, WINHTTP_OPTION_CONTEXT_VALUE, context)) {
     static_cast<void>(find(context, true));
-    return Status::failure(problem(GetLastError()));
+    return problem(GetLastError());
   }
   // Each hop of a redirect is checked by the caller, so WinHTTP follows none itself.
   const bool configured =
@@ -146,7 +148,7 @@ Status AsyncRequest::open(HINTERNET connection, const std::wstring& path, bool o
       (!ownCaCheck || setOption(handle_, WINHTTP_OPTION_SECURITY_FLAGS,
                                 static_cast<DWORD>(SECURITY_FLAG_IGNORE_UNKNOWN_CA |
                                                    SECURITY_FLAG_IGNORE_CERT_CN_INVALID)));
-  if (!configured) return Status::failure(problem(GetLastError()));
+  if (!configured) return problem(GetLastError());
   return success();
 }
 
@@ -175,7 +177,7 @@ Result<ResponseHead> AsyncRequest::head() const {
   DWORD size = sizeof(status);
   if (!WinHttpQueryHeaders(handle_, WINHTTP_QUERY_STATUS_CODE | WINHTTP_QUERY_FLAG_NUMBER,
                            WINHTTP_HEADER_NAME_BY_INDEX, &status, &size, WINHTTP_NO_HEADER_INDEX)) {
-    return Result<ResponseHead>::failure(problem(GetLastError()));
+    return problem(GetLastError());
   }
   head.status = static_cast<long>(status);
 
@@ -186,7 +188,7 @@ Result<ResponseHead> AsyncRequest::head() const {
   size = static_cast<DWORD>(raw.size() * sizeof(wchar_t));
   if (!WinHttpQueryHeaders(handle_, WINHTTP_QUERY_RAW_HEADERS_CRLF, WINHTTP_HEADER_NAME_BY_INDEX,
                            raw.data(), &size, WINHTTP_NO_HEADER_INDEX)) {
-    return Result<ResponseHead>::failure(problem(GetLastError()));
+    return problem(GetLastError());
   }
   raw.resize(size / sizeof(wchar_t));
   const std::string text = narrow(raw);
@@ -216,60 +218,69 @@ Result<std::string_view> AsyncRequest::read() {
 }
 
 Status AsyncRequest::await(BOOL started, const std::vector<StepEnd>& ends) {
-  if (!started) return Status::failure(problem(GetLastError()));
+  if (!started) return problem(GetLastError());
   // Short waits, so that a stop is noticed soon. The stop and the whole deadline are
   // looked at also after a step that ended at once: a body that flows without pause
   // must not outlast them.
   for (;;) {
     const bool done = WaitForSingleObject(state_->done.get(), 50) == WAIT_OBJECT_0;
-    if (limits_.stop != nullptr && limits_.stop->load()) return Status::failure("abgebrochen");
+    if (limits_.stop != nullptr && limits_.stop->load()) {
+      return Status::failure(ErrorKind::Cancelled, "abgebrochen");
+    }
     const auto now = std::chrono::steady_clock::now();
     if (limits_.deadline && now >= *limits_.deadline) {
-      return Status::failure(problem(ERROR_WINHTTP_TIMEOUT));
+      return problem(ERROR_WINHTTP_TIMEOUT);
     }
     if (done) break;
     for (const StepEnd& end : ends) {
-      if (now >= end.at) return Status::failure(end.why);
+      if (now >= end.at) return Status::failure(ErrorKind::TimedOut, end.why);
     }
   }
-  if (state_->error != ERROR_SUCCESS) return Status::failure(problem(state_->error));
+  if (state_->error != ERROR_SUCCESS) return problem(state_->error);
   return success();
 }
 
-std::string AsyncRequest::problem(DWORD code) const {
-  if (limits_.stop != nullptr && limits_.stop->load()) return "abgebrochen";
+Failure AsyncRequest::problem(DWORD code) const {
+  const auto failure = [](ErrorKind kind, std::string text) {
+    return Failure{kind, std::move(text)};
+  };
+  if (limits_.stop != nullptr && limits_.stop->load()) {
+    return failure(ErrorKind::Cancelled, "abgebrochen");
+  }
   const std::string host = narrow(host_);
   switch (code) {
     case ERROR_WINHTTP_TIMEOUT:
-      if (limits_.deadline) return wholeDeadlineText(limits_.timeout);
-      return "Zeitüberschreitung: " + host + " antwortet nicht";
+      if (limits_.deadline) return failure(ErrorKind::TimedOut, wholeDeadlineText(limits_.timeout));
+      return failure(ErrorKind::TimedOut, "Zeitüberschreitung: " + host + " antwortet nicht");
     case ERROR_WINHTTP_OPERATION_CANCELLED:
-      return "abgebrochen";
+      return failure(ErrorKind::Cancelled, "abgebrochen");
     case ERROR_WINHTTP_NAME_NOT_RESOLVED:
-      return "Rechner nicht gefunden: " + host;
+      return failure(ErrorKind::Network, "Rechner nicht gefunden: " + host);
     case ERROR_WINHTTP_CANNOT_CONNECT:
-      return "keine Verbindung zu " + host + ":" + std::to_string(port_);
+      return failure(ErrorKind::Network,
+                     "keine Verbindung zu " + host + ":" + std::to_string(port_));
     case ERROR_WINHTTP_CONNECTION_ERROR:
-      return "Verbindung zu " + host + " abgebrochen";
+      return failure(ErrorKind::Network, "Verbindung zu " + host + " abgebrochen");
     case ERROR_WINHTTP_INVALID_SERVER_RESPONSE:
-      return "ungültige Antwort von " + host;
+      return failure(ErrorKind::InvalidData, "ungültige Antwort von " + host);
     case ERROR_WINHTTP_SECURE_FAILURE:
-      return secureProblem(state_->secureFailure, host_);
+      return failure(ErrorKind::Refused, secureProblem(state_->secureFailure, host_));
     case ERROR_WINHTTP_SECURE_CHANNEL_ERROR:
       // Wine's answer to any refused certificate, without telling why.
-      return secureProblem(0, host_);
+      return failure(ErrorKind::Refused, secureProblem(0, host_));
     case ERROR_WINHTTP_SECURE_INVALID_CA:
-      return certificateProblem(CERT_E_UNTRUSTEDROOT, host_);
+      return failure(ErrorKind::Refused, certificateProblem(CERT_E_UNTRUSTEDROOT, host_));
     case ERROR_WINHTTP_SECURE_CERT_CN_INVALID:
-      return certificateProblem(CERT_E_CN_NO_MATCH, host_);
+      return failure(ErrorKind::Refused, certificateProblem(CERT_E_CN_NO_MATCH, host_));
     case ERROR_WINHTTP_SECURE_CERT_DATE_INVALID:
-      return certificateProblem(CERT_E_EXPIRED, host_);
+      return failure(ErrorKind::Refused, certificateProblem(CERT_E_EXPIRED, host_));
     case ERROR_WINHTTP_SECURE_CERT_REVOKED:
-      return certificateProblem(CERT_E_REVOKED, host_);
+      return failure(ErrorKind::Refused, certificateProblem(CERT_E_REVOKED, host_));
     case ERROR_NOT_ENOUGH_MEMORY:
-      return "kein Speicher für die Anfrage";
+      return failure(ErrorKind::TooLarge, "kein Speicher für die Anfrage");
     default:
-      return "Netzwerkfehler bei " + host + " (WinHTTP-Fehler " + std::to_string(code) + ")";
+      return failure(ErrorKind::Network, "Netzwerkfehler bei " + host + " (WinHTTP-Fehler " +
+                                             std::to_string(code) + ")");
   }
 }
 

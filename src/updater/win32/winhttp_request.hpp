@@ -71,7 +71,7 @@ class AsyncRequest {
   };
   // Waits for the step that `started`, which `ends` limit besides the whole deadline.
   Status await(BOOL started, const std::vector<StepEnd>& ends = {});
-  std::string problem(DWORD code) const;
+  Failure problem(DWORD code) const;
 
   std::wstring host_;
   INTERNET_PORT port_;

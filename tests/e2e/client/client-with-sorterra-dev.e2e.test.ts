@@ -19,7 +19,7 @@ import {
   type KnowledgeUnit,
   type PreviewResult,
 } from "@client/backend";
-import { installFakeHost } from "@client/settings/test-host";
+import { installFakeHost } from "@client/test-support/fake-host";
 import { startDevBackend, type DevBackend } from "../support/sorterra-dev";
 
 // A page of its own origin, which the backend must allow as it allows the window's.

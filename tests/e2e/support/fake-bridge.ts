@@ -22,27 +22,73 @@ export function fakeBridgeScript(initial: FakeHostState): string {
     if (!localStorage.getItem(key)) localStorage.setItem(key, ${JSON.stringify(JSON.stringify(initial))});
     const read = () => JSON.parse(localStorage.getItem(key));
     const write = (state) => localStorage.setItem(key, JSON.stringify(state));
+    // One handle and store per settings file and run, as the host answers them:
+    // the state's store is studio.json's, the one the page opens; others are kept here.
+    const storeHandles = new Map();
+    const otherStores = new Map();
+    const storeHandle = (path) => {
+      if (!storeHandles.has(path)) storeHandles.set(path, storeHandles.size + 1);
+      return storeHandles.get(path);
+    };
+    // The store a call names, and how to keep a change of it.
+    const storeOf = (args) => {
+      if (![...storeHandles.values()].includes(args.rid)) throw "Es ist kein Einstellungsspeicher mit der Kennung " + args.rid + " geöffnet.";
+      if (args.rid === storeHandles.get("studio.json")) {
+        const s = read();
+        return { values: s.store, keep: () => write(s), save: () => { s.savedFile = JSON.parse(JSON.stringify(s.store)); write(s); } };
+      }
+      if (!otherStores.has(args.rid)) otherStores.set(args.rid, {});
+      return { values: otherStores.get(args.rid), keep: () => {}, save: () => {} };
+    };
+    const isConversationId = (id) => typeof id === "string" && /^[A-Za-z0-9_-]{1,64}$/.test(id);
+    const open = new Map();
+    let downloadsBegun = 0;
+    const pending = (args) => {
+      if (!open.has(args.download)) throw "Dieser Download ist nicht (mehr) offen.";
+      return open.get(args.download);
+    };
+    // The host's name for a download: its last path part without control characters or
+    // leading dots, and where that is taken, the first free "name (n).ext".
+    const downloadName = (suggested, taken) => {
+      const plain = [...suggested.split(/[\\\\/]/).pop()].filter((c) => c.charCodeAt(0) >= 0x20).join("").replace(/^[. ]+/, "") || "download";
+      const dot = plain.lastIndexOf(".");
+      const [stem, extension] = dot > 0 ? [plain.slice(0, dot), plain.slice(dot)] : [plain, ""];
+      let name = plain;
+      for (let n = 1; taken(name); n++) name = stem + " (" + n + ")" + extension;
+      return name;
+    };
     const answers = {
-      "store:load": () => 1,
-      "store:get": (args) => read().store[args.key] ?? null,
-      "store:set": (args) => { const s = read(); s.store[args.key] = args.value; write(s); return null; },
-      "store:save": () => { const s = read(); s.savedFile = JSON.parse(JSON.stringify(s.store)); write(s); return null; },
+      "store:load": (args) => storeHandle(args.path),
+      "store:get": (args) => storeOf(args).values[args.key] ?? null,
+      "store:set": (args) => { const store = storeOf(args); store.values[args.key] = args.value; store.keep(); return null; },
+      "store:save": (args) => { storeOf(args).save(); return null; },
       "credential:read": () => read().credential,
-      "store:read_with_token": (args) => ({ rid: 1, value: read().store[args.key] ?? null, token: read().credential }),
+      "credential:keeping": () => ({ remembered: true }),
+      "store:read_with_token": (args) => {
+        const rid = storeHandle(args.path);
+        return { rid, value: storeOf({ rid }).values[args.key] ?? null, token: read().credential };
+      },
       "credential:write": (args) => { const s = read(); s.credential = args.token; write(s); return null; },
       "credential:remove": () => { const s = read(); s.credential = null; write(s); return null; },
       // Per backend address and account, one draft per item, as the host keeps them.
       "load_drafts": (args) => {
         const drafts = (read().drafts ?? {})[args.backend + " " + args.account] ?? {};
-        return { drafts: Object.keys(drafts).sort().map((id) => ({ id, draft: drafts[id] })), next: null };
+        const ids = Object.keys(drafts).sort().filter((id) => id > (args.after ?? ""));
+        return { drafts: ids.map((id) => ({ id, draft: drafts[id] })), next: null };
       },
       "save_drafts": (args) => {
+        if (!Array.isArray(args.changes)) throw "invalid args \`changes\` for command \`save_drafts\`: expected a list";
+        args.changes.forEach((change, index) => {
+          if (typeof change?.id !== "string" || change.id === "") {
+            throw "invalid args \`changes[" + index + "].id\` for command \`save_drafts\`: expected a non-empty text";
+          }
+        });
         const s = read();
         s.drafts = s.drafts ?? {};
         const key = args.backend + " " + args.account;
         const drafts = s.drafts[key] ?? {};
         for (const change of args.changes) {
-          if (change.draft === null) delete drafts[change.id];
+          if ((change.draft ?? null) === null) delete drafts[change.id];
           else drafts[change.id] = change.draft;
         }
         if (Object.keys(drafts).length > 0) s.drafts[key] = drafts;
@@ -50,8 +96,10 @@ export function fakeBridgeScript(initial: FakeHostState): string {
         write(s);
         return null;
       },
+      "remove_drafts": (args) => { const s = read(); delete (s.drafts ?? {})[args.backend + " " + args.account]; write(s); return null; },
       "conversations:load": (args) => (read().conversations ?? {})[args.backend + " " + args.account] ?? [],
       "conversations:keep": (args) => {
+        if (!isConversationId(args.conversation) || !isConversationId(args.exchange?.id)) throw "Unterhaltung und Frage brauchen eine gültige Kennung.";
         const s = read();
         s.conversations = s.conversations ?? {};
         const key = args.backend + " " + args.account;
@@ -65,18 +113,25 @@ export function fakeBridgeScript(initial: FakeHostState): string {
         return { dropped: [] };
       },
       "conversations:forget": (args) => { const s = read(); delete (s.conversations ?? {})[args.backend + " " + args.account]; write(s); return null; },
-      "downloads:begin": (args) => { open.push({ name: args.name, bytes: "" }); return { download: open.length }; },
-      "downloads:append": (args) => { open[args.download - 1].bytes += atob(args.bytes); return null; },
+      "downloads:begin": (args) => { open.set(++downloadsBegun, { name: args.name, bytes: "" }); return { download: downloadsBegun }; },
+      "downloads:append": (args) => {
+        if (!/^(?:[A-Za-z0-9+/]{4})*(?:[A-Za-z0-9+/]{2}==|[A-Za-z0-9+/]{3}=)?$/.test(args.bytes)) throw "Die Daten sind kein Base64.";
+        pending(args).bytes += atob(args.bytes);
+        return null;
+      },
       "downloads:finish": (args) => {
+        const file = pending(args);
+        open.delete(args.download);
         const s = read();
         s.downloads = s.downloads ?? {};
-        const path = "/home/kim/Downloads/" + open[args.download - 1].name;
-        s.downloads[path] = open[args.download - 1].bytes;
+        const name = downloadName(file.name, (each) => "/home/kim/Downloads/" + each in s.downloads);
+        s.downloads["/home/kim/Downloads/" + name] = file.bytes;
         write(s);
-        return { path, name: open[args.download - 1].name };
+        return { path: "/home/kim/Downloads/" + name, name };
       },
-      "downloads:cancel": () => null,
+      "downloads:cancel": (args) => { open.delete(args.download); return null; },
       "downloads:open_folder": () => null,
+      "tunnel_hint": () => ({ platform: "linux" }),
       "sources:follow": () => read().watched ?? { folders: [], limit: 20 },
       "sources:status": (args) => Object.fromEntries(
         args.units.filter((unit) => (read().sourceStates ?? {})[unit])
@@ -84,12 +139,16 @@ export function fakeBridgeScript(initial: FakeHostState): string {
       "sources:take_handed": () => [],
       "sources:open": () => null,
     };
-    const open = [];
     window.__ORVALEN_IPC__ = {
       invoke(command, args) {
         const answer = answers[command];
-        if (!answer) return Promise.reject("Command " + command + " not found");
-        return Promise.resolve(JSON.parse(JSON.stringify(answer(args ?? {}) ?? null)));
+        // The host's two refusals: a service command the page is not granted, a bare one it lacks.
+        if (!answer) return Promise.reject("Command " + command + (command.includes(":") ? " not allowed by ACL" : " not found"));
+        try {
+          return Promise.resolve(JSON.parse(JSON.stringify(answer(args ?? {}) ?? null)));
+        } catch (refusal) {
+          return Promise.reject(refusal);
+        }
       },
       channel() { return { id: 0, toJSON() { return { __orvalenChannel: 0 }; } }; },
     };

@@ -4,11 +4,11 @@ import { render, screen, waitFor, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { describe, expect, it } from "vitest";
 import { CONNECTION_BROKEN, EVENT_TOO_LARGE } from "@client/backend";
-import { breakOffAfter, endlessEvent } from "@client/backend/test-bad-answers";
-import { answerText, type Route } from "@client/backend/test-server";
+import { breakOffAfter, endlessEvent } from "@client/test-support/bad-answers";
+import { answerText, type Route } from "@client/test-support/backend-server";
 import { ConversationKeeper } from "@client/conversation";
-import { installFakeHost } from "@client/settings/test-host";
-import { backendForEachTest } from "@ui/components/test-backend";
+import { installFakeHost } from "@client/test-support/fake-host";
+import { backendForEachTest } from "@ui/test-support/backend";
 import { AskView } from "./AskView";
 
 const backend = backendForEachTest(answerText("", 404));

@@ -3,10 +3,10 @@ import userEvent from "@testing-library/user-event";
 import type { ServerResponse } from "node:http";
 import { describe, expect, it } from "vitest";
 import type { KnowledgeUnit } from "@client/backend";
-import { answerText, type Route } from "@client/backend/test-server";
+import { answerText, type Route } from "@client/test-support/backend-server";
 import { ConversationKeeper } from "@client/conversation";
-import { installFakeHost, type FakeHost, type StoredConversation } from "@client/settings/test-host";
-import { backendForEachTest } from "@ui/components/test-backend";
+import { installFakeHost, type FakeHost, type StoredConversation } from "@client/test-support/fake-host";
+import { backendForEachTest } from "@ui/test-support/backend";
 import { Announcer } from "@ui/components/Announcer";
 import { AskView } from "./AskView";
 

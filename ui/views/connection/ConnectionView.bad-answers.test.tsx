@@ -4,10 +4,10 @@ import { render, screen, waitFor } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { describe, expect, it } from "vitest";
 import { NOT_JSON } from "@client/backend";
-import { neverAnswer } from "@client/backend/test-bad-answers";
-import { answerJson, answerText, type Route } from "@client/backend/test-server";
-import { installFakeHost } from "@client/settings/test-host";
-import { backendForEachTest, HEALTH } from "@ui/components/test-backend";
+import { neverAnswer } from "@client/test-support/bad-answers";
+import { answerJson, answerText, type Route } from "@client/test-support/backend-server";
+import { installFakeHost } from "@client/test-support/fake-host";
+import { backendForEachTest, HEALTH } from "@ui/test-support/backend";
 import { ConnectionView } from "./ConnectionView";
 
 const backend = backendForEachTest(answerJson(HEALTH));

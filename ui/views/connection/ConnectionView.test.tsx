@@ -1,9 +1,9 @@
 import { act, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { afterEach, describe, expect, it, vi } from "vitest";
-import { answerJson, answerText } from "@client/backend/test-server";
-import { installFakeHost, type FakeHost } from "@client/settings/test-host";
-import { backendForEachTest, byPath, HEALTH, held } from "@ui/components/test-backend";
+import { answerJson, answerText } from "@client/test-support/backend-server";
+import { installFakeHost, type FakeHost } from "@client/test-support/fake-host";
+import { backendForEachTest, byPath, HEALTH, held } from "@ui/test-support/backend";
 import { Announcer } from "@ui/components/Announcer";
 import { ConnectionView } from "./ConnectionView";
 

@@ -4,7 +4,7 @@
 import { render, waitFor } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { describe, expect, it, vi } from "vitest";
-import { installFakeHost } from "@client/settings/test-host";
+import { installFakeHost } from "@client/test-support/fake-host";
 import type { HandedFile } from "@client/sources";
 import { HostFileReceiver } from "./HostFileReceiver";
 

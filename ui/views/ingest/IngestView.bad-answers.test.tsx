@@ -4,16 +4,16 @@ import { render, waitFor } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { describe, expect, it } from "vitest";
 import { CONNECTION_BROKEN, EVENT_TOO_LARGE } from "@client/backend";
-import { breakOffAfter, endlessEvent, neverAnswer } from "@client/backend/test-bad-answers";
-import { answerText, type Route } from "@client/backend/test-server";
+import { breakOffAfter, endlessEvent, neverAnswer } from "@client/test-support/bad-answers";
+import { answerText, type Route } from "@client/test-support/backend-server";
 import { NO_RESULT } from "@client/events";
-import { installFakeHost } from "@client/settings/test-host";
-import { backendForEachTest, byPath } from "@ui/components/test-backend";
+import { installFakeHost } from "@client/test-support/fake-host";
+import { backendForEachTest, byPath } from "@ui/test-support/backend";
 import { IngestProvider } from "./IngestProvider";
 import { IngestView } from "./IngestView";
-import { takeAllUnits } from "./test-ingest-backend";
-import { dropFiles, panel, row, rowLines } from "./test-ingest-view";
-import { aFile, aResult, aUnit } from "./test-records";
+import { takeAllUnits } from "@ui/test-support/ingest-backend";
+import { dropFiles, panel, row, rowLines } from "@ui/test-support/ingest-view";
+import { aFile, aResult, aUnit } from "@ui/test-support/ingest-records";
 
 const backend = backendForEachTest(answerText("", 404));
 

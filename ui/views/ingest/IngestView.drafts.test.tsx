@@ -2,14 +2,14 @@
 // and only for it, item by item as it was kept.
 import { cleanup, render, screen, waitFor, within } from "@testing-library/react";
 import { describe, expect, it } from "vitest";
-import { answerJson, answerText } from "@client/backend/test-server";
+import { answerJson, answerText } from "@client/test-support/backend-server";
 import { IngestProvider } from "./IngestProvider";
 import { IngestView } from "./IngestView";
 import { draftOf, draftsUnreadText, draftsUnsavedText, NEVER_SENT, NOT_FINISHED, type ReviewDraft } from "./review-drafts";
 import { commitFailedText } from "./review-texts";
-import { committedUnits, refusingFirst } from "./test-ingest-backend";
-import { dropFiles, ingestViewHarness, panel, row, rowLines } from "./test-ingest-view";
-import { aFile, aHint, anItem, aResult, aUnit } from "./test-records";
+import { committedUnits, refusingFirst } from "@ui/test-support/ingest-backend";
+import { dropFiles, ingestViewHarness, panel, row, rowLines } from "@ui/test-support/ingest-view";
+import { aFile, aHint, anItem, aResult, aUnit } from "@ui/test-support/ingest-records";
 
 const { renderIngest, commits, dropAndReview, backend, host, upload } = ingestViewHarness();
 

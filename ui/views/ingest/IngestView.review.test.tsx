@@ -1,12 +1,12 @@
 import { screen, waitFor, within } from "@testing-library/react";
 import { describe, expect, it } from "vitest";
-import { answerJson, answerText, type Route } from "@client/backend/test-server";
-import { held } from "@ui/components/test-backend";
+import { answerJson, answerText, type Route } from "@client/test-support/backend-server";
+import { held } from "@ui/test-support/backend";
 import { commitFailedText } from "./review-texts";
-import { committedUnits, hangUp, refusingFirst, takeAllUnits } from "./test-ingest-backend";
+import { committedUnits, hangUp, refusingFirst, takeAllUnits } from "@ui/test-support/ingest-backend";
 import { removedText } from "./queue-texts";
-import { announced, bulkButton, everAnnounced, ingestViewHarness, panel, row, rowLines } from "./test-ingest-view";
-import { aHint, aResult, aUnit } from "./test-records";
+import { announced, bulkButton, everAnnounced, ingestViewHarness, panel, row, rowLines } from "@ui/test-support/ingest-view";
+import { aHint, aResult, aUnit } from "@ui/test-support/ingest-records";
 
 const { renderIngest, commits, dropAndReview, backend } = ingestViewHarness();
 const lists = () => backend().requests.filter((request) => request.url.startsWith("/curate"));

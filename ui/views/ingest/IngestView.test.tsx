@@ -1,8 +1,8 @@
 import { fireEvent, screen, waitFor, within } from "@testing-library/react";
 import { describe, expect, it, vi } from "vitest";
 import { FILES_DROPPED_EVENT } from "./host-file-drop";
-import { aFile, aResult, aUnit } from "./test-records";
-import { announced, dropFiles, ingestViewHarness, panel, row, rowLines, rows, selectedRows, zone } from "./test-ingest-view";
+import { aFile, aResult, aUnit } from "@ui/test-support/ingest-records";
+import { announced, dropFiles, ingestViewHarness, panel, row, rowLines, rows, selectedRows, zone } from "@ui/test-support/ingest-view";
 
 const { backend, renderIngest, upload, uploads, dropAndReview } = ingestViewHarness();
 

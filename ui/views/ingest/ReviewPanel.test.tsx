@@ -3,7 +3,7 @@ import userEvent from "@testing-library/user-event";
 import { describe, expect, it, vi } from "vitest";
 import type { IngestItem } from "./ingest-item";
 import { ReviewPanel } from "./ReviewPanel";
-import { aHint, anItem, aUnit } from "./test-records";
+import { aHint, anItem, aUnit } from "@ui/test-support/ingest-records";
 
 function renderPanel(changes: Partial<IngestItem>) {
   const handlers = {

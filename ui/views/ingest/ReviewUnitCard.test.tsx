@@ -3,7 +3,7 @@ import userEvent from "@testing-library/user-event";
 import { describe, expect, it, vi } from "vitest";
 import type { DuplicateHint, KnowledgeUnit } from "@client/backend";
 import { ReviewUnitCard } from "./ReviewUnitCard";
-import { aHint, aUnit } from "./test-records";
+import { aHint, aUnit } from "@ui/test-support/ingest-records";
 
 function renderCard(unit: KnowledgeUnit, options: { dup?: DuplicateHint; editable?: boolean; kept?: boolean } = {}) {
   const onDiscard = vi.fn();

@@ -3,7 +3,7 @@
 import { render, screen, waitFor, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { describe, expect, it } from "vitest";
-import { installFakeHost, type FakeHost } from "@client/settings/test-host";
+import { installFakeHost, type FakeHost } from "@client/test-support/fake-host";
 import { WatchedFolders } from "./WatchedFolders";
 
 const folder = (changes: Record<string, unknown> = {}) => ({

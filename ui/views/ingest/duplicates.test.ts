@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 import { duplicateIndex, duplicateUnits } from "./duplicates";
-import { aHint, aUnit } from "./test-records";
+import { aHint, aUnit } from "@ui/test-support/ingest-records";
 
 describe("duplicateIndex", () => {
   it("keys the hints by unit id, the later of two hints on one unit winning", () => {

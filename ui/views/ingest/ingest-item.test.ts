@@ -1,7 +1,7 @@
 import { describe, expect, it } from "vitest";
 import { createCounter } from "./ingest-counter";
 import { ingestItemId, queuedItems } from "./ingest-item";
-import { aFile } from "./test-records";
+import { aFile } from "@ui/test-support/ingest-records";
 
 describe("ingestItemId", () => {
   it.each([

@@ -2,13 +2,13 @@
 // read anew) reach it: through addFiles, and through retry with the file read again.
 import { waitFor } from "@testing-library/react";
 import { describe, expect, it } from "vitest";
-import { answerJson } from "@client/backend/test-server";
-import { installFakeHost } from "@client/settings/test-host";
-import { backendForEachTest, byPath } from "@ui/components/test-backend";
+import { answerJson } from "@client/test-support/backend-server";
+import { installFakeHost } from "@client/test-support/fake-host";
+import { backendForEachTest, byPath } from "@ui/test-support/backend";
 import { IngestStore } from "./ingest-store";
 import { draftOf, NEVER_SENT, notSentAgainText } from "./review-drafts";
-import { previewStreams } from "./test-ingest-backend";
-import { aFile, anItem, aResult, aUnit } from "./test-records";
+import { previewStreams } from "@ui/test-support/ingest-backend";
+import { aFile, anItem, aResult, aUnit } from "@ui/test-support/ingest-records";
 
 const backend = backendForEachTest(answerJson({}));
 

@@ -1,7 +1,7 @@
 import { describe, expect, it } from "vitest";
 import type { IngestItem } from "./ingest-item";
 import { bulkCommitText, secondaryText, sizeText } from "./queue-texts";
-import { aFile, anItem, aUnit } from "./test-records";
+import { aFile, anItem, aUnit } from "@ui/test-support/ingest-records";
 
 describe("sizeText", () => {
   it.each([

@@ -19,7 +19,7 @@ import {
   type ItemChanges,
 } from "./queue";
 import { draftOf } from "./review-drafts";
-import { aHint, anItem, aResult, aUnit } from "./test-records";
+import { aHint, anItem, aResult, aUnit } from "@ui/test-support/ingest-records";
 
 const item = (id: string, status: IngestStatus = "queued", changes: Partial<IngestItem> = {}) =>
   anItem({ id, status, ...changes });

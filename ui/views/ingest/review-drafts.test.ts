@@ -1,7 +1,7 @@
 import { describe, expect, it } from "vitest";
 import type { IngestItem } from "./ingest-item";
 import { draftOf, NEVER_SENT, NOT_FINISHED, restoredItem, restoredItems } from "./review-drafts";
-import { aFile, aHint, anItem, aUnit } from "./test-records";
+import { aFile, aHint, anItem, aUnit } from "@ui/test-support/ingest-records";
 
 // Through the file as JSON text, as the host keeps it.
 const roundTrip = (value: unknown) => JSON.parse(JSON.stringify(value)) as unknown;

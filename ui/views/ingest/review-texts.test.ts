@@ -7,7 +7,7 @@ import {
   hintBadgeText,
   infoLinePieces,
 } from "./review-texts";
-import { anItem, aUnit } from "./test-records";
+import { anItem, aUnit } from "@ui/test-support/ingest-records";
 
 const units = (count: number) => Array.from({ length: count }, (_, index) => aUnit("u" + index));
 

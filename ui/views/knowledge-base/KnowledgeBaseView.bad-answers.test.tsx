@@ -4,10 +4,10 @@ import { fireEvent, render, screen, waitFor, within } from "@testing-library/rea
 import userEvent from "@testing-library/user-event";
 import { describe, expect, it } from "vitest";
 import { CONNECTION_BROKEN, NOT_A_LIST, NOT_JSON, type KnowledgeUnit } from "@client/backend";
-import { breakOffAfter, manyUnits, neverAnswer } from "@client/backend/test-bad-answers";
-import { answerJson, answerText, type Route } from "@client/backend/test-server";
-import { installFakeHost } from "@client/settings/test-host";
-import { backendForEachTest } from "@ui/components/test-backend";
+import { breakOffAfter, manyUnits, neverAnswer } from "@client/test-support/bad-answers";
+import { answerJson, answerText, type Route } from "@client/test-support/backend-server";
+import { installFakeHost } from "@client/test-support/fake-host";
+import { backendForEachTest } from "@ui/test-support/backend";
 import { KnowledgeBaseView } from "./KnowledgeBaseView";
 
 const UNITS: KnowledgeUnit[] = manyUnits(3);

@@ -4,10 +4,10 @@
 import { fireEvent, render, screen, waitFor, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { describe, expect, it, vi } from "vitest";
-import { answerText } from "@client/backend/test-server";
-import { installFakeHost } from "@client/settings/test-host";
+import { answerText } from "@client/test-support/backend-server";
+import { installFakeHost } from "@client/test-support/fake-host";
 import { numberedUnits, pagedKnowledgeBase, type PagedOptions } from "@client/test-support/paged-units";
-import { backendForEachTest } from "@ui/components/test-backend";
+import { backendForEachTest } from "@ui/test-support/backend";
 import { KnowledgeBaseView } from "./KnowledgeBaseView";
 
 const backend = backendForEachTest(answerText("", 404));

@@ -2,9 +2,9 @@ import { act, fireEvent, render, screen, waitFor, within } from "@testing-librar
 import userEvent from "@testing-library/user-event";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import type { KnowledgeUnit, SearchHit } from "@client/backend";
-import { answerJson, answerText, type Route } from "@client/backend/test-server";
-import { installFakeHost } from "@client/settings/test-host";
-import { backendForEachTest, held } from "@ui/components/test-backend";
+import { answerJson, answerText, type Route } from "@client/test-support/backend-server";
+import { installFakeHost } from "@client/test-support/fake-host";
+import { backendForEachTest, held } from "@ui/test-support/backend";
 import { KnowledgeBaseView } from "./KnowledgeBaseView";
 
 // Every search the view starts, as it starts it: the view calls the client at once

@@ -2,12 +2,12 @@
 // shown, and no message appears.
 import { render, screen, waitFor } from "@testing-library/react";
 import { expect, it } from "vitest";
-import { manyUnits, neverAnswer } from "@client/backend/test-bad-answers";
-import { answerJson } from "@client/backend/test-server";
-import { installFakeHost } from "@client/settings/test-host";
-import { backendForEachTest, byPath } from "@ui/components/test-backend";
+import { manyUnits, neverAnswer } from "@client/test-support/bad-answers";
+import { answerJson } from "@client/test-support/backend-server";
+import { installFakeHost } from "@client/test-support/fake-host";
+import { backendForEachTest, byPath } from "@ui/test-support/backend";
 import { OverviewView } from "./OverviewView";
-import { aDiagnostics } from "./test-diagnostics";
+import { aDiagnostics } from "@ui/test-support/diagnostics";
 
 const DIAGNOSTICS = aDiagnostics({ dragdrop_logins: 1 });
 

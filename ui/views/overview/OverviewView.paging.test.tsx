@@ -4,12 +4,12 @@
 import { render, screen, waitFor, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { describe, expect, it, vi } from "vitest";
-import { answerJson, answerText } from "@client/backend/test-server";
-import { installFakeHost } from "@client/settings/test-host";
+import { answerJson, answerText } from "@client/test-support/backend-server";
+import { installFakeHost } from "@client/test-support/fake-host";
 import { numberedUnits, pagedKnowledgeBase, type PagedOptions } from "@client/test-support/paged-units";
-import { backendForEachTest, byPath, HEALTH } from "@ui/components/test-backend";
+import { backendForEachTest, byPath, HEALTH } from "@ui/test-support/backend";
 import { OverviewView } from "./OverviewView";
-import { aDiagnostics } from "./test-diagnostics";
+import { aDiagnostics } from "@ui/test-support/diagnostics";
 
 const backend = backendForEachTest(answerText("", 404));
 

@@ -2,12 +2,12 @@ import { render, screen, waitFor, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { describe, expect, it, vi } from "vitest";
 import type { KnowledgeUnit } from "@client/backend";
-import { answerJson, answerText, startTestBackend, type Route } from "@client/backend/test-server";
-import { installFakeHost } from "@client/settings/test-host";
-import { backendForEachTest, byPath, HEALTH, held } from "@ui/components/test-backend";
+import { answerJson, answerText, startTestBackend, type Route } from "@client/test-support/backend-server";
+import { installFakeHost } from "@client/test-support/fake-host";
+import { backendForEachTest, byPath, HEALTH, held } from "@ui/test-support/backend";
 import { beginOverviewCalls } from "./overview-calls";
 import { OverviewView } from "./OverviewView";
-import { aDiagnostics } from "./test-diagnostics";
+import { aDiagnostics } from "@ui/test-support/diagnostics";
 
 const DIAGNOSTICS = aDiagnostics({
   ollama_ok: false,

@@ -9,7 +9,7 @@ import {
   statusLines,
   statusSymbol,
 } from "./overview-figures";
-import { aDiagnostics } from "./test-diagnostics";
+import { aDiagnostics } from "@ui/test-support/diagnostics";
 
 describe("greeting", () => {
   it.each([

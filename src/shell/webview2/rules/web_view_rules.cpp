@@ -42,14 +42,16 @@ std::optional<std::string> applicationRequestPath(std::string_view address,
   return std::string(rest);
 }
 
-WebResourceAnswer answerWebResource(std::optional<ResolvedAsset> asset) {
+WebResourceAnswer answerWebResource(Result<ResolvedAsset> asset) {
   if (!asset) {
-    return {404, "Not Found", headerLine("Content-Type", "text/plain; charset=utf-8"),
-            "nicht gefunden"};
+    const std::string text = headerLine("Content-Type", "text/plain; charset=utf-8");
+    if (asset.kind() == ErrorKind::NotFound) return {404, "Not Found", text, "nicht gefunden"};
+    return {500, "Internal Server Error", text, asset.error()};
   }
-  std::string headers = headerLine("Content-Type", asset->mimeType);
-  if (asset->policy) headers += "\r\n" + headerLine("Content-Security-Policy", *asset->policy);
-  return {200, "OK", std::move(headers), std::move(asset->body)};
+  ResolvedAsset& found = asset.value();
+  std::string headers = headerLine("Content-Type", found.mimeType);
+  if (found.policy) headers += "\r\n" + headerLine("Content-Security-Policy", *found.policy);
+  return {200, "OK", std::move(headers), std::move(found.body)};
 }
 
 NavigationVerdict decideNavigation(const NavigationFacts& facts, const ApplicationOrigins& origins,

@@ -29,8 +29,9 @@ struct WebResourceAnswer {
   std::string body;
 };
 
-// A found file with its content type (and the page policy for HTML), else 404.
-[[nodiscard]] WebResourceAnswer answerWebResource(std::optional<ResolvedAsset> asset);
+// A found file with its content type (and the page policy for HTML); 404 for a path
+// that nothing answers, 500 with the reason when the file could not be made ready.
+[[nodiscard]] WebResourceAnswer answerWebResource(Result<ResolvedAsset> asset);
 
 enum class NavigationVerdict { allow, refuse, openExternally };
 

@@ -28,7 +28,7 @@ TEST(WebView2Rules, TakesThePathOfTheApplicationsRequestsOnly) {
   EXPECT_EQ(applicationRequestPath("orvalen://localhost/", ""), std::nullopt);
 }
 
-TEST(WebView2Rules, AnswersWithTypeAndPolicyOrNotFound) {
+TEST(WebView2Rules, AnswersWithTypeAndPolicyOrNotFoundOrWhyNot) {
   const auto page =
       answerWebResource(ResolvedAsset{"<html></html>", "text/html", "default-src 'self'"});
   EXPECT_EQ(page.status, 200);
@@ -46,10 +46,18 @@ TEST(WebView2Rules, AnswersWithTypeAndPolicyOrNotFound) {
       broken.headers,
       "Content-Type: text/html\r\nContent-Security-Policy: default-src 'self'Set-Cookie: a=b");
 
-  const auto missing = answerWebResource(std::nullopt);
+  const auto missing = answerWebResource(Failure{ErrorKind::NotFound, "nicht gefunden: /x"});
   EXPECT_EQ(missing.status, 404);
   EXPECT_EQ(missing.reason, "Not Found");
   EXPECT_EQ(missing.headers, "Content-Type: text/plain; charset=utf-8");
+  EXPECT_EQ(missing.body, "nicht gefunden");
+
+  // A page that could not be given its nonces is not served, and says why.
+  const auto unready = answerWebResource(Failure{ErrorKind::Unavailable, "keine Zufallszahlen"});
+  EXPECT_EQ(unready.status, 500);
+  EXPECT_EQ(unready.reason, "Internal Server Error");
+  EXPECT_EQ(unready.headers, "Content-Type: text/plain; charset=utf-8");
+  EXPECT_EQ(unready.body, "keine Zufallszahlen");
 }
 
 TEST(WebView2Rules, KeepsTheWindowOnTheApplicationAndSendsWebLinksOut) {

@@ -1,6 +1,6 @@
-// Answers of a misbehaving backend, for the real loopback server of test-server.ts.
-import type { KnowledgeUnit } from "./records";
-import type { Route } from "./test-server";
+// Answers of a misbehaving backend, for the real loopback server of backend-server.ts.
+import type { KnowledgeUnit } from "@client/backend/records";
+import type { Route } from "./backend-server";
 
 /** `count` small units with the ids u0, u1, … */
 export function manyUnits(count: number): KnowledgeUnit[] {

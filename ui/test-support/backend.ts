@@ -2,7 +2,7 @@
 import { cleanup } from "@testing-library/react";
 import type { ServerResponse } from "node:http";
 import { afterEach, beforeEach } from "vitest";
-import { answerText, startTestBackend, type ArrivedRequest, type Route, type TestBackend } from "@client/backend/test-server";
+import { answerText, startTestBackend, type ArrivedRequest, type Route, type TestBackend } from "@client/test-support/backend-server";
 
 export const HEALTH = { app: "sorterra", version: "1.4.0", sink_kind: "sqlite", tokens_configured: 2 };
 

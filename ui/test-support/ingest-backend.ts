@@ -2,7 +2,7 @@
 // answers event by event, and a commit that takes over every unit it is sent.
 import type { ServerResponse } from "node:http";
 import type { KnowledgeUnit, PreviewResult } from "@client/backend";
-import type { ArrivedRequest, Route } from "@client/backend/test-server";
+import type { ArrivedRequest, Route } from "@client/test-support/backend-server";
 
 export interface PreviewCall {
   request: ArrivedRequest;

@@ -4,15 +4,15 @@ import { fireEvent, render, screen, waitFor, within } from "@testing-library/rea
 import userEvent from "@testing-library/user-event";
 import { expect } from "vitest";
 import type { PreviewResult } from "@client/backend";
-import { answerJson, type Route } from "@client/backend/test-server";
-import { installFakeHost, type FakeHost } from "@client/settings/test-host";
+import { answerJson, type Route } from "@client/test-support/backend-server";
+import { installFakeHost, type FakeHost } from "@client/test-support/fake-host";
 import { Announcer } from "@ui/components/Announcer";
-import { backendForEachTest, byPath } from "@ui/components/test-backend";
-import { IngestProvider } from "./IngestProvider";
-import type { IngestStoreOptions } from "./ingest-store";
-import { IngestView } from "./IngestView";
-import { previewStreams, takeAllUnits, type PreviewCall, type PreviewStreams } from "./test-ingest-backend";
-import { aFile } from "./test-records";
+import { backendForEachTest, byPath } from "./backend";
+import { IngestProvider } from "@ui/views/ingest/IngestProvider";
+import type { IngestStoreOptions } from "@ui/views/ingest/ingest-store";
+import { IngestView } from "@ui/views/ingest/IngestView";
+import { previewStreams, takeAllUnits, type PreviewCall, type PreviewStreams } from "./ingest-backend";
+import { aFile } from "./ingest-records";
 
 export interface IngestStart {
   email?: string;

@@ -1,6 +1,6 @@
 // Records for the ingest view's tests.
 import type { DuplicateHint, KnowledgeUnit, PreviewResult } from "@client/backend";
-import { queuedItem, type IngestItem } from "./ingest-item";
+import { queuedItem, type IngestItem } from "@ui/views/ingest/ingest-item";
 
 // The page's own File, which its XMLHttpRequest uploads as the web view's does.
 export function aFile(name: string, size = 0, type = ""): File {

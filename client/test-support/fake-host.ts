@@ -65,6 +65,32 @@ function keptExchange(history: StoredConversation[], args: Record<string, unknow
   return [...history.filter((each) => each !== before), { id: String(args.conversation), exchanges }];
 }
 
+// The host's ids of conversations and exchanges: they name files' members and must stay plain.
+const isConversationId = (id: unknown) => typeof id === "string" && /^[A-Za-z0-9_-]{1,64}$/.test(id);
+const strictBase64 = /^(?:[A-Za-z0-9+/]{4})*(?:[A-Za-z0-9+/]{2}==|[A-Za-z0-9+/]{3}=)?$/;
+
+// The host's name for a download: its last path part, no control characters, no
+// leading dots; and, where that is taken, the first free "name (n).ext".
+function downloadName(suggested: string, taken: (name: string) => boolean): string {
+  const lastPart = [...(suggested.split(/[/\\]/).pop() ?? "")].filter((c) => c.charCodeAt(0) >= 0x20).join("");
+  const plain = lastPart.replace(/^[. ]+/, "") || "download";
+  const dot = plain.lastIndexOf(".");
+  const [stem, extension] = dot > 0 ? [plain.slice(0, dot), plain.slice(dot)] : [plain, ""];
+  let name = plain;
+  for (let n = 1; taken(name); n++) name = `${stem} (${n})${extension}`;
+  return name;
+}
+
+// The host's reading of a drafts save: a list of changes, each naming its item.
+function draftChanges(changes: unknown): { id: string; draft: unknown }[] {
+  if (!Array.isArray(changes)) throw "invalid args `changes` for command `save_drafts`: expected a list";
+  return changes.map((change: { id?: unknown; draft?: unknown } | null, index) => {
+    if (typeof change?.id !== "string" || change.id === "") {
+      throw `invalid args \`changes[${index}].id\` for command \`save_drafts\`: expected a non-empty text`;
+    }
+    return { id: change.id, draft: change.draft ?? null };
+  });
+}
 const PARTS: Record<string, string[]> = { "store:read_with_token": ["store:load", "store:get", "credential:read"] };
 
 // Values cross the bridge as JSON text, so nothing is shared with the page by reference.
@@ -90,22 +116,52 @@ export function installFakeHost(start: FakeHostStart = {}): FakeHost {
   };
   const signIn = (args: Record<string, unknown>) => String(args.backend) + " " + String(args.account);
   const open = new Map<number, { name: string; bytes: number[] }>();
+  let downloadsBegun = 0;
+  const downloadFolder = "/home/anna/Downloads/";
+  const saved = start.downloads ?? new Map<string, Uint8Array>();
+  const pending = (args: Record<string, unknown>) => {
+    const file = open.get(Number(args.download));
+    if (!file) throw "Dieser Download ist nicht (mehr) offen.";
+    return file;
+  };
+  // One handle and store per settings file, as the host answers them: `store` and
+  // `savedFile` are studio.json's, the one the page opens; other files are kept here.
+  const storeHandles = new Map<string, number>();
+  const otherStores = new Map<number, Record<string, unknown>>();
+  const storeHandle = (path: string) => {
+    if (!storeHandles.has(path)) storeHandles.set(path, storeHandles.size + 1);
+    return storeHandles.get(path)!;
+  };
+  const storeOf = (args: Record<string, unknown>): Record<string, unknown> => {
+    const rid = Number(args.rid);
+    if (![...storeHandles.values()].includes(rid)) {
+      throw `Es ist kein Einstellungsspeicher mit der Kennung ${String(args.rid)} geöffnet.`;
+    }
+    if (rid === storeHandles.get("studio.json")) return host.store;
+    if (!otherStores.has(rid)) otherStores.set(rid, {});
+    return otherStores.get(rid)!;
+  };
   const answer = (command: string, args: Record<string, unknown>): unknown => {
     const further = host.commands.get(command);
     if (further) return further(args, send);
     switch (command) {
       case "store:load":
-        return 1;
+        return storeHandle(String(args.path));
       case "store:get":
+        return storeOf(args)[String(args.key)] ?? null;
         return host.store[String(args.key)] ?? null;
-      case "store:read_with_token":
-        return { rid: 1, value: host.store[String(args.key)] ?? null, token: host.credential ?? null };
+      case "store:read_with_token": {
+        const rid = storeHandle(String(args.path));
+        return { rid, value: storeOf({ rid })[String(args.key)] ?? null, token: host.credential ?? null };
+      }
       case "store:set":
-        host.store[String(args.key)] = args.value;
+        storeOf(args)[String(args.key)] = args.value;
         return null;
-      case "store:save":
-        host.savedFile = overWire(host.store) as Record<string, unknown>;
+      case "store:save": {
+        const saving = storeOf(args);
+        if (saving === host.store) host.savedFile = overWire(host.store) as Record<string, unknown>;
         return null;
+      }
       case "credential:read":
         return host.credential ?? null;
       case "credential:write":
@@ -122,14 +178,17 @@ export function installFakeHost(start: FakeHostStart = {}): FakeHost {
         return { platform: "linux" };
       // The whole sign-in in one page, in id order, as the host hands out a small file.
       case "load_drafts": {
-        const drafts = start.drafts?.[String(args.backend) + " " + String(args.account)] ?? {};
-        return { drafts: Object.keys(drafts).sort().map((id) => ({ id, draft: drafts[id] })), next: null };
+        const drafts = start.drafts?.[signIn(args)] ?? {};
+        const after = typeof args.after === "string" ? args.after : "";
+        const ids = Object.keys(drafts).sort().filter((id) => id > after);
+        return { drafts: ids.map((id) => ({ id, draft: drafts[id] })), next: null };
       }
       case "save_drafts": {
+        const changes = draftChanges(args.changes);
         if (!start.drafts) throw "kein Datenordner";
-        const key = String(args.backend) + " " + String(args.account);
+        const key = signIn(args);
         const drafts = { ...start.drafts[key] };
-        for (const { id, draft } of args.changes as { id: string; draft: unknown }[]) {
+        for (const { id, draft } of changes) {
           if (draft === null) delete drafts[id];
           else drafts[id] = draft;
         }
@@ -137,9 +196,15 @@ export function installFakeHost(start: FakeHostStart = {}): FakeHost {
         else delete start.drafts[key];
         return null;
       }
+      case "remove_drafts":
+        delete start.drafts?.[signIn(args)];
+        return null;
       case "conversations:load":
         return start.conversations?.[signIn(args)] ?? [];
       case "conversations:keep":
+        if (!isConversationId(args.conversation) || !isConversationId((args.exchange as { id?: unknown } | null)?.id)) {
+          throw "Unterhaltung und Frage brauchen eine gültige Kennung.";
+        }
         if (!start.conversations) throw "kein Datenordner";
         start.conversations[signIn(args)] = keptExchange(start.conversations[signIn(args)] ?? [], args);
         return { dropped: [] };
@@ -147,22 +212,26 @@ export function installFakeHost(start: FakeHostStart = {}): FakeHost {
         delete start.conversations?.[signIn(args)];
         return null;
       case "downloads:begin":
-        open.set(open.size + 1, { name: String(args.name), bytes: [] });
-        return { download: open.size };
-      case "downloads:append":
-        open.get(Number(args.download))!.bytes.push(...Buffer.from(String(args.bytes), "base64"));
+        open.set(++downloadsBegun, { name: String(args.name), bytes: [] });
+        return { download: downloadsBegun };
+      case "downloads:append": {
+        if (!strictBase64.test(String(args.bytes))) throw "Die Daten sind kein Base64.";
+        pending(args).bytes.push(...Buffer.from(String(args.bytes), "base64"));
         return null;
+      }
       case "downloads:finish": {
-        const file = open.get(Number(args.download))!;
-        const path = "/home/anna/Downloads/" + file.name;
-        start.downloads?.set(path, new Uint8Array(file.bytes));
-        return { path, name: file.name };
+        const file = pending(args);
+        open.delete(Number(args.download));
+        const name = downloadName(file.name, (each) => saved.has(downloadFolder + each));
+        saved.set(downloadFolder + name, new Uint8Array(file.bytes));
+        return { path: downloadFolder + name, name };
       }
       case "downloads:cancel":
         open.delete(Number(args.download));
         return null;
       default:
-        throw `unbekannter Befehl ${command}`;
+        // The host's two refusals: a service command the page is not granted, a bare one it lacks.
+        throw command.includes(":") ? `Command ${command} not allowed by ACL` : `Command ${command} not found`;
     }
   };
   const bridge: HostBridge = {

@@ -15,7 +15,7 @@
 #include "platform/win32/unique_handle.hpp"
 
 // Helpers of the Windows platform tests: the environment, the stand-in program
-// (testing/stand_in.cpp) and processes.
+// (stand_in.cpp beside this file) and processes.
 namespace orvalen::win32::testing {
 
 // Sets (or, with nothing, removes) a variable of this process's environment while it
