@@ -5,12 +5,13 @@
 import { readdirSync, readFileSync, rmSync, statSync } from "node:fs";
 import { join } from "node:path";
 import type { ServerResponse } from "node:http";
-import { afterAll, afterEach, describe, expect, it } from "vitest";
+import { afterAll, afterEach, beforeEach, describe, expect, it } from "vitest";
 import { isolatedEnvironment, removeHome, startApp, writeSettingsFile, type RunningApp } from "../support/app";
 import { installRecordingOpener } from "../support/recording-opener";
 import { startScriptedBackend, wellBehaved } from "../support/scripted-backend";
 import { clickButton } from "../support/sign-in";
 import { startDevBackend, type DevBackend } from "../support/sorterra-dev";
+import { clearStoredToken } from "../support/stored-token";
 import { until } from "../support/webdriver";
 
 const questionsShown = `return [...document.querySelectorAll("ol[aria-label=Unterhaltung] > li")]
@@ -27,6 +28,9 @@ type Invoked = { ok: boolean; value?: unknown; error?: string };
 
 let app: RunningApp | undefined;
 const homes: string[] = [];
+// The token in studio.json signs each start in; one that another suite left in the
+// session's Secret Service would win over it and be refused by this suite's backend.
+beforeEach(() => clearStoredToken());
 afterEach(async () => {
   await app?.stop();
   app = undefined;
