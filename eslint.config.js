@@ -17,6 +17,7 @@ const NO_UI = ["^@ui/", "The client core knows nothing of the user interface."];
 const NO_APP = ["^@ui/app/", "Only the app sits above the layout and the views."];
 const NO_LAYOUT = ["^@ui/layout/", "The layout receives the views; nothing below it imports it."];
 const NO_VIEWS = ["^@ui/views/", "A view is used only by the app; share its pieces through ui/components."];
+const NO_HOST = ["^@client/host/", "The user interface reaches the host through the client core."];
 const NO_TEST_SUPPORT = ["^@(client|ui)/test-support/", "Only tests use the helpers of the tests."];
 
 // A folder's import rules: its product files may not reach the tests' helpers, its
@@ -75,11 +76,11 @@ export default tseslint.config(
   ...layer("client", UPWARDS, NO_UI),
   // The bridge's services sit beside it and reach it as their parent folder.
   ...layer("client/host/services", NO_UI, ["^\\.\\./(?!bridge$)", "Only the bridge is imported upwards."]),
-  ...layer("ui/components", UPWARDS, NO_APP, NO_LAYOUT, NO_VIEWS),
-  ...layer("ui/layout", UPWARDS, NO_APP, NO_VIEWS),
-  ...layer("ui/views", UPWARDS, NO_APP, NO_LAYOUT, NO_VIEWS),
-  ...layer("ui/app", UPWARDS),
-  { files: ["ui/*.{ts,tsx}"], rules: importsBarred(UPWARDS, NO_TEST_SUPPORT) },
+  ...layer("ui/components", UPWARDS, NO_HOST, NO_APP, NO_LAYOUT, NO_VIEWS),
+  ...layer("ui/layout", UPWARDS, NO_HOST, NO_APP, NO_VIEWS),
+  ...layer("ui/views", UPWARDS, NO_HOST, NO_APP, NO_LAYOUT, NO_VIEWS),
+  ...layer("ui/app", UPWARDS, NO_HOST),
+  { files: ["ui/*.{ts,tsx}"], rules: importsBarred(UPWARDS, NO_HOST, NO_TEST_SUPPORT) },
   // The views' tests' helpers serve the tests of every layer.
   { files: ["ui/test-support/**"], rules: importsBarred(UPWARDS) },
 );

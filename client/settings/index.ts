@@ -3,3 +3,4 @@ export { forgetToken, loadSettings, saveSettings, sendFirstReading } from "./per
 export { isPort, parsePort, PORT_RANGE } from "./port";
 export { settingsFromStore } from "./record";
 export { tokenKeptForThisRunOnly } from "./token-keeping";
+export { tunnelHintFacts, type TunnelHintFacts } from "@client/host/services/tunnel-hint";

@@ -3,6 +3,7 @@ export { FILES_HANDED_EVENT, filesOfHandOver, handBackSources, handOverCarriesFi
 export type { FolderOffer, HandBack, HandedFile, SourceOfUnit, SourceState, WatchedFolder, WatchedFolders } from "./records";
 export { openUnitSource, recordCommittedUnits, sourceOfUnit } from "./unit-sources";
 export {
+  canWatchFolders,
   chooseFolderToWatch,
   queueFolderOffers,
   stopWatchingFolder,

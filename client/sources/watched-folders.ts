@@ -2,7 +2,7 @@
 // bridge), so that every view that shows them reads the same state.
 import * as v from "valibot";
 import { ClientFailure } from "@client/failure";
-import { hostBridge, type HostBridge } from "@client/host/bridge";
+import { hostBridge, insideDesktopHost, type HostBridge } from "@client/host/bridge";
 import {
   addWatchedFolder,
   followWatchedFolders,
@@ -18,6 +18,11 @@ interface Followed {
 }
 
 const followedBy = new WeakMap<HostBridge, Followed>();
+
+/** Folders can be watched only in the desktop program: its host chooses and follows them. */
+export function canWatchFolders(): boolean {
+  return insideDesktopHost();
+}
 
 function followedOf(bridge: HostBridge): Followed {
   let followed = followedBy.get(bridge);

@@ -1,5 +1,5 @@
 import { useEffect, useState } from "react";
-import { tunnelHintFacts, type TunnelHintFacts } from "@client/host/services/tunnel-hint";
+import { tunnelHintFacts, type TunnelHintFacts } from "@client/settings";
 import { tunnelCommand, tunnelScriptCommand } from "./connection-texts";
 import styles from "./TunnelHint.module.css";
 

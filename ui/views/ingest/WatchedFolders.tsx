@@ -1,6 +1,6 @@
 import { useState, useSyncExternalStore } from "react";
-import { insideDesktopHost } from "@client/host/bridge";
 import {
+  canWatchFolders,
   chooseFolderToWatch,
   queueFolderOffers,
   stopWatchingFolder,
@@ -38,7 +38,7 @@ export function WatchedFolders() {
   const state = useSyncExternalStore(subscribeWatchedFolders, watchedFoldersNow);
   const [failure, setFailure] = useState("");
   const [busy, setBusy] = useState(false);
-  if (!insideDesktopHost()) return null;
+  if (!canWatchFolders()) return null;
 
   async function act(work: () => Promise<unknown>, fallback: string) {
     setFailure("");
