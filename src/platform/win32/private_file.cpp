@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <optional>
 
-#include "platform/secure_random.hpp"
+#include "platform/replace_file.hpp"
 #include "platform/win32/unique_handle.hpp"
 
 // The user's application-data folders carry the profile's access list, which keeps
@@ -38,22 +38,6 @@ Failure systemFailure(const std::string& what, DWORD error) {
 bool isMissing(DWORD error) {
   return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
 }
-
-// Removes the temporary file unless it was moved into place.
-class TemporaryFile {
- public:
-  explicit TemporaryFile(std::wstring path) : path_(std::move(path)) {}
-  ~TemporaryFile() {
-    if (!path_.empty()) DeleteFileW(path_.c_str());
-  }
-  TemporaryFile(const TemporaryFile&) = delete;
-  TemporaryFile& operator=(const TemporaryFile&) = delete;
-  const std::wstring& path() const { return path_; }
-  void keep() { path_.clear(); }
-
- private:
-  std::wstring path_;
-};
 
 // The folder, when it exists and is a folder in its own right; ErrorKind::NotFound
 // when it does not exist.
@@ -113,18 +97,6 @@ Status createFolders(const fs::path& folder) {
     }
   }
   return success();
-}
-
-Result<std::wstring> randomSuffix() {
-  static constexpr wchar_t kDigits[] = L"0123456789abcdef";
-  std::array<std::uint8_t, 4> random{};
-  ORVALEN_TRY(secureRandomBytes(random));
-  std::wstring text;
-  for (const std::uint8_t byte : random) {
-    text += kDigits[byte >> 4];
-    text += kDigits[byte & 0xF];
-  }
-  return text;
 }
 
 }  // namespace
@@ -196,39 +168,8 @@ Status replacePrivateFile(const fs::path& requested, std::string_view contents) 
   if (!folder) return folder;
   ORVALEN_TRY(fileExists(file));
 
-  std::wstring temporaryPath;
-  HANDLE created = INVALID_HANDLE_VALUE;
-  for (int attempt = 0; attempt < 16 && created == INVALID_HANDLE_VALUE; ++attempt) {
-    temporaryPath = file.wstring() + L"." + ORVALEN_TRY(randomSuffix()) + L".tmp";
-    created = CreateFileW(temporaryPath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                          FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (created == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS) break;
-  }
-  win32::UniqueHandle written(created);
-  if (!written) {
-    return systemFailure("Die Zwischendatei konnte nicht angelegt werden", GetLastError());
-  }
-  TemporaryFile temporary(temporaryPath);
-  DWORD count = 0;
-  if (!WriteFile(written.get(), contents.data(), static_cast<DWORD>(contents.size()), &count,
-                 nullptr) ||
-      count != contents.size()) {
-    return systemFailure("Die Zwischendatei konnte nicht geschrieben werden", GetLastError());
-  }
-  if (!FlushFileBuffers(written.get())) {
-    return systemFailure("Die Zwischendatei konnte nicht auf die Platte geschrieben werden",
-                         GetLastError());
-  }
-  if (!written.close()) {
-    return systemFailure("Die Zwischendatei konnte nicht geschlossen werden", GetLastError());
-  }
   // Moving over a link that took the file's place replaces the link, never its target.
-  if (!MoveFileExW(temporary.path().c_str(), file.wstring().c_str(),
-                   MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-    return systemFailure("Die Datei konnte nicht ersetzt werden", GetLastError());
-  }
-  temporary.keep();
-  return success();
+  return replaceFile(file, contents);
 }
 
 }  // namespace orvalen

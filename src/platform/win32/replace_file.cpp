@@ -2,11 +2,12 @@
 
 #include <windows.h>
 
+#include <array>
 #include <cstdint>
 #include <cstdio>
-#include <random>
 #include <string>
 
+#include "platform/secure_random.hpp"
 #include "platform/win32/unique_handle.hpp"
 
 namespace orvalen {
@@ -34,12 +35,16 @@ Status failure(const char* step, DWORD error) {
   return Status::failure(ErrorKind::Io, std::string(step) + " (Fehler " + code + ")");
 }
 
-std::wstring randomSuffix() {
+// Not to be guessed: another user of a shared folder must not place a link there first.
+Result<std::wstring> randomSuffix() {
   static constexpr wchar_t kDigits[] = L"0123456789abcdef";
-  std::random_device random;
-  std::uint32_t value = random();
+  std::array<std::uint8_t, 4> random{};
+  ORVALEN_TRY(secureRandomBytes(random));
   std::wstring text;
-  for (int i = 0; i < 8; ++i, value >>= 4) text += kDigits[value & 0xF];
+  for (const std::uint8_t byte : random) {
+    text += kDigits[byte >> 4];
+    text += kDigits[byte & 0xF];
+  }
   return text;
 }
 
@@ -50,7 +55,7 @@ Status replaceFile(const std::filesystem::path& target, std::string_view content
   std::wstring temporaryPath;
   HANDLE created = INVALID_HANDLE_VALUE;
   for (int attempt = 0; attempt < 16 && created == INVALID_HANDLE_VALUE; ++attempt) {
-    temporaryPath = target.wstring() + L"." + randomSuffix() + L".tmp";
+    temporaryPath = target.wstring() + L"." + ORVALEN_TRY(randomSuffix()) + L".tmp";
     created = CreateFileW(temporaryPath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                           FILE_ATTRIBUTE_NORMAL, nullptr);
     if (created == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS) break;
