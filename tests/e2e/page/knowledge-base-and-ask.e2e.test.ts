@@ -172,8 +172,10 @@ describe("knowledge base and asking in Chromium against sorterra-dev", () => {
     expect(markdown.text).toContain("im November.");
     const json = await download("Als JSON exportieren");
     expect(json.name).toBe("orvalen-wissen.json");
-    const exported = JSON.parse(json.text) as KnowledgeUnit[] | { units: KnowledgeUnit[] };
-    const units = Array.isArray(exported) ? exported : exported.units;
+    // The backend's export is the list of units itself, saved byte for byte.
+    const exported = JSON.parse(json.text) as unknown;
+    expect(Array.isArray(exported)).toBe(true);
+    const units = exported as KnowledgeUnit[];
     expect(units).toHaveLength(599);
     expect(units.map((unit) => unit.id)).not.toContain("f596");
   });
