@@ -24,7 +24,9 @@ file(MAKE_DIRECTORY "${FOLDER}")
 
 run(minisign -G -W -p minisign.pub -s minisign.key)
 
-set(new_key -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes)
+# RSA: Wine's ECDSA check refused valid signatures of a fresh test CA (one whose s
+# is shorter than the curve), so the Windows suites failed now and then.
+set(new_key -newkey rsa:2048 -nodes)
 run(openssl req -x509 ${new_key} -days 3650 -subj "/CN=Orvalen Studio Test CA" -keyout ca.key
     -out ca.pem -addext "basicConstraints=critical,CA:TRUE" -addext "keyUsage=critical,keyCertSign")
 run(openssl req ${new_key} -subj "/CN=127.0.0.1" -keyout server.key -out server.csr)
