@@ -5,7 +5,8 @@ if(NOT WIN32)
 
   add_executable(orvalen_drafts_writer "${DRAFTS_CRASH_DIR}/drafts_writer.cpp")
   target_link_libraries(orvalen_drafts_writer PRIVATE orvalen_drafts orvalen_testing)
-  target_include_directories(orvalen_drafts_writer PRIVATE "${CMAKE_SOURCE_DIR}/src")
+  target_include_directories(orvalen_drafts_writer PRIVATE "${CMAKE_SOURCE_DIR}/src"
+                             "${CMAKE_SOURCE_DIR}/tests")
 
   add_executable(orvalen_drafts_kill_tests "${DRAFTS_CRASH_DIR}/drafts_kill_test.cpp")
   target_link_libraries(orvalen_drafts_kill_tests PRIVATE orvalen_drafts orvalen_testing

@@ -9,6 +9,7 @@ if(NOT WIN32)
 
   add_executable(orvalen_settings_writer "${SETTINGS_CRASH_DIR}/settings_writer.cpp")
   target_link_libraries(orvalen_settings_writer PRIVATE orvalen_crash_record)
+target_include_directories(orvalen_settings_writer PRIVATE "${CMAKE_SOURCE_DIR}/tests")
 
   add_executable(orvalen_settings_kill_tests "${SETTINGS_CRASH_DIR}/settings_kill_test.cpp")
   target_link_libraries(orvalen_settings_kill_tests PRIVATE orvalen_crash_record GTest::gtest_main)

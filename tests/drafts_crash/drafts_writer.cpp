@@ -6,34 +6,26 @@
 //   "saving N"  before save N is handed to the service,
 //   "saved N"   once the service answered that save N is on the disk.
 // A failed call is reported as "failed <text>" and ends the program with status 1.
-#include <unistd.h>
-
 #include <cstdlib>
 #include <string>
 
 #include "drafts/drafts_commands.hpp"
 #include "drafts_record.hpp"
+#include "killed_writer/step_report.hpp"
 #include "testing/command_calls.hpp"
 
 namespace {
 
 using orvalen::Json;
+using orvalen::testing::reportStep;
 namespace record = orvalen::drafts_crash;
-
-void report(const std::string& line) {
-  const std::string text = line + "\n";
-  // One write of a short line to a pipe arrives whole, even when killed right after.
-  if (::write(STDOUT_FILENO, text.data(), text.size()) != static_cast<ssize_t>(text.size())) {
-    std::_Exit(2);
-  }
-}
 
 Json call(const std::vector<orvalen::Command>& commands, const std::string& name, Json args) {
   args["backend"] = record::kBackend;
   args["account"] = record::kAccount;
   const orvalen::Result<Json> result = orvalen::testing::callCommand(commands, name, args);
   if (!result.ok()) {
-    report("failed " + result.error());
+    reportStep("failed " + result.error());
     std::_Exit(1);
   }
   return result.value();
@@ -43,7 +35,7 @@ Json call(const std::vector<orvalen::Command>& commands, const std::string& name
 
 int main(int argc, char** argv) {
   if (argc != 2) {
-    report("failed usage: orvalen_drafts_writer DRAFTS_FILE");
+    reportStep("failed usage: orvalen_drafts_writer DRAFTS_FILE");
     return 1;
   }
   orvalen::DraftsService service{std::filesystem::path(argv[1]), ""};
@@ -57,13 +49,13 @@ int main(int argc, char** argv) {
     if (page.at("next").is_null()) break;
     args["after"] = page.at("next");
   }
-  report("loaded " + std::to_string(n));
+  reportStep("loaded " + std::to_string(n));
   for (;;) {
     ++n;
-    report("saving " + std::to_string(n));
+    reportStep("saving " + std::to_string(n));
     call(commands, "save_drafts",
          {{"changes",
            Json::array({{{"id", record::slotId(n)}, {"draft", record::draftRecord(n)}}})}});
-    report("saved " + std::to_string(n));
+    reportStep("saved " + std::to_string(n));
   }
 }

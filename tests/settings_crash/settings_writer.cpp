@@ -7,13 +7,12 @@
 //   "saving N"  before record N is set and saved,
 //   "saved N"   once that save has completed.
 // A failed call is reported as "failed <text>" and ends the program with status 1.
-#include <unistd.h>
-
 #include <cstdlib>
 #include <future>
 #include <string>
 
 #include "crash_record.hpp"
+#include "killed_writer/step_report.hpp"
 #include "settings/store_commands.hpp"
 #include "settings/store_service.hpp"
 #include "testing/command_calls.hpp"
@@ -21,20 +20,13 @@
 namespace {
 
 using orvalen::Json;
-
-void report(const std::string& line) {
-  const std::string text = line + "\n";
-  // One write of a short line to a pipe arrives whole, even when killed right after.
-  if (::write(STDOUT_FILENO, text.data(), text.size()) != static_cast<ssize_t>(text.size())) {
-    std::_Exit(2);
-  }
-}
+using orvalen::testing::reportStep;
 
 Json call(orvalen::StoreService& service, std::string_view command, const Json& args) {
   const orvalen::Result<Json> result = orvalen::testing::callCommand(
       orvalen::storeCommands(service), "store:" + std::string(command), args);
   if (!result.ok()) {
-    report("failed " + result.error());
+    reportStep("failed " + result.error());
     std::_Exit(1);
   }
   return result.value();
@@ -44,7 +36,7 @@ Json call(orvalen::StoreService& service, std::string_view command, const Json& 
 
 int main(int argc, char** argv) {
   if (argc != 2) {
-    report("failed usage: orvalen_settings_writer SETTINGS_FOLDER");
+    reportStep("failed usage: orvalen_settings_writer SETTINGS_FOLDER");
     return 1;
   }
   orvalen::StoreService service{std::filesystem::path(argv[1])};
@@ -52,13 +44,13 @@ int main(int argc, char** argv) {
       call(service, "load", {{"path", "studio.json"}, {"options", {{"autoSave", true}}}});
   long n = orvalen::settings_crash::crashRecordNumber(
       call(service, "get", {{"rid", rid}, {"key", "connection"}}));
-  report("loaded " + std::to_string(n));
+  reportStep("loaded " + std::to_string(n));
   for (;;) {
     ++n;
-    report("saving " + std::to_string(n));
+    reportStep("saving " + std::to_string(n));
     call(service, "set",
          {{"rid", rid}, {"key", "connection"}, {"value", orvalen::settings_crash::crashRecord(n)}});
     call(service, "save", {{"rid", rid}});
-    report("saved " + std::to_string(n));
+    reportStep("saved " + std::to_string(n));
   }
 }
