@@ -1,4 +1,6 @@
 // Debian's Chromium as the browser benchmarks launch it: headless, quiet, no updates.
+import { chromium } from "playwright-core";
+
 export const CHROMIUM = process.env.CHROMIUM ?? "/usr/bin/chromium";
 export const CHROMIUM_ARGS = [
   "--headless",
@@ -9,3 +11,13 @@ export const CHROMIUM_ARGS = [
   "--disable-component-update",
   "--disable-sync",
 ];
+
+/** A headless Chromium with its own profile folder; `options` adds to the launch (a viewport). */
+export function launchChromium(profile, options = {}) {
+  return chromium.launchPersistentContext(profile, {
+    executablePath: CHROMIUM,
+    headless: true,
+    args: CHROMIUM_ARGS,
+    ...options,
+  });
+}

@@ -21,11 +21,10 @@ import { mkdtemp, readFile, rm } from "node:fs/promises";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { fileURLToPath, pathToFileURL } from "node:url";
-import { chromium } from "playwright-core";
 import { build } from "vite";
 import { budgetLine } from "../budget-line.mjs";
 import { pairedRatio } from "../figures.mjs";
-import { CHROMIUM, CHROMIUM_ARGS } from "../chromium.mjs";
+import { CHROMIUM, launchChromium } from "../chromium.mjs";
 import { pageAliases } from "../../page-aliases.mjs";
 
 const here = fileURLToPath(new URL(".", import.meta.url));
@@ -121,11 +120,7 @@ function inNode(workload) {
 
 async function inChromium(script, run) {
   const profile = await mkdtemp(join(tmpdir(), "event-stream-bench-profile-"));
-  const context = await chromium.launchPersistentContext(profile, {
-    executablePath: CHROMIUM,
-    headless: true,
-    args: CHROMIUM_ARGS,
-  });
+  const context = await launchChromium(profile);
   try {
     const page = context.pages()[0] ?? (await context.newPage());
     await page.addScriptTag({ content: script });

@@ -14,9 +14,8 @@ import { mkdtemp, rm } from "node:fs/promises";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { fileURLToPath } from "node:url";
-import { chromium } from "playwright-core";
 import { budgetLine } from "../budget-line.mjs";
-import { CHROMIUM, CHROMIUM_ARGS } from "../chromium.mjs";
+import { CHROMIUM, launchChromium } from "../chromium.mjs";
 import { pairedRatios, percentile, quartiles, tail } from "../figures.mjs";
 import { benchUnits } from "../kb-narrowing/units.mjs";
 import { bundleReactPage } from "../react-page.mjs";
@@ -77,12 +76,7 @@ let server;
 let context;
 try {
   server = await serve(await bundleReactPage(join(here, "page.tsx"), "IngestQueueBench", outDir));
-  context = await chromium.launchPersistentContext(profile, {
-    executablePath: CHROMIUM,
-    headless: true,
-    args: CHROMIUM_ARGS,
-    viewport: { width: 1280, height: 820 },
-  });
+  context = await launchChromium(profile, { viewport: { width: 1280, height: 820 } });
   const page = context.pages()[0] ?? (await context.newPage());
   const address = `http://127.0.0.1:${server.address().port}/`;
   const fresh = async () => {

@@ -18,10 +18,9 @@ import { mkdtemp, rm } from "node:fs/promises";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { fileURLToPath } from "node:url";
-import { chromium } from "playwright-core";
 import { budgetLine } from "../budget-line.mjs";
 import { bundleReactPage } from "../react-page.mjs";
-import { CHROMIUM, CHROMIUM_ARGS } from "../chromium.mjs";
+import { CHROMIUM, launchChromium } from "../chromium.mjs";
 import { pairedRatio, percentile, quartiles, tail } from "../figures.mjs";
 import { measureKeystrokes } from "./keystrokes.mjs";
 import { watchLoading } from "./loading.mjs";
@@ -76,12 +75,7 @@ let server;
 let context;
 try {
   server = await serveKnowledgeBase(await bundleReactPage(join(here, "page.tsx"), "KbBench", outDir));
-  context = await chromium.launchPersistentContext(profile, {
-    executablePath: CHROMIUM,
-    headless: true,
-    args: CHROMIUM_ARGS,
-    viewport: { width: 1280, height: 820 },
-  });
+  context = await launchChromium(profile, { viewport: { width: 1280, height: 820 } });
   // One warm-up load, so that the first round does not pay for the browser's start.
   await (await loadOnce(context, server, 500)).page.close();
 
